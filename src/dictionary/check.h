@@ -1,0 +1,32 @@
+// The dictionary check, and the dictionary file it owns: one word per line in
+// ascending byte order, trailing blanks ignored, no header; it ends at the end
+// of the data or at a byte 26 where a line would begin.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "support/short_string.h"
+#include "words/word_tree.h"
+
+// The words the dictionary lacks, in ascending order, each with its decision.
+extern ReviewEntry* UnknownList;
+extern int32_t UnknownCount;
+// Review commands that add a word, and that correct or mark one.
+extern int32_t AddCount;
+extern int32_t ChangeCount;
+
+// The current dictionary line once the file is exhausted; greater than every word.
+constexpr std::string_view kEndMarker = "\xff";
+// The replacement that asks for a word to be added to the dictionary.
+constexpr std::string_view kAddMarker = "***ADD***";
+
+void ResetCheck();
+
+// Merges SortedWords against DictName in one forward pass, showing the counts
+// in the check box, and leaves UnknownList. A dictionary that cannot be opened
+// ends the run (0).
+void CheckDictionary();
+
+// Removes the trailing blanks (byte 32) of a dictionary line.
+void TrimTrailingBlanks(ShortStr& line);

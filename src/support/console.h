@@ -1,0 +1,107 @@
+// The console: a virtual 80 x 25 screen of cells, each a code-page-437 byte and
+// an attribute byte, with a window, a cursor and a current attribute. Positions
+// are 1-based and relative to the window. A backend shows the cells somewhere
+// (the terminal, or nothing in tests) and supplies the keys.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "support/short_string.h"
+
+constexpr int kScreenCols = 80;
+constexpr int kScreenRows = 25;
+
+// Attribute bits: 0-3 foreground (3 = high intensity), 4-6 background, 7 blink.
+struct Cell {
+  uint8_t ch;
+  uint8_t attr;
+};
+
+// A key from a backend: a byte 0-255, or kExtendedKey plus the PC scan code of
+// a key that has no character (ReadKey then returns 0 and the scan code).
+constexpr int kExtendedKey = 256;
+
+// Scan codes of the keys without a character.
+enum ScanCode : uint8_t {
+  kScanF1 = 59,  // F1 to F10 are 59 to 68
+  kScanHome = 71,
+  kScanUp = 72,
+  kScanPgUp = 73,
+  kScanLeft = 75,
+  kScanRight = 77,
+  kScanEnd = 79,
+  kScanDown = 80,
+  kScanPgDn = 81,
+  kScanIns = 82,
+  kScanDel = 83,
+};
+
+// What shows the screen and reads the keys. Every entry must be set.
+struct ConsoleBackend {
+  // Takes over the display before the screen is first drawn; may end the run
+  // with a message when the display cannot show the screen.
+  void (*open)();
+  // Shows every cell and the cursor as they stand now.
+  void (*flush)();
+  // Waits for the next key; ends the run through the I/O check when no key
+  // can come any more.
+  int (*read_key)();
+  void (*beep)();
+  // Gives the display back; keep_screen leaves the last screen readable.
+  void (*close)(bool keep_screen);
+};
+
+// The backend in use; the terminal's unless a test installs its own.
+extern const ConsoleBackend* Backend;
+
+// The attribute writes use (TextAttr in the classic console): 7 at start-up.
+extern uint8_t TextAttr;
+
+// Puts the console back to its start-up state: blank light grey on black
+// screen, full-screen window, cursor at (1, 1), display not opened.
+void ResetConsole();
+
+// Opens the backend's display; writes before it go straight to standard output
+// as plain bytes (the start-up messages). Closes it again, on any end of the run.
+void OpenScreen();
+void CloseScreen(bool keep_screen);
+bool ScreenIsOpen();
+
+void Window(int x1, int y1, int x2, int y2);
+void GotoXY(int x, int y);
+int WhereX();
+int WhereY();
+void ClrScr();
+void ClrEol();
+void TextColor(int c);
+void TextBackground(int c);
+void LowVideo();
+void HighVideo();
+
+// Writes bytes at the cursor: 7 beeps, 8 backs up (not past column 1), 10 goes
+// down a row, 13 to column 1; others are stored and the cursor advances,
+// wrapping; moving below the window's bottom row scrolls the window up.
+void Write(std::string_view s);
+void WriteChar(char c);
+// Writes a number right-aligned in width columns; a wider number is written whole.
+void WriteInt(int64_t value, int width = 0);
+// Writes s and then bytes 13 and 10.
+void WriteLn(std::string_view s = {});
+
+// Waits for a key and returns its byte; for a key without a character returns
+// 0, then its scan code on the next call. The screen is shown first.
+uint8_t ReadKey();
+
+// Echoed keyboard line entry of at most 126 characters, ended by Enter.
+void ReadLine(ShortStr& line);
+
+// Shows the screen now (before a wait); ShowScreenSoon does so at most every
+// 30 ms, for progress figures written during long work.
+void ShowScreen();
+void ShowScreenSoon();
+
+// What the backends read: an absolute cell, and the absolute cursor position.
+const Cell& ScreenCell(int col, int row);
+int CursorColumn();
+int CursorRow();

@@ -1,0 +1,59 @@
+// Text files: a name, a mode and a buffer (its own 128 bytes unless another is
+// attached). The operations without "Try" end the run through the I/O check
+// when they fail; the "Try" ones return the error number (0 = success).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr uint16_t kOwnBufferSize = 128;
+constexpr uint16_t kIoBufferSize = 20000;
+
+enum class FileMode { kClosed, kInput, kOutput };
+
+struct TextFile {
+  int handle = -1;
+  FileMode mode = FileMode::kClosed;
+  uint16_t buf_size = kOwnBufferSize;  // bytes a refill asks for
+  uint16_t buf_pos = 0;                // next unread byte, or next free byte on output
+  uint16_t buf_end = 0;                // valid bytes after a refill
+  uint8_t* buffer = own_buffer;
+  uint8_t own_buffer[kOwnBufferSize];
+  std::string name;
+};
+
+// The two files every phase shares, and the large buffer they take in turn.
+extern TextFile InFile;
+extern TextFile OutFile;
+extern uint8_t IoBuffer[kIoBufferSize];
+
+// Closes both shared files without checks (between tests).
+void ResetFiles();
+
+void Assign(TextFile& f, std::string_view name);
+// Opens the assigned file for reading with its own 128-byte buffer.
+void Reset(TextFile& f);
+int TryReset(TextFile& f);
+// Creates the assigned file for writing; it must not exist yet (the file is
+// never made by truncating another). Permission bits as given.
+void CreateNew(TextFile& f, unsigned permissions);
+// Attaches a buffer; done right after opening.
+void SetTextBuf(TextFile& f, uint8_t* buffer, uint16_t size);
+// True when no byte is left or the next byte is 26; the byte stays unread.
+bool Eof(TextFile& f);
+// Refills an input file's buffer with one read of a whole buffer; returns the
+// count read (0 at the end of the data). A failed read ends the run.
+uint16_t FillBuffer(TextFile& f);
+void Write(TextFile& f, std::string_view s);
+// Writes s and the line end 13, 10.
+void WriteLn(TextFile& f, std::string_view s = {});
+// Writes out the buffer, then makes sure the data is on the disk (output only).
+void FlushToDisk(TextFile& f);
+void Close(TextFile& f);
+// Erases the named file; the result is the error number.
+int TryErase(std::string_view name);
+// Renames; fails (error 5) when the new name exists.
+void Rename(std::string_view from, std::string_view to);
+// Permission bits of a file, for keeping them on its rewritten copy.
+unsigned PermissionsOf(TextFile& f);

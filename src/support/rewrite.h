@@ -1,0 +1,30 @@
+// Rewriting a file with a backup of its previous text. The backup keeps the
+// original byte for byte; the file is written again under its own name.
+//
+// Backup name: the name with its last character replaced by "$"; a name that
+// already ends in "$" gets one more "$" instead, so that the two always differ.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The file a rewrite works on: the name with symbolic links followed, so that
+// a link keeps leading to the rewritten text.
+std::string RewriteTarget(std::string_view name);
+
+std::string BackupName(std::string_view name);
+
+// Refuses a file the user may not write (error 5) before touching it; erases
+// an old backup (ignoring a failure), renames the file to the backup name,
+// opens the backup on InFile and creates the file anew on OutFile with the
+// original's permission bits and IoBuffer attached. Interrupts are held until
+// FinishRewrite. Any failure ends the run through the I/O check, which puts the
+// original back under its own name when it was already moved.
+void BeginRewrite(const std::string& target, const std::string& backup);
+
+// Writes the new file out to the disk and closes both files.
+void FinishRewrite();
+
+// Called by the I/O check: removes a partial new file and renames the backup
+// back; returns a note for the error message when even that failed, else "".
+std::string AbandonRewrite();

@@ -1,0 +1,43 @@
+// Every call the program makes into the system goes through this one table, so
+// that a test can replace an entry, for instance to fail its Nth call with a
+// chosen error. Entries follow the system's conventions: -1 and errno on failure.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <time.h>
+
+#include <cstddef>
+
+struct SyscallTable {
+  int (*open)(const char* path, int flags, mode_t mode);
+  ssize_t (*read)(int fd, void* buf, size_t count);
+  ssize_t (*write)(int fd, const void* buf, size_t count);
+  int (*close)(int fd);
+  int (*fsync)(int fd);
+  int (*fchmod)(int fd, mode_t mode);
+  int (*fstat)(int fd, struct stat* st);
+  int (*stat)(const char* path, struct stat* st);
+  int (*access)(const char* path, int mode);
+  int (*unlink)(const char* path);
+  // Renames without ever replacing: fails with EEXIST when to exists.
+  int (*rename_noreplace)(const char* from, const char* to);
+  // The path with every symbolic link resolved, or null; the caller frees it.
+  char* (*realpath)(const char* path);
+  int (*clock_gettime)(clockid_t clock, struct timespec* ts);
+  int (*nanosleep)(const struct timespec* req, struct timespec* rem);
+  void (*exit)(int code);  // must not return
+};
+
+// The table in use; RealSyscalls holds the system's own calls.
+extern SyscallTable Sys;
+extern const SyscallTable RealSyscalls;
+
+// The program's error number for the errno the last failing call left:
+// 2 file not found, 3 path not found, 4 too many open files, 5 access denied,
+// 100 disk read error, 101 disk write error; read_side picks 100 or 101 for
+// errors without a number of their own.
+int LastErrorNumber(bool read_side);
+
+// A short description of the last failing call's error, for messages.
+const char* LastErrorText();

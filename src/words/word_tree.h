@@ -1,0 +1,51 @@
+// The word index: every distinct word of the document with the ascending list
+// of the lines it occurs on, in an unbalanced binary tree rooted at WordRoot,
+// later flattened into SortedWords.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "support/heap_strings.h"
+
+struct LineRef {
+  uint32_t line;
+  LineRef* next;
+};
+
+struct WordNode {
+  StrPtr word;
+  LineRef* lines;
+  WordNode* greater;
+  WordNode* lesser;
+  LineRef* last_line;  // not part of the accounted record: spares walking the list
+};
+
+// The record of SortedWords, UnknownList and ChangeList.
+struct ReviewEntry {
+  WordNode* word;
+  ReviewEntry* next;
+  StrPtr replacement;
+};
+using WordLink = ReviewEntry;
+
+// Accounted sizes of the records (2-byte integers, 4-byte references).
+constexpr uint32_t kWordNodeBytes = 16;
+constexpr uint32_t kLineRefBytes = 6;
+constexpr uint32_t kReviewEntryBytes = 12;
+
+extern WordNode* WordRoot;
+extern WordLink* SortedWords;
+extern int32_t UniqueCount;
+// The current line: the scan's line count, then the lines read by the review.
+extern int32_t LineNo;
+
+void ResetWordTree();
+
+// Records w for line LineNo; WordRoot must exist.
+void InsertWord(std::string_view w);
+
+// Builds SortedWords, in ascending order, from the whole tree.
+void BuildSortedList(WordNode* node);
+
+inline std::string_view WordText(const WordNode* node) { return StrText(node->word); }

@@ -1,0 +1,50 @@
+#include "support/run_end.h"
+
+#include "support/syscalls.h"
+
+namespace {
+
+std::string* Captured = nullptr;
+
+void ThrowRunEnded(int code) { throw RunEnded{code}; }
+
+ssize_t CapturingWrite(int fd, const void* buf, size_t count) {
+  if (fd == 1 && Captured) {
+    Captured->append(static_cast<const char*>(buf), count);
+    return static_cast<ssize_t>(count);
+  }
+  return RealSyscalls.write(fd, buf, count);
+}
+
+}  // namespace
+
+void UseTestSyscalls() {
+  Sys = RealSyscalls;
+  Sys.exit = ThrowRunEnded;
+}
+
+int ExitCodeOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const RunEnded& end) {
+    return end.code;
+  }
+  return -1;
+}
+
+std::string StdoutOf(const std::function<void()>& fn) {
+  std::string out;
+  Captured = &out;
+  auto saved = Sys.write;
+  Sys.write = CapturingWrite;
+  try {
+    fn();
+  } catch (...) {
+    Sys.write = saved;
+    Captured = nullptr;
+    throw;
+  }
+  Sys.write = saved;
+  Captured = nullptr;
+  return out;
+}

@@ -1,0 +1,20 @@
+// Ends of the run in tests: the process exit is replaced by an exception, so a
+// test can watch a run end and check its exit code and what it wrote.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct RunEnded {
+  int code;
+};
+
+// Puts the real system calls back, with exit throwing RunEnded.
+void UseTestSyscalls();
+
+// Runs fn, which must end the run; returns the exit code, or -1 when fn
+// returned instead.
+int ExitCodeOf(const std::function<void()>& fn);
+
+// Standard output written while fn ran.
+std::string StdoutOf(const std::function<void()>& fn);
