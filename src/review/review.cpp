@@ -31,8 +31,10 @@ constexpr int kCommandPauseMs = 100;
 // Row 2 holds the heading up to column 59, before the counter at column 60.
 constexpr size_t kNameRoom = 30;
 // The word and its replacement end by column 56 on row 5, so that the line
-// list after them stays on the row.
+// list after them stays on the row; when both are long, each keeps half.
 constexpr size_t kWordRoom = 49;
+constexpr std::string_view kArrow = " --> ";
+constexpr size_t kHalfWordRoom = (kWordRoom - kArrow.size()) / 2;
 
 struct MenuLine {
   std::string_view command;
@@ -67,6 +69,16 @@ uint8_t UpperCase(uint8_t c) {
 std::string Fitted(std::string_view s, size_t room) {
   if (s.size() <= room) return std::string(s);
   return std::string(s.substr(0, room - 3)) + "...";
+}
+
+// The word, and its replacement after " --> " when there is one, cut to fit
+// in row 5 before the line list.
+std::string ShownWord(std::string_view word, std::string_view replacement) {
+  if (replacement.empty()) return Fitted(word, kWordRoom);
+  const size_t word_room = kWordRoom - kArrow.size() - std::min(replacement.size(), kHalfWordRoom);
+  std::string shown = Fitted(word, word_room);
+  const size_t replacement_room = kWordRoom - kArrow.size() - shown.size();
+  return shown + std::string(kArrow) + Fitted(replacement, replacement_room);
 }
 
 void ShowCommand(std::string_view command, std::string_view description) {
@@ -134,10 +146,7 @@ void ShowEntry() {
   ClrEol();
   GotoXY(8, 5);
   TextColor(kYellow);
-  std::string shown(WordText(Current->word));
-  std::string_view replacement = StrText(Current->replacement);
-  if (!replacement.empty()) shown += " --> " + std::string(replacement);
-  Write(Fitted(shown, kWordRoom));
+  Write(ShownWord(WordText(Current->word), StrText(Current->replacement)));
   ClrEol();
   ShowContext(Occurrence);
   GotoXY(1, 13);
