@@ -129,7 +129,7 @@ std::string NumberedLines(int count) {
   return text;
 }
 
-WordNode* NewWord(std::string_view word, std::initializer_list<uint32_t> lines) {
+WordNode* NewWord(std::string_view word, const std::vector<uint32_t>& lines) {
   auto* node = NewRecord<WordNode>(kWordNodeBytes);
   savestr(node->word, word);
   LineRef** tail = &node->lines;
@@ -142,7 +142,7 @@ WordNode* NewWord(std::string_view word, std::initializer_list<uint32_t> lines) 
   return node;
 }
 
-ReviewEntry* AddUnknown(std::string_view word, std::initializer_list<uint32_t> lines) {
+ReviewEntry* AddUnknown(std::string_view word, const std::vector<uint32_t>& lines) {
   auto* entry = NewRecord<ReviewEntry>(kReviewEntryBytes);
   entry->word = NewWord(word, lines);
   savestr(entry->replacement, "");

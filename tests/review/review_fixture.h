@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +25,9 @@ void WriteDocument(std::string_view text);
 std::string NumberedLines(int count);
 
 // A word node with its line list, not in any tree.
-WordNode* NewWord(std::string_view word, std::initializer_list<uint32_t> lines);
+WordNode* NewWord(std::string_view word, const std::vector<uint32_t>& lines);
 // Appends an unknown word with an empty replacement, as the check leaves it.
-ReviewEntry* AddUnknown(std::string_view word, std::initializer_list<uint32_t> lines);
+ReviewEntry* AddUnknown(std::string_view word, const std::vector<uint32_t>& lines);
 
 // Runs ReviewWords with the keys; returns -1 when it returned, or the code of
 // the run's end (100 when it waited for a key after the last one).
