@@ -89,9 +89,6 @@ void ReviewFixture::SetUp() {
   MultitaskerKind = 0;
   Opens = 0;
   Reads = 0;
-  FlushesAtLastSlice = -1;
-  ActionRows.clear();
-  SearchRows.clear();
   UnknownTail = &UnknownList;
   UseFakeConsole();
   FakeBackend = Backend;
@@ -100,6 +97,12 @@ void ReviewFixture::SetUp() {
   Backend = &Spy;
   OpenScreen();
   PaintMainScreen();
+  // Showing the screen once puts the console's time of the last showing on
+  // this clock, whatever clock the tests before used.
+  ShowScreen();
+  FlushesAtLastSlice = -1;
+  ActionRows.clear();
+  SearchRows.clear();
 }
 
 void ReviewFixture::TearDown() {
