@@ -1,7 +1,6 @@
 #include "review/review_fixture.h"
 
-#include <cstdio>
-#include <fstream>
+#include <filesystem>
 
 #include "dictionary/check.h"
 #include "review/review.h"
@@ -15,6 +14,7 @@
 #include "support/process.h"
 #include "support/run_end.h"
 #include "support/syscalls.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ int FlushesAtLastSlice = -1;
 std::vector<std::string> ActionRows;
 std::vector<std::string> SearchRows;
 ReviewEntry** UnknownTail = nullptr;
-std::string DocumentPath;
+std::string DocumentDir;
 const ConsoleBackend* FakeBackend = nullptr;
 ConsoleBackend Spy;
 
@@ -111,18 +111,14 @@ void ReviewFixture::TearDown() {
   UseTestSyscalls();
   IntrService = HostIntr;
   MultitaskerKind = 3;
-  if (!DocumentPath.empty()) std::remove(DocumentPath.c_str());
-  DocumentPath.clear();
+  if (!DocumentDir.empty()) std::filesystem::remove_all(DocumentDir);
+  DocumentDir.clear();
 }
 
 void WriteDocument(std::string_view text) {
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(test->test_suite_name()) + "_" + test->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  DocumentPath = ::testing::TempDir() + "orx_" + name + ".txt";
-  std::ofstream(DocumentPath, std::ios::binary) << text;
-  DocFile = DocumentPath;
+  if (DocumentDir.empty()) DocumentDir = MakeTempDir();
+  DocFile = DocumentDir + "/LETTER.TXT";
+  WriteFile(DocFile, text);
   DocName = "LETTER.TXT";
 }
 
