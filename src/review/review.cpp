@@ -149,6 +149,9 @@ void ShowEntry() {
   Write(ShownWord(WordText(Current->word), StrText(Current->replacement)));
   ClrEol();
   ShowContext(Occurrence);
+  // An echoed line feed can leave the answer to a key on row 14.
+  GotoXY(1, 14);
+  ClrEol();
   GotoXY(1, 13);
   TextColor(kLightGreen);
   Write("   Action? ");

@@ -168,6 +168,7 @@ const CommandCase kCommandCases[] = {
     {"A then I", "API", "Word 2 of 3", "beta  (line 2)", "   Action? Ignore word", 3, 1, 0, "|||"},
     {"A twice", "APA", "Word 2 of 3", "beta  (line 2)", "   Action? Add to dictionary", 3, 2, 0,
      "|***ADD***||"},
+    {"a line feed", "\n", "Word 1 of 3", "alpha  (line 1, 4)", "   Action?", 1, 0, 0, "|||"},
     {"a zero and a scan code are two commands", std::string("\0M", 2), "Word 2 of 3",
      "beta  (line 2)", "   Action? Mark work", 2, 0, 1, "|[alpha]||"},
 };
@@ -186,6 +187,7 @@ TEST_F(ReviewTest, EachCommandMovesAndDecidesAsItsName) {
     EXPECT_EQ(ChangeCount, c.changes);
     EXPECT_EQ(Replacements(), c.replacements);
     EXPECT_EQ(MainRow(13), "   Action?");
+    EXPECT_EQ(MainRow(14), "");
   }
 }
 
