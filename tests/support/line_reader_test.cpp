@@ -59,7 +59,9 @@ class LineReaderTest : public ::testing::Test {
   std::vector<uint8_t> buffer_;
 };
 
-std::string As(size_t n) { return std::string(n, 'a'); }
+std::string As(size_t n) {
+  return std::string(n, 'a');
+}
 
 TEST_F(LineReaderTest, SplitsBytesIntoLines) {
   struct Case {
@@ -76,9 +78,15 @@ TEST_F(LineReaderTest, SplitsBytesIntoLines) {
       {"CR after the last line end", "a\n\r", "a\n\x1a\n"},
       {"empty lines", "\n\r\n\n", "\n\n\n"},
       {"empty file", "", ""},
-      {"26 first", "\x1a" "abc\r\n", ""},
+      {"26 first",
+       "\x1a"
+       "abc\r\n",
+       ""},
       {"26 at a line start stops the loop", "abc\r\n\x1amore\r\n", "abc\n"},
-      {"26 inside a line ends it", "ab\x1a" "cd\r\n", "ab\ncd\n"},
+      {"26 inside a line ends it",
+       "ab\x1a"
+       "cd\r\n",
+       "ab\ncd\n"},
       {"26 right after a line end", "ab\n\x1a", "ab\n"},
       {"control bytes are content", "\t\f\x01\x7f\x80\xff\n", "\t\f\x01\x7f\x80\xff\n"},
       {"255 bytes whole", As(255) + "\n", As(255) + "\n"},
@@ -88,7 +96,10 @@ TEST_F(LineReaderTest, SplitsBytesIntoLines) {
       {"510 bytes", As(510) + "\n", As(255) + "\\\n" + As(255) + "\n"},
       {"CR after 255 bytes", As(255) + "\r\n", As(255) + "\n"},
       {"CR between 255 bytes and more", As(255) + "\rbc\n", As(255) + "\\\nbc\n"},
-      {"26 after 255 bytes", As(255) + "\x1a" "b\n", As(255) + "\nb\n"},
+      {"26 after 255 bytes",
+       As(255) + "\x1a"
+                 "b\n",
+       As(255) + "\nb\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,9 +110,15 @@ TEST_F(LineReaderTest, SplitsBytesIntoLines) {
 }
 
 TEST_F(LineReaderTest, EveryBufferSizeGivesTheSameLines) {
-  const std::string bytes = "first\r\nsplit\rat CR\n" + As(300) + "\r\n\x0c\tab\x1a" "cd\n" +
-                            As(254) + "\r\r\r\nend\r\n" + As(255) + "\x1a" "z\n\n" + As(256) +
-                            "\x1a\r\n\x1a" "after";
+  const std::string bytes = "first\r\nsplit\rat CR\n" + As(300) +
+                            "\r\n\x0c\tab\x1a"
+                            "cd\n" +
+                            As(254) + "\r\r\r\nend\r\n" + As(255) +
+                            "\x1a"
+                            "z\n\n" +
+                            As(256) +
+                            "\x1a\r\n\x1a"
+                            "after";
   const std::string lines = "first\nsplitat CR\n" + As(255) + "\\\n" + As(45) + "\n\x0c\tab\ncd\n" +
                             As(254) + "\nend\n" + As(255) + "\nz\n\n" + As(255) + "\\\na\n\n";
   Open(bytes);
@@ -116,7 +133,9 @@ TEST_F(LineReaderTest, EveryBufferSizeGivesTheSameLines) {
 }
 
 TEST_F(LineReaderTest, WorksWithEofOnTheSameFile) {
-  Open("ab\n\x1a" "cd");
+  Open(
+      "ab\n\x1a"
+      "cd");
   ShortStr line;
   GetLine(InFile, line);
   EXPECT_EQ(line.View(), "ab");
