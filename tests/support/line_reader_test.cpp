@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "support/process.h"
 #include "support/run_end.h"
 #include "support/syscalls.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -20,9 +19,7 @@ class LineReaderTest : public ::testing::Test {
   void SetUp() override {
     UseTestSyscalls();
     ResetFiles();
-    char pattern[] = "/tmp/orx_line_reader_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = MakeTempDir();
   }
   void TearDown() override {
     ResetFiles();
@@ -34,7 +31,7 @@ class LineReaderTest : public ::testing::Test {
   // attached when one is given.
   void Open(const std::string& bytes, size_t buffer_size = 0) {
     std::string path = dir_ + "/doc.txt";
-    std::ofstream(path, std::ios::binary) << bytes;
+    WriteFile(path, bytes);
     Assign(InFile, path);
     Reset(InFile);
     if (buffer_size == 0) return;

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "support/heap.h"
 #include "support/run_end.h"
 #include "support/syscalls.h"
+#include "support/temp_dir.h"
 #include "words/word_tree.h"
 
 namespace {
@@ -35,9 +34,7 @@ class ScanTest : public ::testing::Test {
     ResetHeap();
     ResetWordTree();
     ResetNames();
-    char pattern[] = "/tmp/orx_scan_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = MakeTempDir();
     PaintMainScreen();
     OpenScreen();
   }
@@ -50,7 +47,7 @@ class ScanTest : public ::testing::Test {
   void WriteDocument(const std::string& bytes) {
     DocFile = dir_ + "/letter.txt";
     DocName = "letter.txt";
-    std::ofstream(DocFile, std::ios::binary) << bytes;
+    WriteFile(DocFile, bytes);
   }
 
   void Scan(const std::string& bytes) {
