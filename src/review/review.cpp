@@ -143,7 +143,8 @@ void ShowEntry() {
   GotoXY(60, 2);
   TextColor(kWhite);
   Write("Word " + std::to_string(Position) + " of " + std::to_string(UnknownCount));
-  ClrEol();
+  // A counter of eight digits fills the row; clearing after it would blank row 3.
+  if (WhereY() == 2) ClrEol();
   GotoXY(8, 5);
   TextColor(kYellow);
   Write(ShownWord(WordText(Current->word), StrText(Current->replacement)));

@@ -329,6 +329,14 @@ TEST_F(ReviewTest, ALongDocumentNameEndsBeforeTheCounter) {
   EXPECT_EQ(MainRow(2), " Reviewing unknown words in " + std::string(30, 'N') + ":Word 1 of 1");
 }
 
+TEST_F(ReviewTest, ACounterFillingItsRowLeavesTheFreeMemoryFigure) {
+  WriteDocument(NumberedLines(1));
+  for (int i = 0; i < 1000; ++i) AddUnknown("w" + std::to_string(1000 + i), {1});
+  ASSERT_EQ(RunReview("L"), kWaitingForKey);
+  EXPECT_EQ(MainRow(2).substr(59), "Word 1000 of 1000");
+  EXPECT_NE(MainRow(3).find("k free ram."), std::string::npos);
+}
+
 TEST_F(ReviewTest, ALongWordAndReplacementStayOnTheirRow) {
   auto review = [this](const std::string& keys) {
     SetUp();
