@@ -99,15 +99,15 @@ void CheckTerminalType() {
   if (type.empty()) Refuse(need + "TERM is not set.");
   int error = 0;
   if (setupterm(type.c_str(), fileno(stdout), &error) != OK)
-    Refuse(need + "TERM=" + type + " is not a terminal type known here.");
+    Refuse("Orthex needs a known terminal type; TERM=" + type + " is unknown.");
   const char* cup = tigetstr("cup");
   bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1);
   int rows = tigetnum("lines"), cols = tigetnum("cols");
   del_curterm(cur_term);
   if (!addressable) Refuse(need + "TERM=" + type + " cannot.");
   if (isatty(fileno(stdout)) && (rows < kScreenRows || cols < kScreenCols))
-    Refuse("Orthex needs a terminal of at least 80 columns and 25 rows; this one has " +
-           std::to_string(cols) + " x " + std::to_string(rows) + ".");
+    Refuse("Orthex needs 80 columns and 25 rows; this terminal has " + std::to_string(cols) +
+           " columns and " + std::to_string(rows) + " rows.");
 }
 
 // Colour pair of a foreground and background: pair 0, the terminal's own

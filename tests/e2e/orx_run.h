@@ -13,10 +13,10 @@
 //   run.Type("i");
 //   EXPECT_EQ(run.WaitForExit(), 0);
 //
-// Waits have a generous deadline (10 s) and never assert on time. Rows and
-// columns are 1-based as on the console. Colours are the console's colour
-// numbers (0-15), whether the terminal drew a bright colour as a colour of its
-// own or as bold; the terminal's default colours read as 7 on 0.
+// Files are made with the helpers of support/temp_dir.h. Waits have a generous deadline (10 s) and
+// never assert on time. Rows and columns are 1-based as on the console. Colours are the console's
+// colour numbers (0-15), whether the terminal drew a bright colour as a colour of its own or as
+// bold; the terminal's default colours read as 7 on 0.
 #pragma once
 
 #include <termios.h>
@@ -27,16 +27,14 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_dir.h"  // MakeTempDir, WriteFile, ReadFile
+
 constexpr int kWaitMs = 10000;
 
 // The directory that holds the built ORTHEX.DCT.
 std::string DictionaryDir();
-// A new empty directory under the system's temporary directory.
-std::string MakeTempDir();
 // Copies the built ORTHEX.DCT into dir (tests that rewrite it work on a copy).
 void CopyDictionary(const std::string& dir);
-void WriteFile(const std::string& path, std::string_view bytes);
-std::string ReadFile(const std::string& path);
 
 struct OrxOptions {
   std::string program = ORX_BINARY;
