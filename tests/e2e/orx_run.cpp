@@ -274,13 +274,20 @@ void OrxRun::Drain() {
   }
 }
 
+bool ScreenShot::Shows(int y, std::string_view text) const {
+  if (y > 0) return Row(y).find(text) != std::string::npos;
+  for (int row = 1; row <= rows; ++row)
+    if (Row(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
 bool OrxRun::WaitForText(int y, std::string_view text, int ms) {
   int64_t deadline = NowMs() + ms;
   for (;;) {
-    if (Screen().Row(y).find(text) != std::string::npos) return true;
+    if (Screen().Shows(y, text)) return true;
     if (status >= 0) {
       Drain();
-      return Screen().Row(y).find(text) != std::string::npos;
+      return Screen().Shows(y, text);
     }
     if (NowMs() > deadline) return false;
     Pump(20);
@@ -317,9 +324,9 @@ ScreenShot OrxRun::Screen() const {
 
 std::optional<ScreenShot> OrxRun::FirstShowing(int y, std::string_view text) const {
   for (const ScreenShot& shot : shots)
-    if (shot.Row(y).find(text) != std::string::npos) return shot;
+    if (shot.Shows(y, text)) return shot;
   ScreenShot now = Screen();
-  if (now.Row(y).find(text) != std::string::npos) return now;
+  if (now.Shows(y, text)) return now;
   return std::nullopt;
 }
 

@@ -70,6 +70,8 @@ struct ScreenShot {
   std::string Row(int y) const;
   // Columns x1 to x2 of row y.
   std::string Text(int y, int x1, int x2) const;
+  // Whether row y (0: any row) shows text.
+  bool Shows(int y, std::string_view text) const;
   // Row y as one hex digit per cell: the foreground / background colour.
   std::string Foreground(int y) const;
   std::string Background(int y) const;
@@ -98,8 +100,8 @@ struct OrxRun {
   // Changes the terminal's size; the program is told as by a real terminal.
   void Resize(int rows, int cols);
 
-  // Waits until row y shows text somewhere; false at the deadline or when the
-  // program ended without showing it.
+  // Waits until row y (0: any row) shows text; false at the deadline or when
+  // the program ended without showing it.
   bool WaitForText(int y, std::string_view text, int ms = kWaitMs);
   // Waits for the end of the program and everything it wrote; returns its
   // exit code, 256 + the signal when a signal killed it, -1 at the deadline.
@@ -108,7 +110,7 @@ struct OrxRun {
   // The screen now.
   ScreenShot Screen() const;
   // The first screen seen (at any time, the alternate screen included) with
-  // text in row y; screens are taken before every clear, before the alternate
+  // text in row y (0: any row); screens are taken before every clear, before the alternate
   // screen is left, and after every piece of output.
   std::optional<ScreenShot> FirstShowing(int y, std::string_view text) const;
   // The terminal's text as a user scrolling back sees it: the lines scrolled

@@ -289,3 +289,28 @@ TEST(TerminalEndToEnd, AResizeRepaintsTheWholeScreen) {
   run.Type("q");
   EXPECT_EQ(run.WaitForExit(), 0);
 }
+
+TEST(TerminalEndToEnd, CtrlZSuspendsWithTheTerminalRestoredAndFgRepaints) {
+  OrxOptions options;
+  options.program = "/bin/bash";
+  options.args = {"--norc", "--noprofile", "-i"};
+  SetEnv(options, "PS1", "$ ");
+  OrxRun run(options);
+  ASSERT_TRUE(run.WaitForText(1, "$"));
+  std::string probe;
+  for (const std::string& a : ProbeOptions().args) probe += " " + a;
+  run.Type("/proc/" + std::to_string(getpid()) + "/exe" + probe + "\r");
+  ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
+  run.Type("a\x1a");
+  ASSERT_TRUE(run.WaitForText(0, "Stopped")) << "not suspended";
+  EXPECT_FALSE(run.WaitForText(kKeyRow, "keys:", 0));
+  run.Type("fg\r");
+  ASSERT_TRUE(run.WaitForText(kKeyRow, "keys: 97"));
+  EXPECT_TRUE(CardShown(run));
+  run.Type("b");
+  EXPECT_TRUE(run.WaitForText(kKeyRow, "keys: 97 98"));
+  run.Type("q");
+  ASSERT_TRUE(run.WaitForText(0, "fg")) << "the probe did not end";
+  run.Type("exit\r");
+  EXPECT_EQ(run.WaitForExit(), 0);
+}
