@@ -110,8 +110,10 @@ struct OrxRun {
   // The screen now.
   ScreenShot Screen() const;
   // The first screen seen (at any time, the alternate screen included) with
-  // text in row y (0: any row); screens are taken before every clear, before the alternate
-  // screen is left, and after every piece of output.
+  // text in row y (0: any row). Screens are taken before every clear, before
+  // the alternate screen is left, and after every piece of output read, so a
+  // screen may be partly drawn: ncurses sends changes from the top down, so
+  // key a screen on text in its lowest row. The same holds for WaitForText.
   std::optional<ScreenShot> FirstShowing(int y, std::string_view text) const;
   // The terminal's text as a user scrolling back sees it: the lines scrolled
   // off the top, then the rows of the screen now, trailing blanks removed.

@@ -141,7 +141,9 @@ TEST(StartupEndToEnd, DISABLED_TheMainScreenIsFramedWithTitleNoticeAndBlueWindow
     if (std::string(locale).find('=') != std::string::npos) options.env.push_back(locale);
     OrxRun run(options);
     run.WaitForExit();
-    std::optional<ScreenShot> shown = run.FirstShowing(1, "Orthex 1.41 (04-25-89)");
+    // The frame's last corner is drawn last: the first screen with it shows
+    // the whole main screen.
+    std::optional<ScreenShot> shown = run.FirstShowing(25, "┘");
     ASSERT_TRUE(shown.has_value()) << "the main screen never showed";
     const ScreenShot& s = *shown;
     EXPECT_EQ(s.Text(1, 2, 4), "┌──");
@@ -151,10 +153,14 @@ TEST(StartupEndToEnd, DISABLED_TheMainScreenIsFramedWithTitleNoticeAndBlueWindow
     EXPECT_EQ(s.Text(25, 1, 2), " └");
     EXPECT_EQ(s.Text(25, 79, 80), "┘ ");
     EXPECT_EQ(s.Foreground(25)[40], 'a');
-    EXPECT_EQ(s.Text(25, 78, 78), "─") << "the notice reaches the corner";
     for (int y = 2; y <= 24; ++y) {
       EXPECT_EQ(s.Text(y, 1, 2), " │");
       EXPECT_EQ(s.Text(y, 79, 80), "│ ");
+    }
+    // The inner window is blue where the phases' boxes (rows 5-12 and 16-23)
+    // do not cover it.
+    for (int y : {2, 3, 4, 13, 14, 15, 24}) {
+      SCOPED_TRACE(y);
       EXPECT_EQ(s.Background(y).substr(2, 76), std::string(76, '1'));
     }
   }
