@@ -131,9 +131,7 @@ TEST(StartupEndToEnd, ANormalEndLeavesTheTerminalAsItWas) {
   }
 }
 
-// The main screen reaches the terminal only when a phase shows the screen
-// before the run ends (progress figures, a pause or a key wait).
-TEST(StartupEndToEnd, DISABLED_TheMainScreenIsFramedWithTitleNoticeAndBlueWindow) {
+TEST(StartupEndToEnd, TheMainScreenIsFramedWithTitleNoticeAndBlueWindow) {
   for (const char* locale : {"LANG=C.UTF-8", "LANG", "LC_ALL=C"}) {
     SCOPED_TRACE(locale);
     OrxOptions options = RunOnLetter();
