@@ -139,17 +139,15 @@ void StartAt(ReviewEntry* entry, int32_t position) {
   Position = position;
 }
 
-void ShowEntry() {
+void ShowCounter() {
   GotoXY(60, 2);
   TextColor(kWhite);
   Write("Word " + std::to_string(Position) + " of " + std::to_string(UnknownCount));
   // A counter of eight digits fills the row; clearing after it would blank row 3.
   if (WhereY() == 2) ClrEol();
-  GotoXY(8, 5);
-  TextColor(kYellow);
-  Write(ShownWord(WordText(Current->word), StrText(Current->replacement)));
-  ClrEol();
-  ShowContext(Occurrence);
+}
+
+void ShowPrompt() {
   // An echoed line feed can leave the answer to a key on row 14.
   GotoXY(1, 14);
   ClrEol();
@@ -158,6 +156,17 @@ void ShowEntry() {
   Write("   Action? ");
   TextColor(kWhite);
   ClrEol();
+}
+
+// The counter, the word with its decision, its context, and the prompt.
+void ShowEntry() {
+  ShowCounter();
+  GotoXY(8, 5);
+  TextColor(kYellow);
+  Write(ShownWord(WordText(Current->word), StrText(Current->replacement)));
+  ClrEol();
+  ShowContext(Occurrence);
+  ShowPrompt();
 }
 
 // A correction typed past row 13 runs over row 14 and the menu; those rows
