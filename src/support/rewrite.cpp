@@ -1,0 +1,5 @@
+#include "support/rewrite.h"
+
+std::string AbandonRewrite() {
+  return "";
+}
