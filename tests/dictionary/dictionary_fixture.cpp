@@ -1,10 +1,7 @@
 #include "dictionary/dictionary_fixture.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "dictionary/check.h"
 #include "run/startup.h"
@@ -16,6 +13,7 @@
 #include "support/process.h"
 #include "support/run_end.h"
 #include "support/syscalls.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -64,9 +62,7 @@ void DictionaryTest::SetUp() {
   ResetWordTree();
   ResetCheck();
   ResetNames();
-  char pattern[] = "/tmp/orxdXXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  dir_ = pattern;
+  dir_ = MakeTempDir();
 }
 
 void DictionaryTest::TearDown() {
@@ -81,16 +77,7 @@ std::string DictionaryTest::PathOf(std::string_view name) const {
 
 void DictionaryTest::WriteDictionary(std::string_view bytes) {
   DictName = PathOf("ORTHEX.DCT");
-  WriteBytes(DictName, bytes);
-}
-
-void WriteBytes(const std::string& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  WriteFile(DictName, bytes);
 }
 
 WordNode* MakeWordNode(std::string_view w) {

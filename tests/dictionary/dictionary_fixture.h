@@ -32,9 +32,6 @@ class DictionaryTest : public ::testing::Test {
   std::string dir_;
 };
 
-void WriteBytes(const std::string& path, std::string_view bytes);
-std::string ReadBytes(const std::string& path);
-
 // A word node holding w, with no lines.
 WordNode* MakeWordNode(std::string_view w);
 

@@ -13,6 +13,7 @@
 #include "support/fake_console.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -132,8 +133,8 @@ TEST_F(UpdateTest, MergesTheAddedWordsIntoTheOldLines) {
     WriteDictionary(c.old_dictionary);
     SetEntries(c.entries);
     RunUpdate();
-    EXPECT_EQ(ReadBytes(DictName), c.new_dictionary);
-    EXPECT_EQ(ReadBytes(PathOf("ORTHEX.DC$")), c.old_dictionary);
+    EXPECT_EQ(ReadFile(DictName), c.new_dictionary);
+    EXPECT_EQ(ReadFile(PathOf("ORTHEX.DC$")), c.old_dictionary);
     EXPECT_EQ(TrimmedRow(kProgressRow), "  " + std::string(c.final_counts));
     NextCase();
   }
@@ -193,7 +194,7 @@ TEST_F(UpdateTest, ShowsTheProgressAtEachThousandLinesWritten) {
                                              "   2000 dictionary words, 0 words added"}));
   EXPECT_EQ(TrimmedRow(kProgressRow), "     2501 dictionary words, 1 words added");
   EXPECT_EQ(TrimmedRow(kAddRow), "     Add: b");
-  EXPECT_EQ(ReadBytes(DictName).substr(2500 * 8), "b\r\n");
+  EXPECT_EQ(ReadFile(DictName).substr(2500 * 8), "b\r\n");
 }
 
 TEST_F(UpdateTest, ShowsTheProgressAfterEachEntryBeforeTheFirstLine) {
@@ -205,29 +206,29 @@ TEST_F(UpdateTest, ShowsTheProgressAfterEachEntryBeforeTheFirstLine) {
   for (const std::string& row : RecordedRows()) shown.push_back(row.substr(0, row.find("  ", 3)));
   EXPECT_EQ(shown, (std::vector<std::string>{"   0 dictionary words, 0 words added",
                                              "   0 dictionary words, 0 words added"}));
-  EXPECT_EQ(ReadBytes(DictName), "c\r\nm\r\n");
+  EXPECT_EQ(ReadFile(DictName), "c\r\nm\r\n");
 }
 
 TEST_F(UpdateTest, DoesNothingWhenNoWordWasChosenForAdding) {
   WriteDictionary("ant\n");
-  WriteBytes(PathOf("ORTHEX.DC$"), "old backup");
+  WriteFile(PathOf("ORTHEX.DC$"), "old backup");
   SetEntries({{"bee", kAdd}});
   AddCount = 0;
   TextAttr = 0x1F;
   Window(3, 2, 78, 24);
   ClrScr();
   UpdateDictionary();
-  EXPECT_EQ(ReadBytes(DictName), "ant\n");
-  EXPECT_EQ(ReadBytes(PathOf("ORTHEX.DC$")), "old backup");
+  EXPECT_EQ(ReadFile(DictName), "ant\n");
+  EXPECT_EQ(ReadFile(PathOf("ORTHEX.DC$")), "old backup");
   for (int y = 2; y <= 24; ++y) EXPECT_EQ(TrimmedRow(y), "");
 }
 
 TEST_F(UpdateTest, ReplacesAnOldBackupAndASecondCheckFindsTheWords) {
   WriteDictionary("apple\ncherry\n");
-  WriteBytes(PathOf("ORTHEX.DC$"), "old backup");
+  WriteFile(PathOf("ORTHEX.DC$"), "old backup");
   SetEntries({{"banana", kAdd}, {"date", kAdd}});
   RunUpdate();
-  EXPECT_EQ(ReadBytes(PathOf("ORTHEX.DC$")), "apple\ncherry\n");
+  EXPECT_EQ(ReadFile(PathOf("ORTHEX.DC$")), "apple\ncherry\n");
 
   SortedWords = nullptr;
   WordLink** tail = &SortedWords;
