@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,6 +208,19 @@ TEST_F(UpdateTest, ShowsTheProgressAfterEachEntryBeforeTheFirstLine) {
   EXPECT_EQ(shown, (std::vector<std::string>{"   0 dictionary words, 0 words added",
                                              "   0 dictionary words, 0 words added"}));
   EXPECT_EQ(ReadFile(DictName), "c\r\nm\r\n");
+}
+
+TEST_F(UpdateTest, ThroughALinkRewritesTheFileItLeadsTo) {
+  std::filesystem::create_directory(PathOf("real"));
+  WriteFile(PathOf("real/ORTHEX.DCT"), "ant\ncat\n");
+  std::filesystem::create_symlink(PathOf("real/ORTHEX.DCT"), PathOf("ORTHEX.DCT"));
+  DictName = PathOf("ORTHEX.DCT");
+  SetEntries({{"bee", kAdd}});
+  RunUpdate();
+  EXPECT_TRUE(std::filesystem::is_symlink(PathOf("ORTHEX.DCT")));
+  EXPECT_EQ(ReadFile(PathOf("ORTHEX.DCT")), "ant\r\nbee\r\ncat\r\n");
+  EXPECT_EQ(ReadFile(PathOf("real/ORTHEX.DC$")), "ant\ncat\n");
+  EXPECT_EQ(TrimmedRow(kBackupRow), "   Original dictionary saved in " + PathOf("real/ORTHEX.DC$"));
 }
 
 TEST_F(UpdateTest, DoesNothingWhenNoWordWasChosenForAdding) {
