@@ -8,4 +8,6 @@
 void CorrectDocument();
 
 // True for A to Z.
-inline bool IsUpper(uint8_t c) { return c >= 'A' && c <= 'Z'; }
+inline bool IsUpper(uint8_t c) {
+  return c >= 'A' && c <= 'Z';
+}

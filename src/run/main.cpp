@@ -1,3 +1,5 @@
 #include "run/startup.h"
 
-int main(int argc, char** argv) { RunOrthex(argc, argv); }
+int main(int argc, char** argv) {
+  RunOrthex(argc, argv);
+}

@@ -26,4 +26,6 @@ void AppendStr(ShortStr& dest, std::string_view s);
 
 // The unsigned byte order of short strings: negative, 0 or positive.
 // std::string_view's own comparison is the same order.
-inline int CompareStr(std::string_view a, std::string_view b) { return a.compare(b); }
+inline int CompareStr(std::string_view a, std::string_view b) {
+  return a.compare(b);
+}

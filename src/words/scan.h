@@ -12,9 +12,13 @@
 void ScanDocument();
 
 // A to Z become a to z; every other byte stays.
-inline uint8_t LowerChar(uint8_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+inline uint8_t LowerChar(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+}
 
-inline bool IsWordLetter(uint8_t lowered) { return lowered >= 'a' && lowered <= 'z'; }
+inline bool IsWordLetter(uint8_t lowered) {
+  return lowered >= 'a' && lowered <= 'z';
+}
 
 // The length of the word that starts with the letter at line[start]: the
 // letters and apostrophes, less one trailing apostrophe.

@@ -48,4 +48,6 @@ void InsertWord(std::string_view w);
 // Builds SortedWords, in ascending order, from the whole tree.
 void BuildSortedList(WordNode* node);
 
-inline std::string_view WordText(const WordNode* node) { return StrText(node->word); }
+inline std::string_view WordText(const WordNode* node) {
+  return StrText(node->word);
+}

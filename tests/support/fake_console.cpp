@@ -12,7 +12,9 @@ size_t NextKeyIndex = 0;
 int Flushes = 0;
 
 void OpenNothing() {}
-void CountFlush() { ++Flushes; }
+void CountFlush() {
+  ++Flushes;
+}
 void NoBeep() {}
 void CloseNothing(bool) {}
 
@@ -29,27 +31,38 @@ std::string RowOf(int y, char (*cell_text)(const Cell&)) {
   return row;
 }
 
-char HexDigit(int v) { return "0123456789abcdef"[v & 15]; }
+char HexDigit(int v) {
+  return "0123456789abcdef"[v & 15];
+}
 
 }  // namespace
 
 void UseFakeConsole(std::string_view keys) {
   ResetConsole();
   Backend = &FakeBackend;
+  OpenScreen();
   Keys = keys;
   NextKeyIndex = 0;
   Flushes = 0;
 }
 
-void QueueKeys(std::string_view keys) { Keys += keys; }
-size_t KeysLeft() { return Keys.size() - NextKeyIndex; }
-int FlushCount() { return Flushes; }
+void QueueKeys(std::string_view keys) {
+  Keys += keys;
+}
+size_t KeysLeft() {
+  return Keys.size() - NextKeyIndex;
+}
+int FlushCount() {
+  return Flushes;
+}
 
 std::string ScreenRow(int y) {
   return RowOf(y, [](const Cell& c) { return static_cast<char>(c.ch); });
 }
 
-std::string ScreenText(int x1, int x2, int y) { return ScreenRow(y).substr(x1 - 1, x2 - x1 + 1); }
+std::string ScreenText(int x1, int x2, int y) {
+  return ScreenRow(y).substr(x1 - 1, x2 - x1 + 1);
+}
 
 std::string ForegroundRow(int y) {
   return RowOf(y, [](const Cell& c) { return HexDigit(c.attr & 15); });

@@ -6,7 +6,9 @@ namespace {
 
 std::string* Captured = nullptr;
 
-void ThrowRunEnded(int code) { throw RunEnded{code}; }
+void ThrowRunEnded(int code) {
+  throw RunEnded{code};
+}
 
 ssize_t CapturingWrite(int fd, const void* buf, size_t count) {
   if (fd == 1 && Captured) {

@@ -1,0 +1,85 @@
+#include "run/startup.h"
+
+#include "support/console.h"
+#include "support/frame.h"
+#include "support/process.h"
+
+std::string DocName;
+std::string DocFile;
+std::string DictName;
+
+namespace {
+
+constexpr std::string_view kDictionaryFile = "ORTHEX.DCT";
+constexpr std::string_view kTitle = "Orthex 1.41 (04-25-89)";
+// Stands over the bottom border from column 41 and ends before its corner.
+constexpr std::string_view kNotice = " Spelling for plain text ";
+
+void CheckArguments() {
+  if (ParamCount() == 1) return;
+  WriteLn("Usage:  ORX [drive:][\\path\\]infile");
+  Halt(0);
+}
+
+void LocateDocument() {
+  DocFile = FSearch(ParamStr(1), GetEnv("PATH"));
+  DocName = DocFile;
+  if (!DocFile.empty()) return;
+  WriteLn("Can't locate input file file " + ParamStr(1) + ".");
+  Halt(0);
+}
+
+void LocateDictionary() {
+  DictName = FSearch(kDictionaryFile, GetEnv("PATH"));
+  if (!DictName.empty()) return;
+  WriteLn("Can't locate dictionary file " + std::string(kDictionaryFile) + ".");
+  WriteLn("It must be in a directory listed in your PATH.");
+  Halt(0);
+}
+
+void RunPhases() {}
+
+void RestorePlainScreen() {
+  Window(1, 1, kScreenCols, kScreenRows);
+  TextBackground(0);
+  TextColor(7);
+  ClrScr();
+  CloseScreen(false);
+}
+
+}  // namespace
+
+void ResetNames() {
+  DocName.clear();
+  DocFile.clear();
+  DictName.clear();
+}
+
+void PaintMainScreen() {
+  TextBackground(0);
+  TextColor(7);
+  ClrScr();
+  DrawFrame(2, 1, 80, 25, 1);
+  TextColor(10);
+  GotoXY(5, 1);
+  Write(kTitle);
+  GotoXY(41, 25);
+  Write(kNotice);
+  TextBackground(1);
+  TextColor(15);
+  Window(3, 2, 78, 24);
+  ClrScr();
+}
+
+void RunOrthex(int argc, char** argv) {
+  SetParams(argc, argv);
+  InstallSignalHandlers();
+  CheckArguments();
+  LocateDocument();
+  LocateDictionary();
+  OpenScreen();
+  PaintMainScreen();
+  RunPhases();
+  RestorePlainScreen();
+  Halt(0);
+}

@@ -1,0 +1,284 @@
+#include "support/console.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "support/process.h"
+#include "support/syscalls.h"
+#include "support/terminal.h"
+
+const ConsoleBackend* Backend = &TerminalBackend;
+uint8_t TextAttr = 7;
+
+namespace {
+
+constexpr int kLineEntryLimit = 126;
+constexpr int64_t kShowIntervalNs = 30'000'000;
+
+Cell Screen[kScreenRows][kScreenCols];
+// The window and the cursor, in absolute 1-based screen positions.
+int WinLeft = 1, WinTop = 1, WinRight = kScreenCols, WinBottom = kScreenRows;
+int CurX = 1, CurY = 1;
+int PendingScanCode = -1;
+bool Open = false;
+int64_t LastShownNs = 0;
+ShortStr PreviousEntry;
+
+Cell& At(int x, int y) {
+  return Screen[y - 1][x - 1];
+}
+
+void BlankRow(int y, int from_x) {
+  for (int x = from_x; x <= WinRight; ++x) At(x, y) = {' ', TextAttr};
+}
+
+void ScrollWindowUp() {
+  for (int y = WinTop; y < WinBottom; ++y)
+    std::memcpy(&At(WinLeft, y), &At(WinLeft, y + 1), sizeof(Cell) * (WinRight - WinLeft + 1));
+  BlankRow(WinBottom, WinLeft);
+}
+
+void LineFeed() {
+  if (CurY < WinBottom)
+    ++CurY;
+  else
+    ScrollWindowUp();
+}
+
+void PutByte(uint8_t c) {
+  switch (c) {
+    case 7:
+      if (Open) Backend->beep();
+      return;
+    case 8:
+      if (CurX > WinLeft) --CurX;
+      return;
+    case 10:
+      LineFeed();
+      return;
+    case 13:
+      CurX = WinLeft;
+      return;
+  }
+  At(CurX, CurY) = {c, TextAttr};
+  if (++CurX > WinRight) {
+    CurX = WinLeft;
+    LineFeed();
+  }
+}
+
+// Before the screen is opened, writes are the start-up messages: plain
+// bytes on standard output, with the system's own line end.
+void WritePlain(std::string_view s) {
+  std::string text;
+  for (char c : s)
+    if (c != '\r') text += c;
+  Sys.write(1, text.data(), text.size());
+}
+
+int64_t NowNs() {
+  struct timespec ts = {};
+  Sys.clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+int NextKey() {
+  ShowScreen();
+  return Backend->read_key();
+}
+
+// Takes back the last echoed character, across a wrap to the row above.
+void EraseEchoedChar() {
+  if (CurX > WinLeft) {
+    --CurX;
+  } else if (CurY > WinTop) {
+    --CurY;
+    CurX = WinRight;
+  }
+  At(CurX, CurY) = {' ', TextAttr};
+}
+
+void AppendEntry(ShortStr& line, char c) {
+  if (line.len >= kLineEntryLimit) return;
+  AppendChar(line, c);
+  PutByte(static_cast<uint8_t>(c));
+}
+
+void EraseEntry(ShortStr& line) {
+  while (line.len > 0) {
+    --line.len;
+    EraseEchoedChar();
+  }
+}
+
+}  // namespace
+
+void ResetConsole() {
+  for (auto& row : Screen)
+    for (auto& cell : row) cell = {' ', 7};
+  TextAttr = 7;
+  WinLeft = WinTop = 1;
+  WinRight = kScreenCols;
+  WinBottom = kScreenRows;
+  CurX = CurY = 1;
+  PendingScanCode = -1;
+  Open = false;
+  PreviousEntry.len = 0;
+}
+
+void OpenScreen() {
+  if (Open) return;
+  Backend->open();
+  Open = true;
+}
+
+void CloseScreen(bool keep_screen) {
+  if (!Open) return;
+  Open = false;
+  Backend->close(keep_screen);
+}
+
+bool ScreenIsOpen() {
+  return Open;
+}
+
+void Window(int x1, int y1, int x2, int y2) {
+  if (x1 < 1 || x1 > x2 || x2 > kScreenCols || y1 < 1 || y1 > y2 || y2 > kScreenRows) return;
+  WinLeft = x1;
+  WinTop = y1;
+  WinRight = x2;
+  WinBottom = y2;
+  CurX = x1;
+  CurY = y1;
+}
+
+void GotoXY(int x, int y) {
+  if (x < 1 || y < 1 || x > WinRight - WinLeft + 1 || y > WinBottom - WinTop + 1) return;
+  CurX = WinLeft + x - 1;
+  CurY = WinTop + y - 1;
+}
+
+int WhereX() {
+  return CurX - WinLeft + 1;
+}
+int WhereY() {
+  return CurY - WinTop + 1;
+}
+
+void ClrScr() {
+  for (int y = WinTop; y <= WinBottom; ++y) BlankRow(y, WinLeft);
+  CurX = WinLeft;
+  CurY = WinTop;
+}
+
+void ClrEol() {
+  BlankRow(CurY, CurX);
+}
+
+void TextColor(int c) {
+  TextAttr = static_cast<uint8_t>((TextAttr & 0x70) | (c & 15) | (c >= 16 ? 0x80 : 0));
+}
+
+void TextBackground(int c) {
+  TextAttr = static_cast<uint8_t>((TextAttr & 0x8F) | ((c & 7) << 4));
+}
+void LowVideo() {
+  TextAttr &= ~8;
+}
+void HighVideo() {
+  TextAttr |= 8;
+}
+
+void Write(std::string_view s) {
+  if (!Open) return WritePlain(s);
+  for (char c : s) PutByte(static_cast<uint8_t>(c));
+}
+
+void WriteChar(char c) {
+  Write(std::string_view(&c, 1));
+}
+
+void WriteInt(int64_t value, int width) {
+  std::string digits = std::to_string(value);
+  if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), ' ');
+  Write(digits);
+}
+
+void WriteLn(std::string_view s) {
+  Write(s);
+  Write("\r\n");
+}
+
+uint8_t ReadKey() {
+  if (PendingScanCode >= 0) {
+    uint8_t scan = static_cast<uint8_t>(PendingScanCode);
+    PendingScanCode = -1;
+    return scan;
+  }
+  int key = NextKey();
+  if (key >= kExtendedKey) {
+    PendingScanCode = (key - kExtendedKey) & 0xFF;
+    return 0;
+  }
+  return static_cast<uint8_t>(key);
+}
+
+void ReadLine(ShortStr& line) {
+  line.len = 0;
+  for (;;) {
+    uint8_t c = ReadKey();
+    switch (c) {
+      case 0:
+        ReadKey();  // a key without a character has no meaning in the entry
+        break;
+      case 8:
+      case 19:
+      case 127:
+        if (line.len > 0) {
+          --line.len;
+          EraseEchoedChar();
+        }
+        break;
+      case 1:
+      case 27:
+        EraseEntry(line);
+        break;
+      case 4:
+        if (line.len < PreviousEntry.len) AppendEntry(line, PreviousEntry.text[line.len]);
+        break;
+      case 6:
+        while (line.len < PreviousEntry.len && line.len < kLineEntryLimit)
+          AppendEntry(line, PreviousEntry.text[line.len]);
+        break;
+      case 10:
+      case 13:
+        PreviousEntry = line;
+        WriteLn();
+        return;
+      default:
+        if (c >= 32) AppendEntry(line, static_cast<char>(c));
+    }
+  }
+}
+
+void ShowScreen() {
+  CheckInterrupt();
+  if (!Open) return;
+  Backend->flush();
+  LastShownNs = NowNs();
+}
+
+void ShowScreenSoon() {
+  if (NowNs() - LastShownNs >= kShowIntervalNs) ShowScreen();
+}
+
+const Cell& ScreenCell(int col, int row) {
+  return At(col, row);
+}
+int CursorColumn() {
+  return CurX;
+}
+int CursorRow() {
+  return CurY;
+}

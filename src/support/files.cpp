@@ -1,0 +1,155 @@
+#include "support/files.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "support/process.h"
+#include "support/syscalls.h"
+
+TextFile InFile;
+TextFile OutFile;
+uint8_t IoBuffer[kIoBufferSize];
+
+namespace {
+
+[[noreturn]] void FailOn(std::string_view what, const TextFile& f, bool read_side) {
+  int code = LastErrorNumber(read_side);
+  RunError(code, std::string(what) + " " + f.name + ": " + LastErrorText());
+}
+
+void ExpectMode(const TextFile& f, FileMode mode, std::string_view what) {
+  if (f.mode != mode)
+    RunError(kErrFileNotOpen, std::string(what) + " " + f.name + ": file not open");
+}
+
+void StartBuffer(TextFile& f, FileMode mode) {
+  f.mode = mode;
+  f.buffer = f.own_buffer;
+  f.buf_size = kOwnBufferSize;
+  f.buf_pos = f.buf_end = 0;
+}
+
+// Sends the buffered output to the system. A write that takes no bytes means
+// the disk is full.
+void WriteOut(TextFile& f) {
+  size_t done = 0;
+  while (done < f.buf_pos) {
+    ssize_t n = Sys.write(f.handle, f.buffer + done, f.buf_pos - done);
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) FailOn("writing", f, false);
+    done += static_cast<size_t>(n);
+  }
+  f.buf_pos = 0;
+}
+
+void CloseQuietly(TextFile& f) {
+  if (f.mode != FileMode::kClosed) Sys.close(f.handle);
+  f.mode = FileMode::kClosed;
+  f.handle = -1;
+}
+
+}  // namespace
+
+void ResetFiles() {
+  CloseQuietly(InFile);
+  CloseQuietly(OutFile);
+}
+
+void Assign(TextFile& f, std::string_view name) {
+  f.name = name;
+}
+
+int TryReset(TextFile& f) {
+  CloseQuietly(f);
+  int fd = Sys.open(f.name.c_str(), O_RDONLY, 0);
+  if (fd < 0) return LastErrorNumber(true);
+  f.handle = fd;
+  StartBuffer(f, FileMode::kInput);
+  return 0;
+}
+
+void Reset(TextFile& f) {
+  if (TryReset(f) != 0) FailOn("opening", f, true);
+}
+
+void CreateNew(TextFile& f, unsigned permissions) {
+  CloseQuietly(f);
+  int fd = Sys.open(f.name.c_str(), O_WRONLY | O_CREAT | O_EXCL, permissions);
+  if (fd < 0) FailOn("creating", f, false);
+  f.handle = fd;
+  StartBuffer(f, FileMode::kOutput);
+  // The permission bits are the original's, whatever the umask takes away.
+  if (Sys.fchmod(fd, permissions) != 0) FailOn("setting the permissions of", f, false);
+}
+
+void SetTextBuf(TextFile& f, uint8_t* buffer, uint16_t size) {
+  f.buffer = buffer;
+  f.buf_size = size;
+  f.buf_pos = f.buf_end = 0;
+}
+
+uint16_t FillBuffer(TextFile& f) {
+  ExpectMode(f, FileMode::kInput, "reading");
+  ssize_t n = Sys.read(f.handle, f.buffer, f.buf_size);
+  if (n < 0) FailOn("reading", f, true);
+  f.buf_pos = 0;
+  f.buf_end = static_cast<uint16_t>(n);
+  return f.buf_end;
+}
+
+bool Eof(TextFile& f) {
+  ExpectMode(f, FileMode::kInput, "reading");
+  if (f.buf_pos >= f.buf_end && FillBuffer(f) == 0) return true;
+  return f.buffer[f.buf_pos] == 26;
+}
+
+void Write(TextFile& f, std::string_view s) {
+  ExpectMode(f, FileMode::kOutput, "writing");
+  while (!s.empty()) {
+    if (f.buf_pos == f.buf_size) WriteOut(f);
+    size_t n = std::min<size_t>(s.size(), f.buf_size - f.buf_pos);
+    std::memcpy(f.buffer + f.buf_pos, s.data(), n);
+    f.buf_pos = static_cast<uint16_t>(f.buf_pos + n);
+    s.remove_prefix(n);
+  }
+}
+
+void WriteLn(TextFile& f, std::string_view s) {
+  Write(f, s);
+  Write(f, "\r\n");
+}
+
+void FlushToDisk(TextFile& f) {
+  ExpectMode(f, FileMode::kOutput, "writing");
+  WriteOut(f);
+  if (Sys.fsync(f.handle) != 0) FailOn("writing to the disk", f, false);
+}
+
+void Close(TextFile& f) {
+  if (f.mode == FileMode::kClosed) return;
+  bool output = f.mode == FileMode::kOutput;
+  if (output) WriteOut(f);
+  int fd = f.handle;
+  f.mode = FileMode::kClosed;
+  f.handle = -1;
+  if (Sys.close(fd) != 0) FailOn("closing", f, !output);
+}
+
+int TryErase(std::string_view name) {
+  return Sys.unlink(std::string(name).c_str()) == 0 ? 0 : LastErrorNumber(false);
+}
+
+void Rename(std::string_view from, std::string_view to) {
+  if (Sys.rename_noreplace(std::string(from).c_str(), std::string(to).c_str()) == 0) return;
+  int code = LastErrorNumber(false);
+  RunError(code,
+           "renaming " + std::string(from) + " to " + std::string(to) + ": " + LastErrorText());
+}
+
+unsigned PermissionsOf(TextFile& f) {
+  struct stat st;
+  if (Sys.fstat(f.handle, &st) != 0) FailOn("reading the permissions of", f, true);
+  return st.st_mode & 07777;
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "support/console.h"
+
+extern const ConsoleBackend TerminalBackend;
