@@ -5,6 +5,7 @@
 namespace {
 
 std::string* Captured = nullptr;
+ssize_t (*UncapturedWrite)(int, const void*, size_t) = nullptr;
 
 void ThrowRunEnded(int code) {
   throw RunEnded{code};
@@ -15,7 +16,7 @@ ssize_t CapturingWrite(int fd, const void* buf, size_t count) {
     Captured->append(static_cast<const char*>(buf), count);
     return static_cast<ssize_t>(count);
   }
-  return RealSyscalls.write(fd, buf, count);
+  return UncapturedWrite(fd, buf, count);
 }
 
 }  // namespace
@@ -38,6 +39,7 @@ std::string StdoutOf(const std::function<void()>& fn) {
   std::string out;
   Captured = &out;
   auto saved = Sys.write;
+  UncapturedWrite = saved;
   Sys.write = CapturingWrite;
   try {
     fn();

@@ -1,0 +1,175 @@
+#include "support/console.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_console.h"
+
+namespace {
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { UseFakeConsole(); }
+};
+
+TEST_F(ConsoleTest, GotoOutsideTheWindowLeavesTheCursor) {
+  Window(10, 5, 20, 8);
+  GotoXY(3, 2);
+  struct Case {
+    int x, y;
+  } outside[] = {{0, 1}, {12, 1}, {1, 5}, {1, 0}, {-3, 2}};
+  for (auto c : outside) {
+    GotoXY(c.x, c.y);
+    EXPECT_EQ(WhereX(), 3);
+    EXPECT_EQ(WhereY(), 2);
+  }
+  GotoXY(11, 4);
+  EXPECT_EQ(CursorColumn(), 20);
+  EXPECT_EQ(CursorRow(), 8);
+}
+
+TEST_F(ConsoleTest, InvalidWindowIsIgnored) {
+  Window(3, 2, 78, 24);
+  GotoXY(5, 5);
+  for (auto w :
+       {std::array{0, 1, 10, 10}, {5, 1, 4, 10}, {1, 1, 81, 10}, {1, 6, 10, 5}, {1, 1, 10, 26}})
+    Window(w[0], w[1], w[2], w[3]);
+  EXPECT_EQ(CursorColumn(), 7);
+  EXPECT_EQ(CursorRow(), 6);
+  Window(1, 1, 80, 25);
+  EXPECT_EQ(CursorColumn(), 1);
+  EXPECT_EQ(CursorRow(), 1);
+}
+
+TEST_F(ConsoleTest, ControlBytesMoveTheCursor) {
+  Window(5, 3, 14, 6);
+  Write("ab\b\ncd");
+  EXPECT_EQ(ScreenText(5, 10, 3), "ab    ");
+  EXPECT_EQ(ScreenText(5, 10, 4), " cd   ");
+  Write("\rX\a");
+  EXPECT_EQ(ScreenText(5, 10, 4), "Xcd   ");
+  EXPECT_EQ(WhereX(), 2);
+  Write("\r\b\b");
+  EXPECT_EQ(WhereX(), 1);
+}
+
+TEST_F(ConsoleTest, WritingWrapsAndScrollsOnlyTheWindow) {
+  Window(1, 1, 80, 25);
+  Write("outside");
+  Window(3, 2, 6, 3);
+  Write("abcdefgh");  // fills both rows; the last cell scrolls the window
+  EXPECT_EQ(ScreenText(1, 8, 1), "outside ");
+  EXPECT_EQ(ScreenText(3, 6, 2), "efgh");
+  EXPECT_EQ(ScreenText(3, 6, 3), "    ");
+  EXPECT_EQ(WhereX(), 1);
+  EXPECT_EQ(WhereY(), 2);
+  EXPECT_EQ(ScreenText(7, 8, 2), "  ");
+}
+
+TEST_F(ConsoleTest, AttributesFollowColourRules) {
+  TextBackground(1);
+  TextColor(15);
+  EXPECT_EQ(TextAttr, 0x1F);
+  LowVideo();
+  EXPECT_EQ(TextAttr, 0x17);
+  HighVideo();
+  EXPECT_EQ(TextAttr, 0x1F);
+  TextColor(16 + 14);
+  EXPECT_EQ(TextAttr, 0x9E);
+  TextColor(10);
+  EXPECT_EQ(TextAttr, 0x1A);
+  TextBackground(9);
+  EXPECT_EQ(TextAttr, 0x1A);
+}
+
+TEST_F(ConsoleTest, ClearingUsesTheCurrentAttribute) {
+  Window(2, 2, 5, 3);
+  TextBackground(1);
+  TextColor(14);
+  Write("xyz");
+  ClrScr();
+  EXPECT_EQ(BackgroundRow(2).substr(0, 6), "011110");
+  Write("abcd");
+  GotoXY(2, 1);
+  TextBackground(0);
+  ClrEol();
+  EXPECT_EQ(ScreenText(2, 5, 2), "a   ");
+  EXPECT_EQ(BackgroundRow(2).substr(0, 6), "010000");
+  EXPECT_EQ(WhereX(), 2);
+}
+
+TEST_F(ConsoleTest, IntegersAreRightAlignedAndNeverCut) {
+  WriteInt(42, 5);
+  WriteInt(123456, 3);
+  WriteInt(-7);
+  EXPECT_EQ(ScreenText(1, 14, 1), "   42123456-7 ");
+}
+
+TEST_F(ConsoleTest, ReadKeyReturnsZeroThenTheScanCode) {
+  UseFakeConsole(std::string("a\0H", 3));
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_EQ(ReadKey(), 0);
+  EXPECT_EQ(ReadKey(), kScanUp);
+  EXPECT_GE(FlushCount(), 2);
+}
+
+TEST_F(ConsoleTest, LineEntryEditingKeys) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    const char* line;
+  } cases[] = {
+      {"plain", "word\r", "word"},
+      {"enter as line feed", "word\n", "word"},
+      {"backspace and del and ctrl-s", "abcd\b\x7f\x13x\r", "ax"},
+      {"esc and ctrl-a erase all",
+       "abc\x1b"
+       "de\x01"
+       "f\r",
+       "f"},
+      {"other control keys ignored", "a\x02\tb\r", "ab"},
+      {"extended key ignored", std::string("a\0Kb\r", 5), "ab"},
+      {"backspace on empty", "\bq\r", "q"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole(c.keys);
+    ShortStr line;
+    ReadLine(line);
+    EXPECT_EQ(line.View(), c.line);
+    EXPECT_EQ(ScreenRow(1).substr(0, 8), (std::string(c.line) + "        ").substr(0, 8));
+    EXPECT_EQ(WhereX(), 1);
+    EXPECT_EQ(WhereY(), 2);
+  }
+}
+
+TEST_F(ConsoleTest, LineEntryBringsBackThePreviousEntry) {
+  UseFakeConsole("hello\rab\x04\x04\r\x06\rxy\x06\r");
+  ShortStr line;
+  ReadLine(line);
+  ReadLine(line);
+  EXPECT_EQ(line.View(), "abll");  // one character each, from the same place
+  ReadLine(line);
+  EXPECT_EQ(line.View(), "abll");
+  ReadLine(line);
+  EXPECT_EQ(line.View(), "xyll");
+}
+
+TEST_F(ConsoleTest, LineEntryStopsAt126Characters) {
+  UseFakeConsole(std::string(130, 'w') + "\r");
+  ShortStr line;
+  ReadLine(line);
+  EXPECT_EQ(line.len, 126);
+}
+
+TEST_F(ConsoleTest, ErasingAcrossAWrapClearsTheRowAbove) {
+  Window(1, 1, 4, 5);
+  UseFakeConsole("abcde\b\b\r");
+  Window(1, 1, 4, 5);
+  ShortStr line;
+  ReadLine(line);
+  EXPECT_EQ(line.View(), "abc");
+  EXPECT_EQ(ScreenText(1, 4, 1), "abc ");
+  EXPECT_EQ(ScreenText(1, 4, 2), "    ");
+}
+
+}  // namespace
