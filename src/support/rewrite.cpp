@@ -11,7 +11,7 @@
 namespace {
 
 // How far the rewrite in progress has gone, so that an error can undo it.
-enum class RewriteStage { kNone, kMoved, kCreated };
+enum class RewriteStage { kNone, kMoved, kCreating, kCreated };
 
 RewriteStage Stage = RewriteStage::kNone;
 std::string Target;
@@ -79,6 +79,7 @@ void BeginRewrite(const std::string& target, const std::string& backup) {
   Assign(InFile, backup);
   Reset(InFile);
   Assign(OutFile, target);
+  Stage = RewriteStage::kCreating;
   CreateNew(OutFile, PermissionsOf(InFile));
   Stage = RewriteStage::kCreated;
   SetTextBuf(OutFile, IoBuffer, kIoBufferSize);
@@ -96,10 +97,12 @@ std::string AbandonRewrite() {
   RewriteStage stage = Stage;
   Stage = RewriteStage::kNone;
   if (stage == RewriteStage::kNone) return {};
-  ResetFiles();
   // Only a file this rewrite created is removed, never one that appeared
-  // under the name in the meantime.
-  if (stage == RewriteStage::kCreated) Sys.unlink(Target.c_str());
+  // under the name in the meantime; the create may have failed after the open.
+  bool created = stage == RewriteStage::kCreated ||
+                 (stage == RewriteStage::kCreating && OutFile.mode == FileMode::kOutput);
+  ResetFiles();
+  if (created) Sys.unlink(Target.c_str());
   if (Sys.rename_noreplace(Backup.c_str(), Target.c_str()) == 0) return {};
-  return " The original " + Target + " is kept whole in " + Backup + ".";
+  return "the original " + Target + " is kept whole in " + Backup;
 }
