@@ -68,7 +68,7 @@ std::string BackupName(std::string_view name) {
 void BeginRewrite(const std::string& target, const std::string& backup) {
   // Root may write anywhere; the check is for the user the run belongs to.
   if (Sys.access(target.c_str(), W_OK) != 0)
-    RunError(kErrAccessDenied, "rewrite of " + target + ", which may not be written");
+    RunError(LastErrorNumber(false), "rewriting " + target + ": " + LastErrorText());
   HoldInterrupts(true);
   Target = target;
   Backup = backup;
@@ -78,9 +78,10 @@ void BeginRewrite(const std::string& target, const std::string& backup) {
   Stage = RewriteStage::kMoved;
   Assign(InFile, backup);
   Reset(InFile);
+  unsigned permissions = PermissionsOf(InFile);
   Assign(OutFile, target);
   Stage = RewriteStage::kCreating;
-  CreateNew(OutFile, PermissionsOf(InFile));
+  CreateNew(OutFile, permissions);
   Stage = RewriteStage::kCreated;
   SetTextBuf(OutFile, IoBuffer, kIoBufferSize);
 }

@@ -278,7 +278,7 @@ TEST_F(RewriteTest, AnyFailingCallLeavesTheOriginalWhole) {
     int code;
     const char* what;
   } cases[] = {
-      {"write check", Call::kAccess, EACCES, false, 5, "may not be written"},
+      {"write check", Call::kAccess, EACCES, false, 5, "rewriting"},
       {"erase of the old backup", Call::kUnlink, EACCES, false, 5, "renaming"},
       {"rename", Call::kRename, EACCES, false, 5, "renaming"},
       {"open or create", Call::kOpen, EACCES, false, 5, "LETTER.TX"},
@@ -354,7 +354,8 @@ TEST_F(RewriteTest, FileTheUserMayNotWriteIsNotTouched) {
     if (child == 0) {
       if (setuid(65534) != 0) _exit(90);
       int code = Rewrite();
-      _exit(Stdout.find("LETTER.TX") == std::string::npos ? 91 : code);
+      bool named = Stdout.find("LETTER.TX") != std::string::npos;
+      _exit(named ? code : 91);
     }
     int status = 0;
     waitpid(child, &status, 0);
