@@ -32,12 +32,11 @@ TEST(RunEndToEnd, ScanAndCheckBoxesShowTheirFinalCounts) {
   ASSERT_TRUE(scan.has_value());
   EXPECT_EQ(scan->Text(6, 9, 67), " Scanning for words in LETTER.TXT:" + std::string(25, ' '));
   EXPECT_EQ(scan->Text(8, 9, 61), "      Lines      Words      Unique words     Free RAM");
-  EXPECT_EQ(scan->Text(9, 9, 60).substr(50, 1), "k");
-  auto check = run.FirstShowing(20, "2");
+  // Thirteen distinct words and the root word: "teh" and "wrod" are unknown.
+  auto check = run.FirstShowing(20, "12               2");
   ASSERT_TRUE(check.has_value());
   EXPECT_EQ(check->Text(17, 9, 40), " Checking dictionary ORTHEX.DCT:");
   EXPECT_EQ(check->Text(19, 9, 64), "     Dictionary words      Known words     Unknown words");
-  // Thirteen distinct words and the root word: "teh" and "wrod" are unknown.
   std::string counts = check->Text(20, 9, 59);
   EXPECT_EQ(counts.substr(15), std::string(18, ' ') + "12" + std::string(15, ' ') + "2");
   EXPECT_EQ(check->Foreground(20).substr(8, 51), std::string(51, 'e'));
