@@ -210,6 +210,23 @@ TEST_F(UpdateTest, ShowsTheProgressAfterEachEntryBeforeTheFirstLine) {
   EXPECT_EQ(ReadFile(DictName), "c\r\nm\r\n");
 }
 
+// After the last entry the rest is copied with the progress tested before
+// each line but the last, which the final counts follow at once.
+TEST_F(UpdateTest, CopyingTheRestShowsNoProgressBeforeTheLastLine) {
+  std::string old_dictionary;
+  for (int i = 0; i < 1001; ++i) old_dictionary += "b" + std::to_string(10000 + i) + "\n";
+  WriteDictionary(old_dictionary);
+  SetEntries({{"a", ""}});
+  RecordRowAtEachShowing(3, 78, kProgressRow);
+  RunUpdate();
+  std::vector<std::string> shown;
+  for (const std::string& row : RecordedRows()) shown.push_back(row.substr(0, row.find("  ", 3)));
+  // Once at the end of the step that retires "a", once before the first line.
+  EXPECT_EQ(shown, (std::vector<std::string>{"   0 dictionary words, 0 words added",
+                                             "   0 dictionary words, 0 words added"}));
+  EXPECT_EQ(TrimmedRow(kProgressRow), "     1001 dictionary words, 0 words added");
+}
+
 TEST_F(UpdateTest, ThroughALinkRewritesTheFileItLeadsTo) {
   std::filesystem::create_directory(PathOf("real"));
   WriteFile(PathOf("real/ORTHEX.DCT"), "ant\ncat\n");
