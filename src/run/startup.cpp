@@ -3,6 +3,7 @@
 #include "support/console.h"
 #include "support/frame.h"
 #include "support/process.h"
+#include "words/scan.h"
 
 std::string DocName;
 std::string DocFile;
@@ -37,7 +38,7 @@ void LocateDictionary() {
   Halt(0);
 }
 
-void RunPhases() {}
+void RunPhases() { ScanDocument(); }
 
 void RestorePlainScreen() {
   Window(1, 1, kScreenCols, kScreenRows);

@@ -1,21 +1,312 @@
 #include "support/terminal.h"
 
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <errno.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <term.h>
 #include <unistd.h>
 
 #include "support/process.h"
+#include "support/syscalls.h"
 
 namespace {
 
-void OpenPlain() {}
-void FlushPlain() {}
-int ReadPlainKey() {
-  unsigned char c;
-  if (read(0, &c, 1) != 1) RunError(kErrDiskRead, "reading a key: the input ended");
-  return c;
+constexpr int kEscDelayMs = 25;
+// How long a key wait sleeps before it looks at the signal flags again.
+constexpr int kSignalCheckMs = 100;
+constexpr int kCtrlC = 3;
+constexpr int kCtrlZ = 26;
+
+// The glyphs of bytes 0-31 and 128-255; 32-126 are ASCII and 127 is a house.
+constexpr char32_t kLowGlyphs[32] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+constexpr char32_t kHighGlyphs[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// The terminal's colour numbers of the console's eight base colours, which
+// come in a different order.
+constexpr short kTerminalColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+struct KeyCode {
+  int curses_key;
+  uint8_t scan_code;
+};
+
+constexpr KeyCode kKeyCodes[] = {
+    {KEY_UP, kScanUp},     {KEY_DOWN, kScanDown}, {KEY_LEFT, kScanLeft},  {KEY_RIGHT, kScanRight},
+    {KEY_HOME, kScanHome}, {KEY_END, kScanEnd},   {KEY_PPAGE, kScanPgUp}, {KEY_NPAGE, kScanPgDn},
+    {KEY_IC, kScanIns},    {KEY_DC, kScanDel},    {KEY_A1, kScanHome},    {KEY_C1, kScanEnd},
+    {KEY_A3, kScanPgUp},   {KEY_C3, kScanPgDn},
+};
+
+// Sequences of the cursor keys in the mode ncurses does not ask for, for
+// terminals that send them whatever the keypad mode is.
+struct ExtraKey {
+  const char* sequence;
+  int curses_key;
+};
+constexpr ExtraKey kExtraKeys[] = {
+    {"\033[A", KEY_UP},    {"\033[B", KEY_DOWN}, {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
+    {"\033OA", KEY_UP},    {"\033OB", KEY_DOWN}, {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
+    {"\033[H", KEY_HOME},  {"\033[F", KEY_END},  {"\033OH", KEY_HOME},  {"\033OF", KEY_END},
+    {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END},
+};
+
+SCREEN* Terminal = nullptr;
+bool KeysFromTerminal = false;
+// 16 when the terminal has the bright colours of its own, 8 when they are
+// drawn bold, 0 without colours.
+int ColourCount = 0;
+
+[[noreturn]] void Refuse(const std::string& line) {
+  std::string text = line + "\n";
+  Sys.write(2, text.data(), text.size());
+  Halt(1);
 }
-void BeepPlain() {}
-void ClosePlain(bool) {}
+
+// ncursesw draws nothing beyond ASCII unless the character type is UTF-8; the
+// rest of the program stays in the C locale and handles bytes as bytes.
+void UseUtf8Characters() {
+  setlocale(LC_CTYPE, "");
+  if (strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// Checked before ncurses starts, so that a refusal leaves the terminal as it was.
+void CheckTerminalType() {
+  std::string type = GetEnv("TERM");
+  const std::string need = "Orthex needs a terminal that can place the cursor; ";
+  if (type.empty()) Refuse(need + "TERM is not set.");
+  int error = 0;
+  if (setupterm(type.c_str(), fileno(stdout), &error) != OK)
+    Refuse("Orthex needs a known terminal type; TERM=" + type + " is unknown.");
+  const char* cup = tigetstr("cup");
+  bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  int rows = tigetnum("lines"), cols = tigetnum("cols");
+  del_curterm(cur_term);
+  if (!addressable) Refuse(need + "TERM=" + type + " cannot.");
+  if (isatty(fileno(stdout)) && (rows < kScreenRows || cols < kScreenCols))
+    Refuse("Orthex needs 80 columns and 25 rows; this terminal has " + std::to_string(cols) +
+           " columns and " + std::to_string(rows) + " rows.");
+}
+
+// Colour pair of a foreground and background: pair 0, the terminal's own
+// colours, stands for light grey on black, so that the plain screen looks as
+// the user's terminal does.
+short PairOf(int fg, int bg) {
+  return static_cast<short>((bg * ColourCount + fg) ^ 7);
+}
+
+void StartColours() {
+  ColourCount = 0;
+  if (!has_colors() || start_color() != OK || COLORS < 8) return;
+  ColourCount = COLORS >= 16 && COLOR_PAIRS >= 128 ? 16 : 8;
+  if (COLOR_PAIRS < 8 * ColourCount) {
+    ColourCount = 0;
+    return;
+  }
+  for (int bg = 0; bg < 8; ++bg)
+    for (int fg = 0; fg < ColourCount; ++fg)
+      if (PairOf(fg, bg) != 0)
+        init_pair(PairOf(fg, bg), static_cast<short>(kTerminalColour[fg & 7] + (fg & 8)),
+                  kTerminalColour[bg]);
+}
+
+void SetKeyModes() {
+  raw();
+  noecho();
+  nonl();
+  meta(stdscr, TRUE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  set_escdelay(kEscDelayMs);
+  for (const ExtraKey& k : kExtraKeys) define_key(k.sequence, k.curses_key);
+}
+
+void OpenTerminal() {
+  UseUtf8Characters();
+  CheckTerminalType();
+  KeysFromTerminal = isatty(fileno(stdin));
+  Terminal = newterm(nullptr, stdout, stdin);
+  if (Terminal == nullptr) Refuse("Orthex cannot start the terminal.");
+  // The screen is always sent whole: keys waiting in the input must not cut
+  // a refresh short.
+  typeahead(-1);
+  if (!isatty(fileno(stdout))) resizeterm(kScreenRows, kScreenCols);
+  SetKeyModes();
+  StartColours();
+}
+
+void PutCell(int col, int row) {
+  const Cell& cell = ScreenCell(col, row);
+  int fg = cell.attr & 15, bg = (cell.attr >> 4) & 7;
+  attr_t attrs = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
+  short pair = 0;
+  if (ColourCount > 0) pair = PairOf(fg & (ColourCount - 1), bg);
+  if (ColourCount < 16 && (fg & 8)) attrs |= A_BOLD;
+  wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(cell.ch)), 0};
+  cchar_t shown;
+  setcchar(&shown, glyph, attrs, pair, nullptr);
+  mvwadd_wch(stdscr, row - 1, col - 1, &shown);
+}
+
+void FlushTerminal() {
+  if (Terminal == nullptr) return;
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int col = 1; col <= kScreenCols; ++col) PutCell(col, row);
+  wmove(stdscr, CursorRow() - 1, CursorColumn() - 1);
+  wrefresh(stdscr);
+}
+
+// After a resize or a suspension the terminal's contents are unknown.
+void Repaint() {
+  clearok(curscr, TRUE);
+  FlushTerminal();
+}
+
+void Suspend() {
+  endwin();
+  raise(SIGTSTP);
+  Repaint();
+}
+
+[[noreturn]] void KeyInputEnded() {
+  std::string why = errno == 0 ? "the input ended" : LastErrorText();
+  RunError(kErrDiskRead, "reading a key: " + why);
+}
+
+// True when the descriptor has input (or its end) before ms milliseconds pass
+// or a signal arrives.
+bool InputReady(int fd, int ms) {
+  struct pollfd p = {fd, POLLIN, 0};
+  return poll(&p, 1, ms) > 0;
+}
+
+// The console's key for an ncurses key, or -1 for one to pass over.
+int TranslateKey(int key) {
+  if (key < 256) return key;
+  if (key == KEY_BACKSPACE) return 8;
+  if (key == KEY_ENTER) return 13;
+  if (key >= KEY_F(1) && key <= KEY_F(10)) return kExtendedKey + kScanF1 + (key - KEY_F(1));
+  for (const KeyCode& k : kKeyCodes)
+    if (k.curses_key == key) return kExtendedKey + k.scan_code;
+  if (key == KEY_RESIZE) Repaint();
+  return -1;
+}
+
+// ncurses reads without waiting; a poll that finds the input ready followed by
+// a read that finds nothing means the input has ended or failed.
+int NextTerminalKey() {
+  bool ready = false;
+  for (;;) {
+    errno = 0;
+    int key = wgetch(stdscr);
+    if (key != ERR) return TranslateKey(key);
+    CheckInterrupt();
+    if (ready && errno != EINTR) KeyInputEnded();
+    ready = InputReady(fileno(stdin), kSignalCheckMs);
+  }
+}
+
+int NextScriptKey() {
+  while (!InputReady(fileno(stdin), kSignalCheckMs)) CheckInterrupt();
+  uint8_t byte;
+  errno = 0;
+  if (Sys.read(fileno(stdin), &byte, 1) != 1) KeyInputEnded();
+  return byte;
+}
+
+int ReadTerminalKey() {
+  for (;;) {
+    int key = KeysFromTerminal ? NextTerminalKey() : NextScriptKey();
+    if (key == kCtrlC) {
+      NoteInterrupt(SIGINT);
+      CheckInterrupt();
+    } else if (key == kCtrlZ && KeysFromTerminal) {
+      Suspend();
+    } else if (key >= 0) {
+      return key;
+    }
+  }
+}
+
+void BeepTerminal() {
+  if (Terminal != nullptr) beep();
+}
+
+// The last screen as plain text, left on the terminal after the program ends.
+void WriteScreenAsText() {
+  std::string text;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string line;
+    for (int col = 1; col <= kScreenCols; ++col) line += static_cast<char>(ScreenCell(col, row).ch);
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += Cp437ToUtf8(line) + "\n";
+  }
+  Sys.write(1, text.data(), text.size());
+}
+
+void CloseTerminal(bool keep_screen) {
+  if (Terminal == nullptr) return;
+  FlushTerminal();
+  endwin();
+  delscreen(Terminal);
+  Terminal = nullptr;
+  if (keep_screen) WriteScreenAsText();
+}
 
 }  // namespace
 
-const ConsoleBackend TerminalBackend = {OpenPlain, FlushPlain, ReadPlainKey, BeepPlain, ClosePlain};
+const ConsoleBackend TerminalBackend = {OpenTerminal, FlushTerminal, ReadTerminalKey, BeepTerminal,
+                                        CloseTerminal};
+
+char32_t Cp437Glyph(uint8_t byte) {
+  if (byte < 32) return kLowGlyphs[byte];
+  if (byte < 127) return byte;
+  if (byte == 127) return 0x2302;
+  return kHighGlyphs[byte - 128];
+}
+
+std::string Cp437ToUtf8(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) AppendUtf8(out, Cp437Glyph(static_cast<uint8_t>(c)));
+  return out;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}

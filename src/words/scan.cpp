@@ -1,0 +1,120 @@
+#include "words/scan.h"
+
+#include "run/startup.h"
+#include "support/console.h"
+#include "support/files.h"
+#include "support/frame.h"
+#include "support/heap.h"
+#include "support/line_reader.h"
+#include "support/process.h"
+#include "words/word_tree.h"
+
+namespace {
+
+constexpr uint8_t kFrameAcrossDouble = 3;
+constexpr int kHeadingColour = 10;
+constexpr int kCountColour = 14;
+constexpr int kWhite = 15;
+constexpr int32_t kCountsEvery = 100;
+
+int32_t WordCount = 0;
+
+void UpperCaseDocName() {
+  for (char& c : DocName) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+}
+
+// The framed box and its headings; leaves the cursor at the start of the
+// counts row, in the counts' colour.
+void DrawScanBox() {
+  LowVideo();
+  Window(1, 1, 80, 25);
+  DrawFrame(8, 4, 70, 11, kFrameAcrossDouble);
+  Window(9, 5, 67, 10);
+  HighVideo();
+  WriteLn();
+  Write(" Scanning for words in ");
+  Write(DocName);
+  WriteLn(":");
+  WriteLn();
+  TextColor(kHeadingColour);
+  WriteLn("      Lines      Words      Unique words     Free RAM");
+  TextColor(kCountColour);
+}
+
+void OpenDocument() {
+  Assign(InFile, DocFile);
+  if (TryReset(InFile) != 0) {
+    WriteLn(" Can't open input file.");
+    Halt(0);
+  }
+  SetTextBuf(InFile, IoBuffer, kIoBufferSize);
+}
+
+// Rewrites the counts row in place.
+void ShowCounts() {
+  WriteChar('\r');
+  WriteInt(LineNo, 10);
+  WriteInt(WordCount, 11);
+  WriteInt(UniqueCount, 14);
+  WriteInt(MaxAvail() / 1024, 15);
+  Write("k");
+  ShowScreenSoon();
+}
+
+void RecordWord(std::string_view text) {
+  ShortStr word;
+  word.len = static_cast<uint8_t>(text.size());
+  for (size_t i = 0; i < text.size(); ++i) word.text[i] = static_cast<char>(LowerChar(text[i]));
+  InsertWord(word.View());
+  if (++WordCount % kCountsEvery == 0) ShowCounts();
+}
+
+void RecordWordsOf(std::string_view line) {
+  size_t i = 0;
+  while (i < line.size()) {
+    if (!IsWordLetter(LowerChar(line[i]))) {
+      ++i;
+      continue;
+    }
+    size_t length = WordLengthAt(line, i);
+    if (length >= 2) RecordWord(line.substr(i, length));
+    i += length;  // what follows is a dropped apostrophe or a byte outside words
+  }
+}
+
+void ReadDocument() {
+  WordCount = 0;
+  UniqueCount = 0;
+  LineNo = 0;
+  WordRoot = NewRecord<WordNode>(kWordNodeBytes);
+  savestr(WordRoot->word, "root");
+  ShortStr line;
+  while (!Eof(InFile)) {
+    ++LineNo;
+    GetLine(InFile, line);
+    RecordWordsOf(line.View());
+  }
+  Close(InFile);
+}
+
+}  // namespace
+
+size_t WordLengthAt(std::string_view line, size_t start) {
+  size_t end = start + 1;
+  while (end < line.size() && (IsWordLetter(LowerChar(line[end])) || line[end] == '\'')) ++end;
+  if (line[end - 1] == '\'') --end;
+  return end - start;
+}
+
+void ScanDocument() {
+  UpperCaseDocName();
+  DrawScanBox();
+  OpenDocument();
+  ReadDocument();
+  SortedWords = nullptr;
+  BuildSortedList(WordRoot);
+  ShowCounts();
+  TextColor(kWhite);
+}

@@ -1,0 +1,92 @@
+#include "words/word_tree.h"
+
+#include "support/heap.h"
+#include "support/short_string.h"
+
+WordNode* WordRoot = nullptr;
+WordLink* SortedWords = nullptr;
+int32_t UniqueCount = 0;
+int32_t LineNo = 0;
+
+namespace {
+
+// Records LineNo at the end of the node's line list. The scan only ever
+// increases LineNo, so comparing with the last element keeps the list
+// ascending and free of repeats. A repeat would be allocated and released at
+// once, which leaves the heap as it was, so it is not allocated at all.
+void AddLineRef(WordNode* node) {
+  if (node->last_line && node->last_line->line == static_cast<uint32_t>(LineNo)) return;
+  LineRef* ref = NewRecord<LineRef>(kLineRefBytes);
+  ref->line = static_cast<uint32_t>(LineNo);
+  (node->last_line ? node->last_line->next : node->lines) = ref;
+  node->last_line = ref;
+}
+
+void NewWordNode(WordNode*& link, std::string_view w) {
+  link = NewRecord<WordNode>(kWordNodeBytes);
+  savestr(link->word, w);
+  AddLineRef(link);
+}
+
+void PrependLink(WordNode* node) {
+  WordLink* link = NewRecord<WordLink>(kReviewEntryBytes);
+  link->word = node;
+  link->next = SortedWords;
+  SortedWords = link;
+}
+
+// The node visited just before node when walking from the greatest word down:
+// the least node of its greater subtree (whose lesser link may already be the
+// thread back to node).
+WordNode* LeastGreater(WordNode* node) {
+  WordNode* p = node->greater;
+  while (p->lesser && p->lesser != node) p = p->lesser;
+  return p;
+}
+
+}  // namespace
+
+void ResetWordTree() {
+  WordRoot = nullptr;
+  SortedWords = nullptr;
+  UniqueCount = 0;
+  LineNo = 0;
+}
+
+void InsertWord(std::string_view w) {
+  WordNode** link = &WordRoot;
+  while (*link) {
+    int order = CompareStr(w, WordText(*link));
+    if (order == 0) {
+      AddLineRef(*link);
+      return;
+    }
+    link = order > 0 ? &(*link)->greater : &(*link)->lesser;
+  }
+  NewWordNode(*link, w);
+  ++UniqueCount;
+}
+
+// Visits the subtree from its greatest word to its least and puts each in
+// front of SortedWords, which thus gains the words in ascending order. The walk
+// needs no stack at any depth: before descending into a greater subtree it
+// threads that subtree's least node back to the node through its null lesser
+// link, and it removes the thread on coming back that way.
+void BuildSortedList(WordNode* node) {
+  while (node) {
+    if (!node->greater) {
+      PrependLink(node);
+      node = node->lesser;
+      continue;
+    }
+    WordNode* before = LeastGreater(node);
+    if (!before->lesser) {
+      before->lesser = node;
+      node = node->greater;
+    } else {
+      before->lesser = nullptr;
+      PrependLink(node);
+      node = node->lesser;
+    }
+  }
+}

@@ -1,0 +1,316 @@
+// The terminal backend end to end: this test program, started again in the
+// pseudo-terminal as a probe, shows a test card through the real console and
+// terminal and echoes every key it reads as numbers.
+#include "support/terminal.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include "e2e/orx_run.h"
+#include "support/console.h"
+#include "support/process.h"
+#include "support/syscalls.h"
+
+namespace {
+
+constexpr int kKeyRow = 22;
+constexpr int kCursorCol = 40, kCursorRow = 20;
+
+// What the card shows for byte b: the bytes the console takes as controls
+// cannot be stored in a cell, and show as '.'.
+char CardByte(int b) {
+  return (b == 7 || b == 8 || b == 10 || b == 13) ? '.' : static_cast<char>(b);
+}
+
+// Rows 1-8: all bytes, 32 a row. Rows 10-17: 'X' in foreground 0-15 (columns
+// 1-16) on background 0-7 (one row each). Row 18: blinking white on black.
+void DrawCard() {
+  for (int b = 0; b < 256; ++b) {
+    GotoXY(b % 32 + 1, b / 32 + 1);
+    WriteChar(CardByte(b));
+  }
+  for (int bg = 0; bg < 8; ++bg) {
+    GotoXY(1, 10 + bg);
+    TextBackground(bg);
+    for (int fg = 0; fg < 16; ++fg) {
+      TextColor(fg);
+      WriteChar('X');
+    }
+  }
+  TextBackground(0);
+  TextColor(15 + 16);
+  GotoXY(1, 18);
+  Write("B");
+  TextColor(7);
+  GotoXY(1, kKeyRow);
+  Write("keys:");
+}
+
+std::string CardRow(int row) {
+  std::string bytes;
+  for (int b = (row - 1) * 32; b < row * 32; ++b) bytes += CardByte(b);
+  return Cp437ToUtf8(bytes);
+}
+
+// Keys: 'q' ends the run normally, 'e' with a run-time error.
+void EchoKeys() {
+  int x = 7;
+  for (;;) {
+    uint8_t key = ReadKey();
+    if (key == 'q') {
+      CloseScreen(false);
+      Halt(0);
+    }
+    if (key == 'e') RunError(kErrDiskWrite, "the probe");
+    GotoXY(x, kKeyRow);
+    WriteInt(key);
+    Write(" ");
+    x = WhereX();
+    GotoXY(kCursorCol, kCursorRow);
+  }
+}
+
+OrxOptions ProbeOptions() {
+  OrxOptions options;
+  options.program = "/proc/self/exe";
+  options.args = {"--gtest_filter=TerminalProbe.DISABLED_ShowsCardAndEchoesKeys",
+                  "--gtest_also_run_disabled_tests"};
+  return options;
+}
+
+// The numbers the probe shows after "keys:".
+std::string KeysShown(const OrxRun& run) {
+  std::string row = run.Screen().Row(kKeyRow);
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row.substr(std::min(row.size(), size_t{6}));
+}
+
+bool CardShown(const OrxRun& run) {
+  ScreenShot s = run.Screen();
+  for (int row = 1; row <= 8; ++row)
+    if (s.Text(row, 1, 32) != CardRow(row)) return false;
+  return true;
+}
+
+// The 25 rows the run left on the terminal and the line after them, found
+// by the error line that ends the run.
+std::vector<std::string> KeptScreen(const OrxRun& run) {
+  std::vector<std::string> lines = run.Transcript();
+  for (size_t i = lines.size(); i-- > 0;)
+    if (lines[i].starts_with("Runtime error") && i >= 25)
+      return std::vector<std::string>(lines.begin() + (i - 25), lines.begin() + i + 1);
+  return {};
+}
+
+}  // namespace
+
+TEST(TerminalProbe, DISABLED_ShowsCardAndEchoesKeys) {
+  Sys = RealSyscalls;
+  ResetConsole();
+  Backend = &TerminalBackend;
+  InstallSignalHandlers();
+  if (getenv("PROBE_IGNORE_HANGUP")) signal(SIGHUP, SIG_IGN);
+  OpenScreen();
+  DrawCard();
+  GotoXY(kCursorCol, kCursorRow);
+  EchoKeys();
+}
+
+TEST(TerminalEndToEnd, EveryByteIsDrawnAsItsGlyphInAnyLocale) {
+  struct Case {
+    const char* name;
+    const char* unset;
+    const char* set;
+  } cases[] = {
+      {"UTF-8 locale", nullptr, nullptr},
+      {"LANG unset", "LANG", nullptr},
+      {"LC_ALL=C", nullptr, "LC_ALL=C"},
+      {"LC_ALL=POSIX", nullptr, "LC_ALL=POSIX"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrxOptions options = ProbeOptions();
+    if (c.unset) UnsetEnv(options, c.unset);
+    if (c.set) options.env.push_back(c.set);
+    OrxRun run(options);
+    ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
+    for (int row = 1; row <= 8; ++row) EXPECT_EQ(run.Screen().Text(row, 1, 32), CardRow(row));
+    EXPECT_EQ(run.Screen().Text(1, 1, 4), " \u263A\u263B\u2665");
+    EXPECT_EQ(run.Screen().Text(4, 32, 32), "\u2302");
+    EXPECT_EQ(run.Screen().Text(6, 20, 20), "\u2502");
+    EXPECT_EQ(run.Screen().Text(7, 5, 5), "\u2500");
+    run.Type("q");
+    EXPECT_EQ(run.WaitForExit(), 0);
+  }
+}
+
+TEST(TerminalEndToEnd, ColoursBlinkAndCursorWithSixteenAndEightColours) {
+  for (const char* term : {"xterm-256color", "xterm"}) {
+    SCOPED_TRACE(term);
+    OrxOptions options = ProbeOptions();
+    SetEnv(options, "TERM", term);
+    OrxRun run(options);
+    ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
+    ScreenShot s = run.Screen();
+    for (int bg = 0; bg < 8; ++bg) {
+      EXPECT_EQ(s.Foreground(10 + bg).substr(0, 16), "0123456789abcdef");
+      EXPECT_EQ(s.Background(10 + bg).substr(0, 16), std::string(16, "01234567"[bg]));
+    }
+    EXPECT_EQ(s.Foreground(18).substr(0, 1), "f");
+    EXPECT_EQ(s.Blink(18).substr(0, 2), "b.");
+    EXPECT_EQ(s.cursor_col, kCursorCol);
+    EXPECT_EQ(s.cursor_row, kCursorRow);
+    run.Type("q");
+    EXPECT_EQ(run.WaitForExit(), 0);
+  }
+}
+
+TEST(TerminalEndToEnd, KeysArriveAsBytesAndScanCodes) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    int pressed;
+    const char* shown;
+  } cases[] = {
+      {"letters and digits", "a1", VTERM_KEY_NONE, "97 49"},
+      {"Backspace as DEL", "\x7f", VTERM_KEY_NONE, "8"},
+      {"Backspace as Ctrl-H", "\x08", VTERM_KEY_NONE, "8"},
+      {"Enter as CR", "\r", VTERM_KEY_NONE, "13"},
+      {"Enter as LF", "\n", VTERM_KEY_NONE, "10"},
+      {"Ctrl-S and Ctrl-Q", "\x13\x11", VTERM_KEY_NONE, "19 17"},
+      {"a lone Esc", "\x1b", VTERM_KEY_NONE, "27"},
+      {"bytes above 127", "\xc3\xa9", VTERM_KEY_NONE, "195 169"},
+      {"Up in normal cursor mode", "\x1b[A", VTERM_KEY_NONE, "0 72"},
+      {"Up", "", VTERM_KEY_UP, "0 72"},
+      {"Down", "", VTERM_KEY_DOWN, "0 80"},
+      {"Left", "", VTERM_KEY_LEFT, "0 75"},
+      {"Right", "", VTERM_KEY_RIGHT, "0 77"},
+      {"Home", "", VTERM_KEY_HOME, "0 71"},
+      {"End", "", VTERM_KEY_END, "0 79"},
+      {"PgUp", "", VTERM_KEY_PAGEUP, "0 73"},
+      {"PgDn", "", VTERM_KEY_PAGEDOWN, "0 81"},
+      {"Ins", "", VTERM_KEY_INS, "0 82"},
+      {"Del", "", VTERM_KEY_DEL, "0 83"},
+      {"F1", "", VTERM_KEY_FUNCTION(1), "0 59"},
+      {"F5", "", VTERM_KEY_FUNCTION(5), "0 63"},
+      {"F10", "", VTERM_KEY_FUNCTION(10), "0 68"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrxRun run(ProbeOptions());
+    ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
+    run.Type(c.typed);
+    if (c.pressed != VTERM_KEY_NONE) run.Press(c.pressed);
+    run.Type("!");  // a key after each case shows that nothing more came
+    std::string expected = std::string(c.shown) + " 33";
+    EXPECT_TRUE(run.WaitForText(kKeyRow, expected));
+    EXPECT_EQ(KeysShown(run), expected);
+    run.Type("q");
+    EXPECT_EQ(run.WaitForExit(), 0);
+  }
+}
+
+TEST(TerminalEndToEnd, InterruptsEndTheRunWithTheShellsCodesAndRestoreTheTerminal) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    int signal_number;
+    int code;
+  } cases[] = {
+      {"Ctrl-C", "\x03", 0, 130},
+      {"SIGINT", "", SIGINT, 130},
+      {"SIGTERM", "", SIGTERM, 143},
+      {"SIGHUP", "", SIGHUP, 129},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrxRun run(ProbeOptions());
+    ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
+    run.Type(c.typed);
+    if (c.signal_number != 0) run.Signal(c.signal_number);
+    EXPECT_EQ(run.WaitForExit(), c.code);
+    EXPECT_TRUE(run.ModesRestored());
+    EXPECT_FALSE(run.WaitForText(kKeyRow, "keys:", 0)) << "the alternate screen was not left";
+  }
+}
+
+TEST(TerminalEndToEnd, TheEndOfScriptedKeysEndsTheRunKeepingTheScreen) {
+  OrxOptions options = ProbeOptions();
+  options.keys_from_pipe = true;
+  OrxRun run(options);
+  ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
+  run.Type("ab");
+  ASSERT_TRUE(run.WaitForText(kKeyRow, "97 98"));
+  run.EndKeys();
+  EXPECT_EQ(run.WaitForExit(), 100);
+  EXPECT_TRUE(run.ModesRestored());
+  std::vector<std::string> kept = KeptScreen(run);
+  ASSERT_EQ(kept.size(), 26u);
+  EXPECT_EQ(kept[kKeyRow - 1], "keys: 97 98");
+  EXPECT_EQ(kept[25], "Runtime error 100 at reading a key: the input ended.");
+}
+
+TEST(TerminalEndToEnd, ARunTimeErrorLeavesTheLastScreenAboveItsMessage) {
+  OrxRun run(ProbeOptions());
+  ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
+  run.Type("e");
+  EXPECT_EQ(run.WaitForExit(), 101);
+  std::vector<std::string> kept = KeptScreen(run);
+  ASSERT_EQ(kept.size(), 26u);
+  for (int row = 1; row <= 8; ++row) EXPECT_EQ(kept[row - 1], CardRow(row));
+  EXPECT_EQ(kept[kKeyRow - 1], "keys:");
+  EXPECT_EQ(kept[25], "Runtime error 101 at the probe.");
+}
+
+TEST(TerminalEndToEnd, AClosedTerminalEndsTheRunEvenWithHangupsIgnored) {
+  for (bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "SIGHUP ignored" : "SIGHUP caught");
+    OrxOptions options = ProbeOptions();
+    if (ignored) options.env.push_back("PROBE_IGNORE_HANGUP=1");
+    OrxRun run(options);
+    ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
+    run.HangUp();
+    EXPECT_EQ(run.WaitForExit(), ignored ? 100 : 129);
+  }
+}
+
+TEST(TerminalEndToEnd, AResizeRepaintsTheWholeScreen) {
+  OrxRun run(ProbeOptions());
+  ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
+  // Shrinking the emulated terminal loses what it showed; the program must
+  // send it all again when the size comes back.
+  run.Resize(10, 20);
+  ASSERT_TRUE(run.WaitForText(1, CardRow(1).substr(0, 20)));
+  run.Resize(25, 80);
+  run.Type("z");
+  ASSERT_TRUE(run.WaitForText(kKeyRow, "keys: 122"));
+  EXPECT_TRUE(CardShown(run));
+  run.Type("q");
+  EXPECT_EQ(run.WaitForExit(), 0);
+}
+
+TEST(TerminalEndToEnd, CtrlZSuspendsWithTheTerminalRestoredAndFgRepaints) {
+  OrxOptions options;
+  options.program = "/bin/bash";
+  options.args = {"--norc", "--noprofile", "-i"};
+  SetEnv(options, "PS1", "$ ");
+  OrxRun run(options);
+  ASSERT_TRUE(run.WaitForText(1, "$"));
+  std::string probe;
+  for (const std::string& a : ProbeOptions().args) probe += " " + a;
+  run.Type("/proc/" + std::to_string(getpid()) + "/exe" + probe + "\r");
+  ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
+  run.Type("a\x1a");
+  ASSERT_TRUE(run.WaitForText(0, "Stopped")) << "not suspended";
+  EXPECT_FALSE(run.WaitForText(kKeyRow, "keys:", 0));
+  run.Type("fg\r");
+  ASSERT_TRUE(run.WaitForText(kKeyRow, "keys: 97"));
+  EXPECT_TRUE(CardShown(run));
+  run.Type("b");
+  EXPECT_TRUE(run.WaitForText(kKeyRow, "keys: 97 98"));
+  run.Type("q");
+  ASSERT_TRUE(run.WaitForText(0, "fg")) << "the probe did not end";
+  run.Type("exit\r");
+  EXPECT_EQ(run.WaitForExit(), 0);
+}

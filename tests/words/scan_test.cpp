@@ -1,0 +1,240 @@
+#include "words/scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run/startup.h"
+#include "support/console.h"
+#include "support/fake_console.h"
+#include "support/files.h"
+#include "support/heap.h"
+#include "support/run_end.h"
+#include "support/syscalls.h"
+#include "support/temp_dir.h"
+#include "words/word_tree.h"
+
+namespace {
+
+constexpr int kCountsRow = 9;  // row 5 of the box's window
+
+struct Counts {
+  int lines = -1, words = -1, unique = -1, free_k = -1;
+};
+
+class ScanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseTestSyscalls();
+    UseFakeConsole();
+    ResetFiles();
+    ResetHeap();
+    ResetWordTree();
+    ResetNames();
+    dir_ = MakeTempDir();
+    PaintMainScreen();
+    OpenScreen();
+  }
+  void TearDown() override {
+    ResetFiles();
+    UseTestSyscalls();
+    std::filesystem::remove_all(dir_);
+  }
+
+  void WriteDocument(const std::string& bytes) {
+    DocFile = dir_ + "/letter.txt";
+    DocName = "letter.txt";
+    WriteFile(DocFile, bytes);
+  }
+
+  void Scan(const std::string& bytes) {
+    WriteDocument(bytes);
+    ScanDocument();
+  }
+
+  static Counts CountsOn(int row) {
+    Counts c;
+    std::sscanf(ScreenText(9, 67, row).c_str(), "%d %d %d %dk", &c.lines, &c.words, &c.unique,
+                &c.free_k);
+    return c;
+  }
+
+  std::string dir_;
+};
+
+// The words of SortedWords, blank-separated, without the root word.
+std::string SortedWordsText() {
+  std::string text;
+  for (WordLink* link = SortedWords; link; link = link->next) {
+    if (WordText(link->word) == "root" && !link->word->lines) continue;
+    if (!text.empty()) text += ' ';
+    text += WordText(link->word);
+  }
+  return text;
+}
+
+std::string CountsText(int lines, int words, int unique) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%10d%11d%14d%15uk", lines, words, unique, MaxAvail() / 1024);
+  return text;
+}
+
+TEST_F(ScanTest, TakesOutWordsByTheWordRule) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int lines;
+    int words;
+    int unique;
+    const char* sorted;
+  };
+  const Case cases[] = {
+      {"empty document", "", 0, 0, 0, ""},
+      {"26 first",
+       "\x1a"
+       "some words\n",
+       0, 0, 0, ""},
+      {"apostrophes", "I'm a cat's TOY, isn't it?\n", 1, 5, 5, "cat's i'm isn't it toy"},
+      {"case folds", "The the THE tHe\n", 1, 4, 1, "the"},
+      {"digits split", "abc123def 4x\n", 1, 2, 2, "abc def"},
+      {"hyphen splits", "well-known\n", 1, 2, 2, "known well"},
+      {"accented byte splits", "caf\x82s na\xefve\n", 1, 3, 3, "caf na ve"},
+      {"trailing apostrophes", "dogs' rock'' 'tis s' o'\n", 1, 3, 3, "dogs rock' tis"},
+      {"letter with two apostrophes", "a'' b\n", 1, 1, 1, "a'"},
+      {"one-letter words dropped", "a b c I x\n", 1, 0, 0, ""},
+      {"words never span lines", "ca\r\nt ab\n", 2, 2, 2, "ab ca"},
+      {"root in the document", "the root\n\nroot\n", 3, 3, 1, "root the"},
+      {"word at the end of a 255-byte piece", std::string(250, ' ') + "hello" + "world\n", 2, 2, 2,
+       "hello world"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetHeap();
+    ResetWordTree();
+    Scan(c.bytes);
+    EXPECT_EQ(SortedWordsText(), c.sorted);
+    Counts shown = CountsOn(kCountsRow);
+    EXPECT_EQ(shown.lines, c.lines);
+    EXPECT_EQ(shown.words, c.words);
+    EXPECT_EQ(shown.unique, c.unique);
+    EXPECT_EQ(LineNo, c.lines);
+  }
+}
+
+TEST_F(ScanTest, WordLengthAt) {
+  struct Case {
+    const char* line;
+    size_t start;
+    size_t length;
+  };
+  const Case cases[] = {
+      {"ab", 0, 2}, {"x", 0, 1},   {"don't stop", 0, 5}, {"dogs' ", 0, 4}, {"rock''", 0, 5},
+      {"x'", 0, 1}, {"Ab1", 0, 2}, {"say 'Hi'", 5, 2},   {"e\xe9t", 0, 1}, {"mid-word", 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(WordLengthAt(c.line, c.start), c.length);
+  }
+}
+
+TEST_F(ScanTest, DrawsTheBoxAndItsCounts) {
+  Scan("One two three\nfour five\n\nsix one\n");
+  EXPECT_EQ(DocName, "LETTER.TXT");
+  const std::string across(60, '\xcd');
+  EXPECT_EQ(ScreenText(8, 69, 4), "\xd5" + across + "\xb8");
+  EXPECT_EQ(ScreenText(8, 69, 11), "\xd4" + across + "\xbe");
+  for (int row = 5; row <= 10; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(ScreenText(8, 8, row), "\xb3");
+    EXPECT_EQ(ScreenText(69, 69, row), "\xb3");
+  }
+  const std::string blank(59, ' ');
+  auto padded = [](std::string s) { return s.append(59 - s.size(), ' '); };
+  EXPECT_EQ(ScreenText(9, 67, 5), blank);
+  EXPECT_EQ(ScreenText(9, 67, 6), padded(" Scanning for words in LETTER.TXT:"));
+  EXPECT_EQ(ScreenText(9, 67, 7), blank);
+  EXPECT_EQ(ScreenText(9, 67, 8), padded("      Lines      Words      Unique words     Free RAM"));
+  EXPECT_EQ(ScreenText(9, 67, 9), padded(CountsText(4, 7, 6)));
+  EXPECT_EQ(ScreenText(9, 67, 10), blank);
+
+  const std::string frame_colours = "7" + std::string(60, '7') + "7";
+  EXPECT_EQ(ForegroundRow(4).substr(7, 62), frame_colours);
+  EXPECT_EQ(ForegroundRow(6).substr(8, 59), std::string(59, 'f'));
+  EXPECT_EQ(ForegroundRow(8).substr(8, 53), std::string(53, 'a'));
+  EXPECT_EQ(ForegroundRow(9).substr(8, 51), std::string(51, 'e'));
+  EXPECT_EQ(BackgroundRow(9), BackgroundRow(12));
+  EXPECT_EQ(CursorColumn(), 60);
+  EXPECT_EQ(CursorRow(), 9);
+  EXPECT_EQ(TextAttr, 0x1f);
+}
+
+TEST_F(ScanTest, LongNameMovesTheRowsDown) {
+  WriteDocument("some words\n");
+  DocName = std::string(35, 'n');
+  ScanDocument();
+  EXPECT_EQ(ScreenText(67, 67, 6), ":");
+  EXPECT_EQ(ScreenText(9, 61, 9), "      Lines      Words      Unique words     Free RAM");
+  EXPECT_EQ(CountsOn(10).words, 2);
+}
+
+std::vector<std::string> ShownRows;
+ConsoleBackend RecordingBackend;
+
+void RecordCountsRow() {
+  ShownRows.push_back(ScreenText(9, 43, kCountsRow));
+}
+
+// A clock that moves a second at every reading, so that every progress
+// showing reaches the screen.
+int FastClock(clockid_t clock, struct timespec* ts) {
+  static time_t ahead = 0;
+  int result = RealSyscalls.clock_gettime(clock, ts);
+  ts->tv_sec += ++ahead;
+  return result;
+}
+
+TEST_F(ScanTest, ShowsTheCountsEveryHundredWords) {
+  struct Case {
+    int words;
+    std::vector<std::string> rows;
+  };
+  // Ten words a line.
+  const Case cases[] = {
+      {99, {CountsText(10, 99, 1).substr(0, 35)}},
+      {100, {CountsText(10, 100, 1).substr(0, 35), CountsText(10, 100, 1).substr(0, 35)}},
+      {250,
+       {CountsText(10, 100, 1).substr(0, 35), CountsText(20, 200, 1).substr(0, 35),
+        CountsText(25, 250, 1).substr(0, 35)}},
+  };
+  RecordingBackend = *Backend;
+  RecordingBackend.flush = RecordCountsRow;
+  Backend = &RecordingBackend;
+  Sys.clock_gettime = FastClock;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    ResetHeap();
+    ResetWordTree();
+    std::string bytes;
+    for (int i = 1; i <= c.words; ++i) bytes += i % 10 == 0 ? "ab\n" : "ab ";
+    WriteDocument(bytes);
+    ShownRows.clear();
+    ScanDocument();
+    EXPECT_EQ(ShownRows, c.rows);
+  }
+}
+
+TEST_F(ScanTest, MissingDocumentEndsTheRunInTheBox) {
+  DocFile = dir_ + "/missing.txt";
+  DocName = "missing.txt";
+  EXPECT_EQ(ExitCodeOf(ScanDocument), 0);
+  auto padded = [](std::string s) { return s.append(59 - s.size(), ' '); };
+  EXPECT_EQ(ScreenText(9, 67, 8), padded("      Lines      Words      Unique words     Free RAM"));
+  EXPECT_EQ(ScreenText(9, 67, 9), padded(" Can't open input file."));
+  EXPECT_EQ(ForegroundRow(9).substr(8, 23), std::string(23, 'e'));
+  EXPECT_EQ(ScreenText(8, 8, 4), "\xd5");
+}
+
+}  // namespace
