@@ -126,6 +126,7 @@ const std::string kJargon = ORX_JARGON_TEXT;
 
 BENCHMARK_CAPTURE(BM_GetLine, gpl3, kGpl, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GetLine, jargon, kJargon, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GetLine, dictionary, kDictionary, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GetLine, jargon_128_byte_buffer, kJargon, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GetLine, dictionary_128_byte_buffer, kDictionary, true)
     ->Unit(benchmark::kMicrosecond);
