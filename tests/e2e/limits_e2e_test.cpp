@@ -3,7 +3,6 @@
 // past the 16-bit range.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -47,9 +46,12 @@ std::vector<std::string> LinesOf(const std::string& text) {
 TEST(LimitsEndToEnd, ADocumentThatExhaustsTheHeapEndsWithError203AndTouchesNoFile) {
   OrxOptions options;
   options.dir = MakeTempDir();
-  // 30000 distinct words take about 900000 bytes of index.
+  // 30000 distinct words take about 900000 bytes of index; they come in a
+  // scattered order, so that the tree stays shallow.
   std::string text;
-  for (int i = 0; i < 30000; ++i) text += SyntheticWord(i * 7, 6) + (i % 8 == 7 ? "\n" : " ");
+  for (int i = 0; i < 30000; ++i)
+    text += SyntheticWord(static_cast<int>(int64_t{i} * 104729 % 308915776), 6) +
+            (i % 8 == 7 ? "\n" : " ");
   WriteFile(options.dir + "/DOC.TXT", text);
   CopyDictionary(options.dir);
   options.args = {"DOC.TXT"};
@@ -73,9 +75,10 @@ TEST(LimitsEndToEnd, A40000LineDocumentAndA500000LineDictionaryGoThroughEveryPha
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   WriteFile(options.dir + "/DOC.TXT", text);
-  std::vector<std::string> words = {"dog", "root", "the"};
-  for (int i = 0; words.size() < 500000; ++i) words.push_back(SyntheticWord(i));
-  std::sort(words.begin(), words.end());
+  // In ascending order: the synthetic words all begin with a, b or c.
+  std::vector<std::string> words;
+  for (int i = 0; i < 500000 - 3; ++i) words.push_back(SyntheticWord(i));
+  for (const char* word : {"dog", "root", "the"}) words.push_back(word);
   std::string dictionary;
   for (const std::string& word : words) dictionary += word + "\n";
   WriteFile(options.dir + "/ORTHEX.DCT", dictionary);
