@@ -1,5 +1,9 @@
 #include "run/startup.h"
 
+#include "correction/correction.h"
+#include "dictionary/check.h"
+#include "dictionary/update.h"
+#include "review/review.h"
 #include "support/console.h"
 #include "support/frame.h"
 #include "support/process.h"
@@ -38,7 +42,13 @@ void LocateDictionary() {
   Halt(0);
 }
 
-void RunPhases() { ScanDocument(); }
+void RunPhases() {
+  ScanDocument();
+  CheckDictionary();
+  ReviewWords();
+  CorrectDocument();
+  UpdateDictionary();
+}
 
 void RestorePlainScreen() {
   Window(1, 1, kScreenCols, kScreenRows);

@@ -1,5 +1,109 @@
 #include "support/rewrite.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "support/files.h"
+#include "support/process.h"
+#include "support/syscalls.h"
+
+namespace {
+
+// How far the rewrite in progress has gone, so that an error can undo it.
+enum class RewriteStage { kNone, kMoved, kCreating, kCreated };
+
+RewriteStage Stage = RewriteStage::kNone;
+std::string Target;
+std::string Backup;
+
+std::string Resolved(const std::string& path) {
+  char* resolved = Sys.realpath(path.c_str());
+  if (!resolved) return {};
+  std::string result(resolved);
+  std::free(resolved);
+  return result;
+}
+
+// "dir/name" -> "dir", "name" -> ".".
+std::string DirectoryOf(std::string_view name) {
+  size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return std::string(name.substr(0, slash));
+}
+
+std::string BaseOf(std::string_view name) {
+  size_t slash = name.rfind('/');
+  return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+}
+
+// True when the last part of the name is itself a symbolic link: then the
+// name resolves elsewhere than its directory does.
+bool EndsInLink(const std::string& name, const std::string& resolved) {
+  std::string dir = Resolved(DirectoryOf(name));
+  if (dir.empty()) return true;
+  if (dir.back() != '/') dir += '/';
+  return resolved != dir + BaseOf(name);
+}
+
+}  // namespace
+
+std::string RewriteTarget(std::string_view name) {
+  std::string located(name);
+  std::string resolved = Resolved(located);
+  // The name is kept as located unless it is a link, so that messages show it
+  // as the user knows it.
+  if (resolved.empty() || !EndsInLink(located, resolved)) return located;
+  return resolved;
+}
+
+std::string BackupName(std::string_view name) {
+  std::string backup(name);
+  if (backup.empty() || backup.back() == '$') return backup + '$';
+  backup.back() = '$';
+  return backup;
+}
+
+void BeginRewrite(const std::string& target, const std::string& backup) {
+  // Root may write anywhere; the check is for the user the run belongs to.
+  if (Sys.access(target.c_str(), W_OK) != 0)
+    RunError(LastErrorNumber(false), "rewriting " + target + ": " + LastErrorText());
+  HoldInterrupts(true);
+  Target = target;
+  Backup = backup;
+  TryErase(backup);
+  // Fails when an old backup could not be erased: nothing has been touched yet.
+  Rename(target, backup);
+  Stage = RewriteStage::kMoved;
+  Assign(InFile, backup);
+  Reset(InFile);
+  unsigned permissions = PermissionsOf(InFile);
+  Assign(OutFile, target);
+  Stage = RewriteStage::kCreating;
+  CreateNew(OutFile, permissions);
+  Stage = RewriteStage::kCreated;
+  SetTextBuf(OutFile, IoBuffer, kIoBufferSize);
+}
+
+void FinishRewrite() {
+  FlushToDisk(OutFile);
+  Close(OutFile);
+  Close(InFile);
+  Stage = RewriteStage::kNone;
+  HoldInterrupts(false);
+}
+
 std::string AbandonRewrite() {
-  return "";
+  RewriteStage stage = Stage;
+  Stage = RewriteStage::kNone;
+  if (stage == RewriteStage::kNone) return {};
+  // Only a file this rewrite created is removed, never one that appeared
+  // under the name in the meantime; the create may have failed after the open.
+  bool created = stage == RewriteStage::kCreated ||
+                 (stage == RewriteStage::kCreating && OutFile.mode == FileMode::kOutput);
+  ResetFiles();
+  if (created) Sys.unlink(Target.c_str());
+  if (Sys.rename_noreplace(Backup.c_str(), Target.c_str()) == 0) return {};
+  return "the original " + Target + " is kept whole in " + Backup;
 }

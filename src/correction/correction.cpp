@@ -1,0 +1,144 @@
+#include "correction/correction.h"
+
+#include <string>
+#include <string_view>
+
+#include "dictionary/check.h"
+#include "review/review.h"
+#include "run/startup.h"
+#include "support/console.h"
+#include "support/files.h"
+#include "support/line_reader.h"
+#include "support/rewrite.h"
+#include "words/scan.h"
+
+namespace {
+
+constexpr size_t kShownChars = 57;
+constexpr size_t kShownRestChars = 60;
+
+int32_t LineCount = 0;
+int32_t Changes = 0;
+
+// The counts row, rewritten in place from its first column.
+void WriteCounts() {
+  Write("\r   ");
+  WriteInt(LineCount);
+  Write(" lines, ");
+  WriteInt(Changes);
+  Write(" changes made");
+}
+
+void ShowProgress() {
+  WriteCounts();
+  Write(".");
+  ShowScreenSoon();
+}
+
+const ReviewEntry* FindChange(std::string_view lower_word) {
+  for (const ReviewEntry* e = ChangeList; e; e = e->next)
+    if (WordText(e->word) == lower_word) return e;
+  return nullptr;
+}
+
+// A capital first letter as written gives the replacement a capital first
+// letter, and nothing more.
+std::string WithCaseOf(std::string_view as_written, std::string_view replacement) {
+  std::string result(replacement);
+  if (!result.empty() && IsUpper(as_written[0]) && result[0] >= 'a' && result[0] <= 'z')
+    result[0] = static_cast<char>(result[0] - 32);
+  return result;
+}
+
+// The four report rows of the latest change; the cursor goes back to the
+// counts row, which the next report or progress line overwrites.
+void ReportChange(std::string_view source, std::string_view output, std::string_view as_written,
+                  std::string_view replacement, size_t rest) {
+  WriteCounts();
+  WriteLn(".");
+  Write("   Line: ");
+  WriteInt(LineCount);
+  Write("  Word: ");
+  Write(as_written);
+  Write("  Changed to: ");
+  Write(replacement);
+  ClrEol();
+  WriteLn();
+  Write("   Before: ");
+  Write(source.substr(0, kShownChars));
+  ClrEol();
+  WriteLn();
+  std::string after(output);
+  after.append(replacement).append(source.substr(rest, kShownRestChars));
+  Write("   After:  ");
+  Write(std::string_view(after).substr(0, kShownChars));
+  ClrEol();
+  GotoXY(1, WhereY() - 3);
+  ShowScreenSoon();
+}
+
+// Appends the word starting at source[pos] to output, replaced when it has
+// an entry; returns the position after the word.
+size_t CorrectWord(std::string_view source, size_t pos, std::string& output) {
+  std::string_view as_written = source.substr(pos, WordLengthAt(source, pos));
+  size_t next = pos + as_written.size();
+  std::string lower(as_written);
+  for (char& c : lower) c = static_cast<char>(LowerChar(c));
+  // A replacement is put in as it stands and never looked up again.
+  const ReviewEntry* change = lower.size() > 1 ? FindChange(lower) : nullptr;
+  if (!change) {
+    output.append(as_written);
+    return next;
+  }
+  Changes++;
+  std::string cased = WithCaseOf(as_written, StrText(change->replacement));
+  ReportChange(source, output, as_written, cased, next);
+  output.append(cased);
+  return next;
+}
+
+std::string CorrectLine(std::string_view source) {
+  std::string output;
+  size_t pos = 0;
+  while (pos < source.size()) {
+    if (IsWordLetter(LowerChar(source[pos])))
+      pos = CorrectWord(source, pos, output);
+    else
+      output.push_back(source[pos++]);
+  }
+  return output;
+}
+
+// Each piece the line reader delivers counts as a line, as in the scan, but
+// a long line is written back as one line: it is ended only after its last piece.
+void CorrectLines() {
+  ShortStr source;
+  while (!Eof(InFile)) {
+    if (LineCount % 100 == 0) ShowProgress();
+    LineCount++;
+    bool continues = GetLine(InFile, source);
+    Write(OutFile, CorrectLine(source.View()));
+    if (!continues) WriteLn(OutFile);
+  }
+}
+
+}  // namespace
+
+void CorrectDocument() {
+  if (ChangeCount == 0) return;
+  std::string target = RewriteTarget(DocFile);
+  std::string backup = BackupName(target);
+  HighVideo();
+  WriteLn();
+  WriteLn(" Your original document is saved in " + backup);
+  BeginRewrite(target, backup);
+  LineCount = 0;
+  Changes = 0;
+  WriteLn(" Making corrections in your document:");
+  LowVideo();
+  CorrectLines();
+  WriteCounts();
+  WriteLn();
+  for (int i = 0; i < 4; i++) WriteLn();
+  FinishRewrite();
+}

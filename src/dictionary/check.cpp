@@ -1,0 +1,119 @@
+#include "dictionary/check.h"
+
+#include "run/startup.h"
+#include "support/console.h"
+#include "support/files.h"
+#include "support/frame.h"
+#include "support/heap.h"
+#include "support/heap_strings.h"
+#include "support/idle_wait.h"
+#include "support/line_reader.h"
+#include "support/process.h"
+
+ReviewEntry* UnknownList = nullptr;
+int32_t UnknownCount = 0;
+int32_t AddCount = 0;
+int32_t ChangeCount = 0;
+
+namespace {
+
+// The counts the check box shows besides UnknownCount.
+int32_t LinesRead = 0;
+int32_t KnownCount = 0;
+// The dictionary line the walk stands at.
+ShortStr DictLine;
+
+void DrawCheckBox() {
+  LowVideo();
+  Window(1, 1, 80, 25);
+  DrawFrame(8, 15, 70, 22, 3);
+  Window(9, 16, 67, 21);
+  HighVideo();
+  WriteLn();
+  Write(" Checking dictionary ");
+  Write(DictName);
+  WriteLn(":");
+  WriteLn();
+  TextColor(10);
+  WriteLn("     Dictionary words      Known words     Unknown words");
+  TextColor(14);
+}
+
+// Rewrites the counts row in place, the numbers ending in columns 15, 35, 51.
+void ShowCounts() {
+  WriteChar('\r');
+  WriteInt(LinesRead, 15);
+  WriteInt(KnownCount, 20);
+  WriteInt(UnknownCount, 16);
+  ShowScreenSoon();
+}
+
+void OpenDictionary() {
+  Assign(InFile, DictName);
+  if (TryReset(InFile) != 0) {
+    WriteLn(" Can't open dictionary file.");
+    Halt(0);
+  }
+  SetTextBuf(InFile, IoBuffer, kIoBufferSize);
+}
+
+// Moves DictLine one line on; past the last line it becomes the end marker,
+// which no word passes, so nothing is read after the dictionary's end.
+void ReadDictLine() {
+  if (Eof(InFile)) {
+    SetStr(DictLine, kEndMarker);
+    return;
+  }
+  if (LinesRead % 1000 == 0) ShowCounts();
+  ++LinesRead;
+  GetLine(InFile, DictLine);
+  TrimTrailingBlanks(DictLine);
+}
+
+void AppendUnknown(WordNode* node, ReviewEntry**& tail) {
+  ReviewEntry* entry = NewRecord<ReviewEntry>(kReviewEntryBytes);
+  entry->word = node;
+  savestr(entry->replacement, "");
+  *tail = entry;
+  tail = &entry->next;
+  ++UnknownCount;
+}
+
+// Walks SortedWords and the dictionary side by side: each word passes the
+// lines less than it and is known when the walk then stands at its own text.
+void MergeWords() {
+  UnknownList = nullptr;
+  ReviewEntry** tail = &UnknownList;
+  UnknownCount = AddCount = ChangeCount = 0;
+  LinesRead = KnownCount = 0;
+  DictLine.len = 0;
+  for (WordLink* link = SortedWords; link; link = link->next) {
+    std::string_view word = WordText(link->word);
+    while (CompareStr(word, DictLine.View()) > 0) ReadDictLine();
+    if (CompareStr(word, DictLine.View()) < 0)
+      AppendUnknown(link->word, tail);
+    else
+      ++KnownCount;
+  }
+}
+
+}  // namespace
+
+void ResetCheck() {
+  UnknownList = nullptr;
+  UnknownCount = AddCount = ChangeCount = 0;
+}
+
+void CheckDictionary() {
+  DrawCheckBox();
+  OpenDictionary();
+  MergeWords();
+  ShowCounts();
+  Close(InFile);
+  IdleWait(200);
+  TextColor(15);
+}
+
+void TrimTrailingBlanks(ShortStr& line) {
+  while (line.len > 0 && line.text[line.len - 1] == ' ') --line.len;
+}

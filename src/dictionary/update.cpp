@@ -1,0 +1,132 @@
+#include "dictionary/update.h"
+
+#include <string>
+
+#include "dictionary/check.h"
+#include "run/startup.h"
+#include "support/console.h"
+#include "support/files.h"
+#include "support/heap_strings.h"
+#include "support/line_reader.h"
+#include "support/rewrite.h"
+
+namespace {
+
+int32_t LinesWritten = 0;
+int32_t WordsAdded = 0;
+// The old line in hand, and whether the old dictionary is used up. The flag,
+// not a sentinel text, marks the end, so that no old line is mistaken for it.
+ShortStr OldLine;
+bool OldLinesDone = false;
+
+void ReadOldLine() {
+  if (Eof(InFile)) {
+    OldLinesDone = true;
+    return;
+  }
+  GetLine(InFile, OldLine);
+  TrimTrailingBlanks(OldLine);
+}
+
+// The old line in hand against a word; past the end it is greater than all.
+int CompareOldLine(std::string_view word) {
+  return OldLinesDone ? 1 : CompareStr(OldLine.View(), word);
+}
+
+void CopyOldLine() {
+  ++LinesWritten;
+  WriteLn(OutFile, OldLine.View());
+  ReadOldLine();
+}
+
+void WriteCounts() {
+  WriteChar('\r');
+  Write("   ");
+  WriteInt(LinesWritten);
+  Write(" dictionary words, ");
+  WriteInt(WordsAdded);
+  Write(" words added");
+}
+
+void ShowProgressAtThousands() {
+  if (LinesWritten % 1000 != 0) return;
+  WriteCounts();
+  ShowScreenSoon();
+}
+
+// Writes the word into the new dictionary and reports it on the row below the
+// progress row, coming back to the progress row.
+void AddWord(std::string_view word) {
+  ++WordsAdded;
+  ++LinesWritten;
+  WriteLn(OutFile, word);
+  WriteLn();
+  Write("   Add: ");
+  Write(word);
+  ClrEol();
+  GotoXY(1, WhereY() - 1);
+}
+
+// One step copies the old line when it is less than the entry's word, and
+// retires the entry once the old line is not less: a word already there (the
+// file changed since the check) is not written again.
+void MergeEntries() {
+  ReviewEntry* entry = UnknownList;
+  while (entry) {
+    std::string_view word = WordText(entry->word);
+    if (CompareOldLine(word) < 0) CopyOldLine();
+    int order = CompareOldLine(word);
+    if (order >= 0) {
+      if (order > 0 && StrText(entry->replacement) == kAddMarker) AddWord(word);
+      entry = entry->next;
+    }
+    ShowProgressAtThousands();
+  }
+}
+
+void CopyRemainingLines() {
+  while (!OldLinesDone) {
+    ShowProgressAtThousands();
+    CopyOldLine();
+  }
+}
+
+void AnnounceBackup(const std::string& backup) {
+  HighVideo();
+  WriteLn();
+  Write(" Original dictionary saved in ");
+  WriteLn(backup);
+}
+
+void AnnounceMerge() {
+  Write(" Adding new words to dictionary from ");
+  Write(DocName);
+  WriteLn(":");
+  LowVideo();
+}
+
+// Reads the old dictionary once, writing each of its lines once with the added
+// words at their places.
+void MergeNewWords() {
+  LinesWritten = WordsAdded = 0;
+  OldLinesDone = false;
+  ReadOldLine();
+  MergeEntries();
+  CopyRemainingLines();
+}
+
+}  // namespace
+
+void UpdateDictionary() {
+  if (AddCount == 0) return;
+  std::string target = RewriteTarget(DictName);
+  std::string backup = BackupName(target);
+  AnnounceBackup(backup);
+  BeginRewrite(target, backup);
+  AnnounceMerge();
+  MergeNewWords();
+  WriteCounts();
+  WriteLn();
+  WriteLn();
+  FinishRewrite();
+}

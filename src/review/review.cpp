@@ -1,0 +1,333 @@
+#include "review/review.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dictionary/check.h"
+#include "review/context.h"
+#include "run/startup.h"
+#include "support/console.h"
+#include "support/files.h"
+#include "support/frame.h"
+#include "support/heap.h"
+#include "support/heap_strings.h"
+#include "support/idle_wait.h"
+#include "support/short_string.h"
+
+ReviewEntry* ChangeList = nullptr;
+
+namespace {
+
+constexpr int kLightGrey = 7;
+constexpr int kLightGreen = 10;
+constexpr int kLightCyan = 11;
+constexpr int kLightRed = 12;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
+constexpr int kCommandPauseMs = 100;
+
+// Row 2 holds the heading up to column 59, before the counter at column 60.
+constexpr size_t kNameRoom = 30;
+// The word and its replacement end by column 56 on row 5, so that the line
+// list after them stays on the row; when both are long, each keeps half.
+constexpr size_t kWordRoom = 49;
+constexpr std::string_view kArrow = " --> ";
+constexpr size_t kHalfWordRoom = (kWordRoom - kArrow.size()) / 2;
+
+struct MenuLine {
+  std::string_view command;
+  std::string_view description;
+};
+
+constexpr MenuLine kMenu[] = {
+    {"Add      - ", "Add this word to the dictionary"},
+    {"Correct  - ", "Enter the corrected spelling for this word"},
+    {"Ignore   - ", "Skip over this word"},
+    {"Last     - ", "Skip to the last unknown word"},
+    {"Mark     - ", "Mark this word so you can manually change it"},
+    {"Next     - ", "Display next context in which this word is used"},
+    {"Previous - ", "Back up to the previous word"},
+};
+
+// The word on screen (none ends the review), the occurrence whose context is
+// shown, and the word's place in UnknownList, shown as the counter.
+ReviewEntry* Current = nullptr;
+const LineRef* Occurrence = nullptr;
+int32_t Position = 1;
+
+void MainWindow() {
+  Window(3, 2, 78, 24);
+}
+
+uint8_t UpperCase(uint8_t c) {
+  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+
+// s whole when it fits in room columns, else its first bytes and "...".
+std::string Fitted(std::string_view s, size_t room) {
+  if (s.size() <= room) return std::string(s);
+  return std::string(s.substr(0, room - 3)) + "...";
+}
+
+// The word, and its replacement after " --> " when there is one, cut to fit
+// in row 5 before the line list.
+std::string ShownWord(std::string_view word, std::string_view replacement) {
+  if (replacement.empty()) return Fitted(word, kWordRoom);
+  const size_t word_room = kWordRoom - kArrow.size() - std::min(replacement.size(), kHalfWordRoom);
+  std::string shown = Fitted(word, word_room);
+  const size_t replacement_room = kWordRoom - kArrow.size() - shown.size();
+  return shown + std::string(kArrow) + Fitted(replacement, replacement_room);
+}
+
+void ShowCommand(std::string_view command, std::string_view description) {
+  WriteLn();
+  TextColor(kWhite);
+  Write("      (");
+  WriteChar(command[0]);
+  Write(")");
+  TextColor(kYellow);
+  Write(command.substr(1));
+  TextColor(kLightCyan);
+  Write(description);
+  TextColor(kWhite);
+}
+
+// The menu on rows 15 to 22, drawn on blank rows.
+void ShowCommands() {
+  GotoXY(1, 15);
+  TextColor(kLightGrey);
+  Write("   Commands Available:");
+  for (const MenuLine& line : kMenu) ShowCommand(line.command, line.description);
+}
+
+void ClearCommands() {
+  GotoXY(1, 15);
+  ClrEol();
+  for (int row = 16; row <= 22; ++row) {
+    WriteLn();
+    ClrEol();
+  }
+}
+
+void ShowFixedScreen() {
+  GotoXY(60, 3);
+  WriteInt(MaxAvail() >> 10);
+  Write("k free ram.");
+  GotoXY(2, 2);
+  Write("Reviewing unknown words in " + Fitted(DocName, kNameRoom) + ":");
+  LowVideo();
+  GotoXY(2, 5);
+  Write("Word: ");
+  TextColor(kLightRed);
+  GotoXY(2, 7);
+  Write("line");
+  Window(1, 1, 80, 25);
+  TextColor(kLightGrey);
+  DrawFrame(8, 8, 78, 12, 3);
+  TextColor(kLightRed);
+  GotoXY(60, 8);
+  Write("Context");
+  MainWindow();
+  ShowCommands();
+}
+
+void StartAt(ReviewEntry* entry, int32_t position) {
+  Current = entry;
+  Occurrence = entry ? entry->word->lines : nullptr;
+  Position = position;
+}
+
+void ShowCounter() {
+  GotoXY(60, 2);
+  TextColor(kWhite);
+  Write("Word " + std::to_string(Position) + " of " + std::to_string(UnknownCount));
+  // A counter of eight digits fills the row; clearing after it would blank row 3.
+  if (WhereY() == 2) ClrEol();
+}
+
+void ShowPrompt() {
+  // An echoed line feed can leave the answer to a key on row 14.
+  GotoXY(1, 14);
+  ClrEol();
+  GotoXY(1, 13);
+  TextColor(kLightGreen);
+  Write("   Action? ");
+  TextColor(kWhite);
+  ClrEol();
+}
+
+// The counter, the word with its decision, its context, and the prompt.
+void ShowEntry() {
+  ShowCounter();
+  GotoXY(8, 5);
+  TextColor(kYellow);
+  Write(ShownWord(WordText(Current->word), StrText(Current->replacement)));
+  ClrEol();
+  ShowContext(Occurrence);
+  ShowPrompt();
+}
+
+// A correction typed past row 13 runs over row 14 and the menu; those rows
+// are drawn again once the entry ends.
+void Correct() {
+  Write("orrect.  New spelling: ");
+  ShortStr line;
+  ReadLine(line);
+  savestr(Current->replacement, line.View());
+  ++ChangeCount;
+  if (WhereY() > 14) {
+    GotoXY(1, 14);
+    ClrEol();
+    ClearCommands();
+    ShowCommands();
+  }
+}
+
+void GoToLast() {
+  Write("ast word");
+  while (Current->next) {
+    Current = Current->next;
+    ++Position;
+  }
+  Occurrence = Current->word->lines;
+}
+
+void GoToPrevious() {
+  Write("revious word");
+  ReviewEntry* entry = UnknownList;
+  for (int32_t step = 0; step < Position - 2; ++step) entry = entry->next;
+  StartAt(entry, std::max(Position - 1, 1));
+}
+
+void ShowNextContext() {
+  if (Occurrence && Occurrence->next) {
+    Write("ext context");
+    Occurrence = Occurrence->next;
+  } else {
+    Write("O MORE CONTEXT LINES **");
+    Occurrence = Current->word->lines;
+  }
+}
+
+// Carries out the command of key, written after its echo; returns whether
+// the review moves on to the next word.
+bool CarryOut(uint8_t key) {
+  switch (key) {
+    case 'A':
+      Write("dd to dictionary");
+      savestr(Current->replacement, kAddMarker);
+      ++AddCount;
+      return true;
+    case 'C':
+      Correct();
+      return true;
+    case 'I':
+      Write("gnore word");
+      savestr(Current->replacement, "");
+      return true;
+    case 'M':
+      Write("ark work");
+      savestr(Current->replacement, "[" + std::string(WordText(Current->word)) + "]");
+      ++ChangeCount;
+      return true;
+    case 'L':
+      GoToLast();
+      return false;
+    case 'N':
+      ShowNextContext();
+      return false;
+    case 'P':
+      GoToPrevious();
+      return false;
+    default:
+      Write("???");
+      return false;
+  }
+}
+
+// After the last word: Y starts again at the first word, N ends the review.
+void AskForAnotherRound() {
+  ClearCommands();
+  GotoXY(1, 13);
+  ClrEol();
+  TextColor(kWhite);
+  WriteLn(" End of word review.  ");
+  LowVideo();
+  WriteLn();
+  Write(" Do you want to go through the words again? ");
+  uint8_t key;
+  do key = UpperCase(ReadKey());
+  while (key != 'Y' && key != 'N');
+  if (key == 'N') return;
+  StartAt(UnknownList, 1);
+  GotoXY(1, 15);
+  ClrEol();
+  ShowCommands();
+}
+
+void Advance() {
+  if (Current->next) {
+    StartAt(Current->next, Position + 1);
+    return;
+  }
+  Current = nullptr;
+  AskForAnotherRound();
+}
+
+// The corrected and marked entries, each pushed in front of the previous
+// ones, so that the list runs in descending word order.
+void BuildChangeList() {
+  ChangeList = nullptr;
+  for (ReviewEntry* entry = UnknownList; entry; entry = entry->next) {
+    std::string_view replacement = StrText(entry->replacement);
+    if (replacement.empty() || replacement == kAddMarker) continue;
+    auto* change = NewRecord<ReviewEntry>(kReviewEntryBytes);
+    change->word = entry->word;
+    savestr(change->replacement, replacement);
+    change->next = ChangeList;
+    ChangeList = change;
+  }
+}
+
+void FinishReview() {
+  Close(InFile);
+  ClearCommands();
+  GotoXY(1, 13);
+  ClrEol();
+  BuildChangeList();
+  ClrScr();
+  HighVideo();
+  WriteLn();
+}
+
+}  // namespace
+
+void ResetReview() {
+  ChangeList = nullptr;
+  StartAt(nullptr, 1);
+}
+
+void ReviewWords() {
+  MainWindow();
+  ClrScr();
+  HighVideo();
+  if (UnknownCount == 0) {
+    WriteLn();
+    WriteLn();
+    WriteLn(" There were no misspelled words!");
+    return;
+  }
+  ShowFixedScreen();
+  OpenContextDocument();
+  StartAt(UnknownList, 1);
+  while (Current) {
+    ShowEntry();
+    const uint8_t key = UpperCase(ReadKey());
+    WriteChar(static_cast<char>(key));
+    if (CarryOut(key)) Advance();
+    IdleWait(kCommandPauseMs);
+  }
+  FinishReview();
+}

@@ -1,0 +1,270 @@
+#include "correction/correction.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dictionary/check.h"
+#include "review/review.h"
+#include "run/startup.h"
+#include "support/console.h"
+#include "support/fake_console.h"
+#include "support/files.h"
+#include "support/heap.h"
+#include "support/heap_strings.h"
+#include "support/process.h"
+#include "support/rewrite.h"
+#include "support/run_end.h"
+#include "support/syscalls.h"
+#include "support/temp_dir.h"
+#include "words/word_tree.h"
+
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+using Changes = std::vector<std::pair<std::string, std::string>>;
+
+std::string Repeat(std::string_view s, int n) {
+  std::string r;
+  for (int i = 0; i < n; i++) r += s;
+  return r;
+}
+
+class CorrectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseTestSyscalls();
+    ResetFiles();
+    ResetHeap();
+    ResetCheck();
+    ResetReview();
+    ResetNames();
+    UseFakeConsole();
+    // Where the review leaves the screen: the inner window cleared, the
+    // cursor at the start of its second row.
+    PaintMainScreen();
+    GotoXY(1, 2);
+    DocFile = File("LETTER.TXT");
+    DocName = DocFile;
+    ChangeCount = 1;
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    Sys = RealSyscalls;
+    ResetFiles();
+    HoldInterrupts(false);
+  }
+
+  void SetChanges(const Changes& changes) {
+    ChangeList = nullptr;
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+      WordNode& node = nodes.emplace_back();
+      savestr(node.word, it->first);
+      ReviewEntry& entry = entries.emplace_back();
+      entry.word = &node;
+      savestr(entry.replacement, it->second);
+      entry.next = ChangeList;
+      ChangeList = &entry;
+    }
+  }
+
+  std::string Correct(std::string_view text, const Changes& changes) {
+    WriteFile(DocFile, text);
+    SetChanges(changes);
+    EXPECT_EQ(ExitCodeOf(CorrectDocument), -1);
+    EXPECT_EQ(ReadFile(BackupName(DocFile)), std::string(text));
+    return ReadFile(DocFile);
+  }
+
+  // Row y of the inner window, without its trailing blanks.
+  static std::string Row(int y) {
+    std::string text = ScreenText(3, 78, y + 1);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+
+  std::string File(std::string_view name) const { return dir + "/" + std::string(name); }
+
+  std::string dir = MakeTempDir();
+  std::deque<WordNode> nodes;
+  std::deque<ReviewEntry> entries;
+};
+
+TEST_F(CorrectionTest, ReplacesTheWordsOfTheChangeList) {
+  struct Case {
+    const char* name;
+    std::string in;
+    Changes changes;
+    std::string out;
+  } cases[] = {
+      {"case rule", "Teh teh TEH tEH\n", {{"teh", "the"}}, "The the The the\r\n"},
+      {"replacement typed with a capital", "teh Teh\n", {{"teh", "The"}}, "The The\r\n"},
+      {"marked word", "Teh and teh\n", {{"teh", "[teh]"}}, "[teh] and [teh]\r\n"},
+      {"apostrophes",
+       "the dogs' bone, dogs'' and don't 'teh'\n",
+       {{"dogs", "cats"}, {"don't", "do not"}, {"teh", "the"}},
+       "the cats' bone, dogs'' and do not 'the'\r\n"},
+      {"letters next to digits", "abc123def\n", {{"abc", "x"}, {"def", "yz"}}, "x123yz\r\n"},
+      {"one-letter words", "a b x' y\n", {{"a", "an"}, {"x", "z"}}, "a b x' y\r\n"},
+      {"replacement not looked up again",
+       "teh the\n",
+       {{"teh", "the"}, {"the", "thee"}},
+       "the thee\r\n"},
+      {"replacement with blanks and punctuation",
+       "alot of it\n",
+       {{"alot", "a lot,"}},
+       "a lot, of it\r\n"},
+      {"only whole words", "tehx xteh teh\n", {{"teh", "the"}}, "tehx xteh the\r\n"},
+      {"other bytes copied",
+       "\t\x01\xe9teh\x7f\f.\n",
+       {{"teh", "the"}},
+       "\t\x01\xe9the\x7f\f.\r\n"},
+      {"empty lines", "\n\nteh\n\n", {{"teh", "the"}}, "\r\n\r\nthe\r\n\r\n"},
+      {"LF only, last line without end", "teh\nteh", {{"teh", "the"}}, "the\r\nthe\r\n"},
+      {"CR dropped where it stands", "a\rb teh\r\n", {{"teh", "the"}}, "ab the\r\n"},
+      {"empty document", "", {{"teh", "the"}}, ""},
+      {"the data ends at a Ctrl-Z",
+       "teh\r\n\x1a"
+       "teh\r\n",
+       {{"teh", "the"}},
+       "the\r\n"},
+      {"empty change list", "Teh x\n", {}, "Teh x\r\n"},
+      {"word at the 255th byte",
+       std::string(251, '.') + " Teh\n",
+       {{"teh", "the"}},
+       std::string(251, '.') + " The\r\n"},
+      {"long line stays one line",
+       Repeat("teh ", 75) + "\n",
+       {{"teh", "the"}},
+       Repeat("the ", 75) + "\r\n"},
+      {"very long line without end",
+       Repeat("ab teh ", 100),
+       {{"teh", "the"}},
+       Repeat("ab the ", 100) + "\r\n"},
+      // The line reader cuts a long line at 255 bytes, and the scan takes the
+      // words of each piece: a word across the cut is two words here too.
+      {"word across the cut",
+       std::string(253, '.') + "teh teh\n",
+       {{"teh", "the"}},
+       std::string(253, '.') + "teh the\r\n"},
+      {"line made longer than 255 bytes",
+       Repeat("teh ", 60) + "\nteh\n",
+       {{"teh", "thethethe"}},
+       Repeat("thethethe ", 60) + "\r\nthethethe\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Correct(c.in, c.changes), c.out);
+  }
+}
+
+TEST_F(CorrectionTest, NothingToChangeTouchesNothing) {
+  ChangeCount = 0;
+  WriteFile(DocFile, "teh\n");
+  SetChanges({{"teh", "the"}});
+  CorrectDocument();
+  EXPECT_EQ(ReadFile(DocFile), "teh\n");
+  EXPECT_FALSE(FileExists(BackupName(DocFile)));
+  EXPECT_EQ(Row(3), "");
+}
+
+TEST_F(CorrectionTest, ReportsEachChangeInPlace) {
+  Correct("Teh cat sat.\nThe end of teh letter\n", {{"teh", "the"}});
+  EXPECT_EQ(Row(3), " Your original document is saved in " + File("LETTER.TX$"));
+  EXPECT_EQ(Row(4), " Making corrections in your document:");
+  EXPECT_EQ(Row(5), "   2 lines, 2 changes made.");
+  EXPECT_EQ(Row(6), "   Line: 2  Word: teh  Changed to: the");
+  EXPECT_EQ(Row(7), "   Before: The end of teh letter");
+  EXPECT_EQ(Row(8), "   After:  The end of the letter");
+  EXPECT_EQ(Row(9), "");
+  EXPECT_EQ(WhereY(), 10);
+  EXPECT_EQ(ForegroundRow(4).substr(2, 20), std::string(20, 'f'));
+  EXPECT_EQ(ForegroundRow(6).substr(2, 20), std::string(20, '7'));
+}
+
+TEST_F(CorrectionTest, ReportShowsTheStartOfLongLines) {
+  std::string line = "The quick brown fox jumps over the lazy dog and teh cat sleeps on the mat.";
+  Correct(line + "\n", {{"teh", "thesis"}});
+  std::string corrected =
+      "The quick brown fox jumps over the lazy dog and thesis cat sleeps on the mat.";
+  EXPECT_EQ(Row(7), "   Before: " + line.substr(0, 57));
+  EXPECT_EQ(Row(8), "   After:  " + corrected.substr(0, 57));
+}
+
+TEST_F(CorrectionTest, SummaryCountsEveryLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* summary;
+  } cases[] = {
+      // No progress line before the summary: no full stop left behind.
+      {"empty document", "", "   0 lines, 0 changes made"},
+      {"250 lines", Repeat("line\n", 250), "   250 lines, 0 changes made."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole();
+    PaintMainScreen();
+    GotoXY(1, 2);
+    Correct(c.text, {});
+    EXPECT_EQ(Row(5), c.summary);
+  }
+}
+
+TEST_F(CorrectionTest, MessageNamesTheBackupAsOnDisk) {
+  DocFile = File("letter.txt");
+  DocName = File("LETTER.TXT");
+  Correct("teh\n", {{"teh", "the"}});
+  EXPECT_EQ(Row(3), " Your original document is saved in " + File("letter.tx$"));
+  EXPECT_TRUE(FileExists(File("letter.tx$")));
+}
+
+TEST_F(CorrectionTest, LinkedDocumentIsRewrittenWhereItLeads) {
+  std::string real_dir = File("real");
+  mkdir(real_dir.c_str(), 0755);
+  WriteFile(real_dir + "/LETTER.TXT", "teh\n");
+  chmod((real_dir + "/LETTER.TXT").c_str(), 0600);
+  ASSERT_EQ(symlink("real/LETTER.TXT", File("LINK.TXT").c_str()), 0);
+  char* resolved = realpath(real_dir.c_str(), nullptr);
+  std::string backup = std::string(resolved) + "/LETTER.TX$";
+  free(resolved);
+  DocFile = DocName = File("LINK.TXT");
+  SetChanges({{"teh", "the"}});
+  EXPECT_EQ(ExitCodeOf(CorrectDocument), -1);
+
+  struct stat st;
+  ASSERT_EQ(lstat(DocFile.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadFile(DocFile), "the\r\n");
+  EXPECT_EQ(ReadFile(backup), "teh\n");
+  EXPECT_EQ(ModeOf(real_dir + "/LETTER.TXT"), 0600u);
+  EXPECT_EQ(Row(3), " Your original document is saved in " + backup);
+}
+
+TEST_F(CorrectionTest, FailedWriteEndsTheRunWithTheDocumentAsItWas) {
+  WriteFile(DocFile, "teh\n");
+  SetChanges({{"teh", "the"}});
+  Sys.fsync = [](int) {
+    errno = EIO;
+    return -1;
+  };
+  std::string out;
+  int code = -1;
+  out = StdoutOf([&] { code = ExitCodeOf(CorrectDocument); });
+  EXPECT_EQ(code, 101);
+  EXPECT_EQ(out.rfind("Runtime error 101 at writing to the disk " + DocFile, 0), 0u) << out;
+  EXPECT_EQ(ReadFile(DocFile), "teh\n");
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include "dictionary/check.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dictionary/dictionary_fixture.h"
+#include "run/startup.h"
+#include "support/console.h"
+#include "support/fake_console.h"
+#include "support/heap.h"
+#include "support/run_end.h"
+
+namespace {
+
+// Absolute rows of the check box's window (columns 9 to 67, rows 16 to 21).
+constexpr int kNameRow = 17;
+constexpr int kHeadingsRow = 19;
+constexpr int kCountsRow = 20;
+
+class CheckTest : public DictionaryTest {
+ protected:
+  // Makes SortedWords hold the words in the order given.
+  void SetSortedWords(const std::vector<std::string>& words) {
+    WordLink** tail = &SortedWords;
+    for (const std::string& w : words) {
+      WordLink* link = NewRecord<WordLink>(kReviewEntryBytes);
+      link->word = MakeWordNode(w);
+      *tail = link;
+      tail = &link->next;
+    }
+  }
+
+  // The check as the scan leaves the screen: white on blue.
+  void RunCheck() {
+    TextAttr = 0x1F;
+    CheckDictionary();
+  }
+};
+
+std::string UnknownWords() {
+  std::string words;
+  for (ReviewEntry* e = UnknownList; e; e = e->next) {
+    if (!words.empty()) words += ' ';
+    words += WordText(e->word);
+  }
+  return words;
+}
+
+// The three figures of the counts row: lines read, known, unknown.
+std::vector<int> ShownCounts() {
+  std::istringstream row(ScreenText(9, 67, kCountsRow));
+  std::vector<int> counts(3, -1);
+  row >> counts[0] >> counts[1] >> counts[2];
+  return counts;
+}
+
+TEST_F(CheckTest, MergesWordsAgainstTheDictionaryLines) {
+  struct Case {
+    const char* name;
+    std::string dictionary;
+    std::vector<std::string> words;
+    const char* unknown;
+    std::vector<int> counts;  // lines read, known, unknown
+  };
+  const std::string long_line(300, 'a');
+  const Case cases[] = {
+      {"trailing blanks are removed", "apple   \n", {"apple"}, "", {1, 1, 0}},
+      {"a leading blank stays", " apple\n", {"apple"}, "apple", {1, 0, 1}},
+      {"a tab stays", "apple\t\n", {"apple"}, "apple", {1, 0, 1}},
+      {"an upper-case letter inside never matches", "apPle\n", {"apple"}, "apple", {1, 0, 1}},
+      {"an upper-case first letter is passed over",
+       "Apple\nbee\n",
+       {"apple", "bee"},
+       "apple",
+       {2, 1, 1}},
+      {"empty lines and blank lines are counted", "\n\n   \nant\n", {"ant"}, "", {4, 1, 0}},
+      {"a duplicate line is harmless", "ant\nant\nbee\n", {"ant", "bee"}, "", {3, 2, 0}},
+      {"out of order", "bee\nant\n", {"ant", "bee"}, "ant", {1, 1, 1}},
+      {"words after the last line are unknown",
+       "ant\nbee\n",
+       {"ant", "cat", "dog"},
+       "cat dog",
+       {2, 1, 2}},
+      {"reading stops at the last word's line", "ant\nbee\ncat\ndog\n", {"bee"}, "", {2, 1, 0}},
+      {"a 26 at a line start ends the dictionary",
+       "ant\n\x1a"
+       "bee\n",
+       {"ant", "bee"},
+       "bee",
+       {1, 1, 1}},
+      {"a 26 inside a line ends only that line",
+       "ant\x1a"
+       "bee\n",
+       {"ant", "bee"},
+       "",
+       {2, 2, 0}},
+      {"an empty dictionary", "", {"root", "zebra"}, "root zebra", {0, 0, 2}},
+      {"CR LF and a last line without its end", "ant\r\nbee", {"ant", "bee"}, "", {2, 2, 0}},
+      {"a line of byte 255 ends the walk",
+       "ant\n\xff\nzebra\n",
+       {"ant", "zebra"},
+       "zebra",
+       {2, 1, 1}},
+      {"a long line counts as its pieces", long_line + "\nb\n", {"b"}, "", {3, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteDictionary(c.dictionary);
+    SetSortedWords(c.words);
+    AddCount = ChangeCount = 7;
+    RunCheck();
+    EXPECT_EQ(UnknownWords(), c.unknown);
+    EXPECT_EQ(ShownCounts(), c.counts);
+    EXPECT_EQ(UnknownCount, c.counts[2]);
+    EXPECT_EQ(AddCount, 0);
+    EXPECT_EQ(ChangeCount, 0);
+    for (ReviewEntry* e = UnknownList; e; e = e->next) {
+      ASSERT_NE(e->replacement, nullptr);
+      EXPECT_EQ(StrText(e->replacement), "");
+    }
+    NextCase();
+  }
+}
+
+TEST_F(CheckTest, DrawsTheBoxWithItsTextsAndColours) {
+  WriteDictionary("ant\nbee\n");
+  SetSortedWords({"ant", "root"});
+  RunCheck();
+  EXPECT_EQ(ScreenText(8, 69, 15), "\xd5" + std::string(60, '\xcd') + "\xb8");
+  EXPECT_EQ(ScreenText(8, 69, 22), "\xd4" + std::string(60, '\xcd') + "\xbe");
+  for (int y = 16; y <= 21; ++y) {
+    EXPECT_EQ(ScreenText(8, 8, y), "\xb3");
+    EXPECT_EQ(ScreenText(69, 69, y), "\xb3");
+  }
+  EXPECT_EQ(ForegroundRow(15).substr(7, 62), std::string(62, '7'));
+  EXPECT_EQ(BackgroundRow(15).substr(7, 62), std::string(62, '1'));
+
+  std::string name_line = " Checking dictionary " + DictName + ":";
+  EXPECT_EQ(ScreenText(9, 8 + name_line.size(), kNameRow), name_line);
+  EXPECT_EQ(ForegroundRow(kNameRow).substr(8, name_line.size()),
+            std::string(name_line.size(), 'f'));
+  EXPECT_EQ(ScreenText(9, 64, kHeadingsRow),
+            "     Dictionary words      Known words     Unknown words");
+  EXPECT_EQ(ForegroundRow(kHeadingsRow).substr(8, 56), std::string(56, 'a'));
+  EXPECT_EQ(ScreenText(9, 59, kCountsRow),
+            std::string(14, ' ') + "2" + std::string(19, ' ') + "1" + std::string(15, ' ') + "1");
+  EXPECT_EQ(ForegroundRow(kCountsRow).substr(8, 51), std::string(51, 'e'));
+  EXPECT_EQ(WhereX(), 52);
+  EXPECT_EQ(WhereY(), kCountsRow - 15);
+  EXPECT_EQ(TextAttr, 0x1F);
+}
+
+std::string CountsRow(int lines, int known, int unknown) {
+  std::ostringstream row;
+  row.width(15);
+  row << lines;
+  row.width(20);
+  row << known;
+  row.width(16);
+  row << unknown;
+  return row.str();
+}
+
+TEST_F(CheckTest, ShowsTheCountsBeforeEachThousandLinesAndAtTheEnd) {
+  struct Case {
+    const char* name;
+    int lines;
+    std::vector<int> shown_lines;  // the lines-read figure of each showing
+  };
+  const Case cases[] = {
+      {"an empty dictionary: only at the end", 0, {0}},
+      {"one line", 1, {0, 1}},
+      {"1000 lines", 1000, {0, 1000}},
+      {"1001 lines", 1001, {0, 1000, 1001}},
+      {"2500 lines", 2500, {0, 1000, 2000, 2500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dictionary;
+    for (int i = 0; i < c.lines; ++i) dictionary += "a" + std::to_string(10000 + i) + "\n";
+    WriteDictionary(dictionary);
+    SetSortedWords({"b"});
+    RecordRowAtEachShowing(9, 59, kCountsRow);
+    RunCheck();
+    std::vector<std::string> expected;
+    for (int lines : c.shown_lines) expected.push_back(CountsRow(lines, 0, 0));
+    expected.back() = CountsRow(c.lines, 0, 1);
+    // The wait shows the screen once more, with the final counts.
+    expected.push_back(expected.back());
+    EXPECT_EQ(RecordedRows(), expected);
+    NextCase();
+  }
+}
+
+TEST_F(CheckTest, EndsTheRunWhenTheDictionaryCannotBeOpened) {
+  DictName = PathOf("MISSING.DCT");
+  SetSortedWords({"root"});
+  EXPECT_EQ(ExitCodeOf([] { CheckDictionary(); }), 0);
+  EXPECT_EQ(ScreenText(9, 36, kCountsRow), " Can't open dictionary file.");
+  EXPECT_EQ(ForegroundRow(kCountsRow).substr(8, 28), std::string(28, 'e'));
+}
+
+}  // namespace

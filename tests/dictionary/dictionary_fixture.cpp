@@ -1,0 +1,104 @@
+#include "dictionary/dictionary_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "dictionary/check.h"
+#include "run/startup.h"
+#include "support/console.h"
+#include "support/fake_console.h"
+#include "support/files.h"
+#include "support/heap.h"
+#include "support/heap_strings.h"
+#include "support/process.h"
+#include "support/run_end.h"
+#include "support/syscalls.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+int64_t FakeNs = 0;
+int RecordX1 = 0, RecordX2 = 0, RecordY = 0;
+std::vector<std::string> Recorded;
+
+int FastClock(clockid_t, struct timespec* ts) {
+  FakeNs += 50'000'000;
+  ts->tv_sec = FakeNs / 1'000'000'000;
+  ts->tv_nsec = FakeNs % 1'000'000'000;
+  return 0;
+}
+
+int NoSleep(const struct timespec*, struct timespec*) {
+  return 0;
+}
+
+void OpenNothing() {}
+void RecordRow() {
+  if (RecordY) Recorded.push_back(ScreenText(RecordX1, RecordX2, RecordY));
+}
+int NoKey() {
+  RunError(kErrDiskRead, "reading a key: none in this test");
+}
+void NoBeep() {}
+void CloseNothing(bool) {}
+
+const ConsoleBackend RecordingBackend = {OpenNothing, RecordRow, NoKey, NoBeep, CloseNothing};
+
+}  // namespace
+
+void DictionaryTest::SetUp() {
+  UseTestSyscalls();
+  struct timespec now = {};
+  RealSyscalls.clock_gettime(CLOCK_MONOTONIC, &now);
+  FakeNs = std::max<int64_t>(FakeNs, now.tv_sec * 1'000'000'000LL + now.tv_nsec);
+  Sys.clock_gettime = FastClock;
+  Sys.nanosleep = NoSleep;
+  UseFakeConsole();
+  OpenScreen();
+  RecordY = 0;
+  Recorded.clear();
+  ResetFiles();
+  ResetHeap();
+  ResetWordTree();
+  ResetCheck();
+  ResetNames();
+  dir_ = MakeTempDir();
+}
+
+void DictionaryTest::TearDown() {
+  ResetFiles();
+  std::filesystem::remove_all(dir_);
+  Sys = RealSyscalls;
+}
+
+std::string DictionaryTest::PathOf(std::string_view name) const {
+  return dir_ + "/" + std::string(name);
+}
+
+void DictionaryTest::WriteDictionary(std::string_view bytes) {
+  DictName = PathOf("ORTHEX.DCT");
+  WriteFile(DictName, bytes);
+}
+
+WordNode* MakeWordNode(std::string_view w) {
+  WordNode* node = NewRecord<WordNode>(kWordNodeBytes);
+  savestr(node->word, w);
+  return node;
+}
+
+void RecordRowAtEachShowing(int x1, int x2, int y) {
+  Backend = &RecordingBackend;
+  RecordX1 = x1;
+  RecordX2 = x2;
+  RecordY = y;
+}
+
+const std::vector<std::string>& RecordedRows() {
+  return Recorded;
+}
+
+std::string TrimmedRow(int y) {
+  std::string row = ScreenRow(y);
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}

@@ -1,0 +1,258 @@
+#include "dictionary/update.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dictionary/check.h"
+#include "dictionary/dictionary_fixture.h"
+#include "run/startup.h"
+#include "support/console.h"
+#include "support/fake_console.h"
+#include "support/heap.h"
+#include "support/heap_strings.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Absolute rows of the update's report in the inner window (rows 2 to 24).
+constexpr int kBackupRow = 3;
+constexpr int kAddingRow = 4;
+constexpr int kProgressRow = 5;
+constexpr int kAddRow = 6;
+
+// A word of UnknownList and its replacement.
+using Entry = std::pair<std::string, std::string>;
+const std::string kAdd(kAddMarker);
+
+class UpdateTest : public DictionaryTest {
+ protected:
+  void SetEntries(const std::vector<Entry>& entries) {
+    ReviewEntry** tail = &UnknownList;
+    for (const auto& [word, replacement] : entries) {
+      ReviewEntry* e = NewRecord<ReviewEntry>(kReviewEntryBytes);
+      e->word = MakeWordNode(word);
+      savestr(e->replacement, replacement);
+      *tail = e;
+      tail = &e->next;
+    }
+  }
+
+  // The update as the review leaves the screen: the inner window, white on blue.
+  void RunUpdate() {
+    DocName = "LETTER.TXT";
+    AddCount = 1;
+    TextAttr = 0x1F;
+    Window(3, 2, 78, 24);
+    ClrScr();
+    UpdateDictionary();
+  }
+};
+
+TEST_F(UpdateTest, MergesTheAddedWordsIntoTheOldLines) {
+  struct Case {
+    const char* name;
+    std::string old_dictionary;
+    std::vector<Entry> entries;
+    std::string new_dictionary;
+    const char* final_counts;
+  };
+  const Case cases[] = {
+      {"between two lines",
+       "apple\ncherry\n",
+       {{"banana", kAdd}},
+       "apple\r\nbanana\r\ncherry\r\n",
+       "   3 dictionary words, 1 words added"},
+      {"before the first line",
+       "bee\ncat\n",
+       {{"ant", kAdd}},
+       "ant\r\nbee\r\ncat\r\n",
+       "   3 dictionary words, 1 words added"},
+      {"after the last line",
+       "ant\nbee\n",
+       {{"cat", kAdd}, {"dog", kAdd}},
+       "ant\r\nbee\r\ncat\r\ndog\r\n",
+       "   4 dictionary words, 2 words added"},
+      {"an empty dictionary",
+       "",
+       {{"ant", kAdd}, {"bee", kAdd}},
+       "ant\r\nbee\r\n",
+       "   2 dictionary words, 2 words added"},
+      {"entries not added",
+       "ant\ncat\n",
+       {{"bee", ""}, {"cow", "cows"}, {"dog", "[dog]"}},
+       "ant\r\ncat\r\n",
+       "   2 dictionary words, 0 words added"},
+      {"trailing blanks go, empty lines stay",
+       "ant   \n\n   \ncat\n",
+       {{"bee", kAdd}},
+       "ant\r\n\r\n\r\nbee\r\ncat\r\n",
+       "   5 dictionary words, 1 words added"},
+      {"a 26 at a line start ends the old lines",
+       "ant\n\x1a"
+       "cat\n",
+       {{"bee", kAdd}},
+       "ant\r\nbee\r\n",
+       "   2 dictionary words, 1 words added"},
+      {"a 26 inside a line ends only that line",
+       "ant\x1a"
+       "cat\n",
+       {{"bee", kAdd}},
+       "ant\r\nbee\r\ncat\r\n",
+       "   3 dictionary words, 1 words added"},
+      {"out of order: before the first greater line met",
+       "cat\nbee\n",
+       {{"bee", kAdd}},
+       "bee\r\ncat\r\nbee\r\n",
+       "   3 dictionary words, 1 words added"},
+      {"a line equal to a word is written once",
+       "ant\nbee\ndog\n",
+       {{"bee", kAdd}, {"cat", kAdd}},
+       "ant\r\nbee\r\ncat\r\ndog\r\n",
+       "   4 dictionary words, 1 words added"},
+      {"a line equal to the last word",
+       "ant\nbee\n",
+       {{"bee", kAdd}},
+       "ant\r\nbee\r\n",
+       "   2 dictionary words, 0 words added"},
+      {"a line of byte 255 is an ordinary line",
+       "ant\n\xff\nzoo\n",
+       {{"bee", kAdd}, {"zzz", kAdd}},
+       "ant\r\nbee\r\nzzz\r\n\xff\r\nzoo\r\n",
+       "   5 dictionary words, 2 words added"},
+      {"a last line without its end",
+       "ant\r\ncat",
+       {{"bee", kAdd}},
+       "ant\r\nbee\r\ncat\r\n",
+       "   3 dictionary words, 1 words added"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteDictionary(c.old_dictionary);
+    SetEntries(c.entries);
+    RunUpdate();
+    EXPECT_EQ(ReadFile(DictName), c.new_dictionary);
+    EXPECT_EQ(ReadFile(PathOf("ORTHEX.DC$")), c.old_dictionary);
+    EXPECT_EQ(TrimmedRow(kProgressRow), "  " + std::string(c.final_counts));
+    NextCase();
+  }
+}
+
+TEST_F(UpdateTest, ReportsTheBackupAndEachAddedWord) {
+  WriteDictionary("apple\ncherry\n");
+  SetEntries({{"banana", kAdd}});
+  RunUpdate();
+  EXPECT_EQ(TrimmedRow(2), "");
+  EXPECT_EQ(TrimmedRow(kBackupRow), "   Original dictionary saved in " + PathOf("ORTHEX.DC$"));
+  EXPECT_EQ(TrimmedRow(kAddingRow), "   Adding new words to dictionary from LETTER.TXT:");
+  EXPECT_EQ(TrimmedRow(kProgressRow), "     3 dictionary words, 1 words added");
+  EXPECT_EQ(TrimmedRow(kAddRow), "     Add: banana");
+  EXPECT_EQ(ForegroundRow(kBackupRow).substr(2, 30), std::string(30, 'f'));
+  EXPECT_EQ(ForegroundRow(kAddingRow).substr(2, 30), std::string(30, 'f'));
+  EXPECT_EQ(ForegroundRow(kProgressRow).substr(2, 30), std::string(30, '7'));
+  EXPECT_EQ(ForegroundRow(kAddRow).substr(2, 30), std::string(30, '7'));
+  EXPECT_EQ(WhereX(), 1);
+  EXPECT_EQ(WhereY(), 6);
+}
+
+TEST_F(UpdateTest, AShorterAddedWordClearsTheLongerOneBeforeIt) {
+  WriteDictionary("");
+  SetEntries({{"elephant", kAdd}, {"fox", kAdd}});
+  RunUpdate();
+  EXPECT_EQ(TrimmedRow(kAddRow), "     Add: fox");
+}
+
+TEST_F(UpdateTest, AtTheWindowBottomTheReportsScrollTheWindow) {
+  WriteDictionary("bee\n");
+  SetEntries({{"ant", kAdd}});
+  DocName = "LETTER.TXT";
+  AddCount = 1;
+  TextAttr = 0x1F;
+  Window(3, 2, 78, 24);
+  ClrScr();
+  GotoXY(1, 20);
+  UpdateDictionary();
+  // The progress row was the bottom row: the report pushed it up one, and the
+  // line ends after the final counts once more.
+  EXPECT_EQ(TrimmedRow(22), "     2 dictionary words, 1 words added");
+  EXPECT_EQ(TrimmedRow(23), "     Add: ant");
+  EXPECT_EQ(TrimmedRow(24), "");
+}
+
+TEST_F(UpdateTest, ShowsTheProgressAtEachThousandLinesWritten) {
+  std::string old_dictionary;
+  for (int i = 0; i < 2500; ++i) old_dictionary += "a" + std::to_string(10000 + i) + "\n";
+  WriteDictionary(old_dictionary);
+  SetEntries({{"b", kAdd}});
+  RecordRowAtEachShowing(3, 78, kProgressRow);
+  RunUpdate();
+  std::vector<std::string> shown;
+  for (const std::string& row : RecordedRows()) shown.push_back(row.substr(0, row.find("  ", 3)));
+  EXPECT_EQ(shown, (std::vector<std::string>{"   1000 dictionary words, 0 words added",
+                                             "   2000 dictionary words, 0 words added"}));
+  EXPECT_EQ(TrimmedRow(kProgressRow), "     2501 dictionary words, 1 words added");
+  EXPECT_EQ(TrimmedRow(kAddRow), "     Add: b");
+  EXPECT_EQ(ReadFile(DictName).substr(2500 * 8), "b\r\n");
+}
+
+TEST_F(UpdateTest, ShowsTheProgressAfterEachEntryBeforeTheFirstLine) {
+  WriteDictionary("m\n");
+  SetEntries({{"a", ""}, {"b", ""}, {"c", kAdd}});
+  RecordRowAtEachShowing(3, 78, kProgressRow);
+  RunUpdate();
+  std::vector<std::string> shown;
+  for (const std::string& row : RecordedRows()) shown.push_back(row.substr(0, row.find("  ", 3)));
+  EXPECT_EQ(shown, (std::vector<std::string>{"   0 dictionary words, 0 words added",
+                                             "   0 dictionary words, 0 words added"}));
+  EXPECT_EQ(ReadFile(DictName), "c\r\nm\r\n");
+}
+
+TEST_F(UpdateTest, ThroughALinkRewritesTheFileItLeadsTo) {
+  std::filesystem::create_directory(PathOf("real"));
+  WriteFile(PathOf("real/ORTHEX.DCT"), "ant\ncat\n");
+  std::filesystem::create_symlink(PathOf("real/ORTHEX.DCT"), PathOf("ORTHEX.DCT"));
+  DictName = PathOf("ORTHEX.DCT");
+  SetEntries({{"bee", kAdd}});
+  RunUpdate();
+  EXPECT_TRUE(std::filesystem::is_symlink(PathOf("ORTHEX.DCT")));
+  EXPECT_EQ(ReadFile(PathOf("ORTHEX.DCT")), "ant\r\nbee\r\ncat\r\n");
+  EXPECT_EQ(ReadFile(PathOf("real/ORTHEX.DC$")), "ant\ncat\n");
+  EXPECT_EQ(TrimmedRow(kBackupRow), "   Original dictionary saved in " + PathOf("real/ORTHEX.DC$"));
+}
+
+TEST_F(UpdateTest, DoesNothingWhenNoWordWasChosenForAdding) {
+  WriteDictionary("ant\n");
+  WriteFile(PathOf("ORTHEX.DC$"), "old backup");
+  SetEntries({{"bee", kAdd}});
+  AddCount = 0;
+  TextAttr = 0x1F;
+  Window(3, 2, 78, 24);
+  ClrScr();
+  UpdateDictionary();
+  EXPECT_EQ(ReadFile(DictName), "ant\n");
+  EXPECT_EQ(ReadFile(PathOf("ORTHEX.DC$")), "old backup");
+  for (int y = 2; y <= 24; ++y) EXPECT_EQ(TrimmedRow(y), "");
+}
+
+TEST_F(UpdateTest, ReplacesAnOldBackupAndASecondCheckFindsTheWords) {
+  WriteDictionary("apple\ncherry\n");
+  WriteFile(PathOf("ORTHEX.DC$"), "old backup");
+  SetEntries({{"banana", kAdd}, {"date", kAdd}});
+  RunUpdate();
+  EXPECT_EQ(ReadFile(PathOf("ORTHEX.DC$")), "apple\ncherry\n");
+
+  SortedWords = nullptr;
+  WordLink** tail = &SortedWords;
+  for (ReviewEntry* e = UnknownList; e; e = e->next) {
+    *tail = NewRecord<WordLink>(kReviewEntryBytes);
+    (*tail)->word = e->word;
+    tail = &(*tail)->next;
+  }
+  CheckDictionary();
+  EXPECT_EQ(UnknownCount, 0);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// A whole run end to end: a document with corrections, a mark and an added
+// word, both files rewritten with their backups, then a second run over the
+// result that finds nothing left to add.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/orx_run.h"
+
+namespace {
+
+constexpr const char* kLetter = "Teh quikc fox jumpd over the lazzy dog.\nOrthex is here.\n";
+constexpr const char* kDictionary = "dog\nfox\nhere\nis\njumped\nlazy\nover\nquick\nroot\nthe\n";
+
+struct Letter {
+  OrxOptions options;
+  std::string File(const char* name) const { return options.dir + "/" + name; }
+};
+
+Letter PlaceLetter() {
+  Letter letter;
+  letter.options.dir = MakeTempDir();
+  letter.options.args = {"LETTER.TXT"};
+  WriteFile(letter.File("LETTER.TXT"), kLetter);
+  WriteFile(letter.File("ORTHEX.DCT"), kDictionary);
+  return letter;
+}
+
+// Waits for word n of count before typing its command.
+void Decide(OrxRun& run, int n, int count, const std::string& keys) {
+  ASSERT_TRUE(run.WaitForText(3, "Word " + std::to_string(n) + " of " + std::to_string(count)));
+  run.Type(keys.substr(0, 1));
+  if (keys.size() == 1) return;
+  ASSERT_TRUE(run.WaitForText(0, "New spelling:"));
+  run.Type(keys.substr(1));
+}
+
+void EndReview(OrxRun& run) {
+  ASSERT_TRUE(run.WaitForText(0, "go through the words again?"));
+  run.Type("n");
+}
+
+TEST(CorrectionEndToEnd, CorrectsMarksAddsAndASecondRunFindsNothingToAdd) {
+  Letter letter = PlaceLetter();
+  {
+    OrxRun run(letter.options);
+    // The unknown words in order: jumpd, lazzy, orthex, quikc, teh.
+    Decide(run, 1, 5, "cjumped\r");
+    Decide(run, 2, 5, "m");
+    Decide(run, 3, 5, "a");
+    Decide(run, 4, 5, "cquick\r");
+    Decide(run, 5, 5, "cthe\r");
+    EndReview(run);
+    EXPECT_EQ(run.WaitForExit(), 0);
+  }
+  EXPECT_EQ(ReadFile(letter.File("LETTER.TXT")),
+            "The quick fox jumped over the [lazzy] dog.\r\nOrthex is here.\r\n");
+  EXPECT_EQ(ReadFile(letter.File("LETTER.TX$")), kLetter);
+  EXPECT_EQ(ReadFile(letter.File("ORTHEX.DCT")),
+            "dog\r\nfox\r\nhere\r\nis\r\njumped\r\nlazy\r\northex\r\nover\r\nquick\r\nroot\r\n"
+            "the\r\n");
+  EXPECT_EQ(ReadFile(letter.File("ORTHEX.DC$")), kDictionary);
+
+  std::string corrected = ReadFile(letter.File("LETTER.TXT"));
+  std::string merged = ReadFile(letter.File("ORTHEX.DCT"));
+  {
+    OrxRun run(letter.options);
+    // Only the marked word is left, and it is ignored: nothing is rewritten.
+    Decide(run, 1, 1, "i");
+    EndReview(run);
+    EXPECT_EQ(run.WaitForExit(), 0);
+  }
+  EXPECT_EQ(ReadFile(letter.File("LETTER.TXT")), corrected);
+  EXPECT_EQ(ReadFile(letter.File("LETTER.TX$")), kLetter);
+  EXPECT_EQ(ReadFile(letter.File("ORTHEX.DCT")), merged);
+  EXPECT_EQ(ReadFile(letter.File("ORTHEX.DC$")), kDictionary);
+}
+
+}  // namespace

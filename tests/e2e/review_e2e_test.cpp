@@ -1,0 +1,124 @@
+// A whole review typed into the program in a pseudo-terminal, the screen read
+// back after every command.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "e2e/orx_run.h"
+
+namespace {
+
+constexpr int kPumpMs = 20;
+
+// Row y of the screen from column 3 on (the main window), trailing blanks dropped.
+std::string InnerRow(const OrxRun& run, int y, int x1 = 3, int x2 = 78) {
+  std::string row = run.Screen().Text(y, x1, x2);
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+// Lets the program run until done() holds or the deadline passes. The screen
+// is drawn from the top down, so a row is checked only once it is final.
+bool Eventually(OrxRun& run, const std::function<bool()>& done) {
+  for (int waited = 0; waited <= kWaitMs; waited += kPumpMs) {
+    if (done()) return true;
+    run.WaitForText(1, "\x01", kPumpMs);
+  }
+  return false;
+}
+
+void ExpectRow(OrxRun& run, int y, const std::string& text, int x1 = 3, int x2 = 78) {
+  Eventually(run, [&] { return InnerRow(run, y, x1, x2) == text; });
+  EXPECT_EQ(InnerRow(run, y, x1, x2), text) << "row " << y;
+}
+
+// The context box: screen rows 9 to 11, columns 9 to 76.
+void ExpectContext(OrxRun& run, const std::string& before, const std::string& own,
+                   const std::string& after) {
+  ExpectRow(run, 9, before, 9, 76);
+  ExpectRow(run, 10, own, 9, 76);
+  ExpectRow(run, 11, after, 9, 76);
+}
+
+// The echo of a command and its name stand on the window's row 13 (screen
+// row 14) during the pause after it; then the bare prompt comes back.
+void ExpectEcho(OrxRun& run, const std::string& echo) {
+  EXPECT_TRUE(Eventually(run, [&] { return run.FirstShowing(14, echo).has_value(); })) << echo;
+}
+
+std::string Counter(const std::string& counter) {
+  return " Reviewing unknown words in LETTER.TXT:" + std::string(20, ' ') + counter;
+}
+
+TEST(ReviewEndToEnd, AWholeReviewTypedAtTheKeyboard) {
+  OrxOptions options;
+  options.args = {"LETTER.TXT"};
+  options.dir = MakeTempDir();
+  WriteFile(options.dir + "/LETTER.TXT", "Teh cat sat.\nA wrod here.\nThe cat and teh dog.\n");
+  CopyDictionary(options.dir);
+  OrxRun run(options);
+
+  ExpectRow(run, 23, "      (P)revious - Back up to the previous word");
+  ExpectRow(run, 16, "   Commands Available:");
+  ExpectRow(run, 3, Counter("Word 1 of 2"));
+  ExpectRow(run, 6, " Word: teh  (line 1, 3)");
+  ExpectRow(run, 8, "Context", 60, 66);
+  ExpectContext(run, "", "Teh cat sat.", "A wrod here.");
+  ExpectRow(run, 9, "    0", 3, 7);
+  ExpectRow(run, 10, "    1", 3, 7);
+  ExpectRow(run, 11, "    2", 3, 7);
+  ExpectRow(run, 14, "   Action?");
+
+  run.Type("n");
+  ExpectEcho(run, "   Action? Next context");
+  ExpectRow(run, 6, " Word: teh  (line 3)");
+  ExpectContext(run, "A wrod here.", "The cat and teh dog.", "");
+  ExpectRow(run, 14, "   Action?");
+
+  run.Type("x");
+  ExpectEcho(run, "   Action? X???");
+  ExpectRow(run, 14, "   Action?");
+  ExpectRow(run, 6, " Word: teh  (line 3)");
+
+  run.Type("c");
+  ExpectRow(run, 14, "   Action? Correct.  New spelling:");
+  run.Type("the\r");
+  ExpectEcho(run, "   Action? Correct.  New spelling: the");
+  ExpectRow(run, 14, "   Action?");
+  ExpectRow(run, 3, Counter("Word 2 of 2"));
+  ExpectRow(run, 6, " Word: wrod  (line 2)");
+  ExpectContext(run, "Teh cat sat.", "A wrod here.", "The cat and teh dog.");
+
+  run.Type("m");
+  ExpectRow(run, 23, "");
+  ExpectRow(run, 14, " End of word review.");
+  ExpectRow(run, 15, "");
+  ExpectRow(run, 16, " Do you want to go through the words again?");
+  ExpectRow(run, 17, "");
+  run.Type("q");
+  run.Type("y");
+  ExpectRow(run, 23, "      (P)revious - Back up to the previous word");
+  ExpectRow(run, 16, "   Commands Available:");
+  ExpectRow(run, 3, Counter("Word 1 of 2"));
+  ExpectRow(run, 6, " Word: teh --> the  (line 1, 3)");
+  ExpectRow(run, 14, "   Action?");
+
+  run.Type("l");
+  ExpectEcho(run, "   Action? Last word");
+  ExpectRow(run, 3, Counter("Word 2 of 2"));
+  ExpectRow(run, 6, " Word: wrod --> [wrod]  (line 2)");
+  run.Type("i");
+  ExpectRow(run, 16, " Do you want to go through the words again?");
+  run.Type("n");
+  EXPECT_EQ(run.WaitForExit(), 0);
+
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"),
+            "The cat sat.\r\nA wrod here.\r\nThe cat and the dog.\r\n");
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TX$"),
+            "Teh cat sat.\nA wrod here.\nThe cat and teh dog.\n");
+  std::filesystem::remove_all(options.dir);
+}
+
+}  // namespace

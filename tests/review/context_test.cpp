@@ -1,0 +1,275 @@
+#include "review/context.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "review/review_fixture.h"
+#include "support/console.h"
+#include "support/fake_console.h"
+#include "support/frame.h"
+
+namespace {
+
+const std::string kTopBorder = "\xD5" + std::string(68, '\xCD') + "\xB8";
+const std::string kBottomBorder = "\xD4" + std::string(68, '\xCD') + "\xBE";
+
+class ContextTest : public ReviewFixture {
+ protected:
+  // The document opened as the review leaves it, under the context box.
+  static void Open(const std::string& document) {
+    WriteDocument(document);
+    Window(1, 1, 80, 25);
+    TextColor(7);
+    DrawFrame(8, 8, 78, 12, 3);
+    Window(3, 2, 78, 24);
+    OpenContextDocument();
+  }
+
+  // Shows an occurrence as the review does, after the word on row 5.
+  static void Show(std::string_view word, const LineRef* occurrence) {
+    GotoXY(8, 5);
+    TextColor(14);
+    Write(word);
+    ClrEol();
+    ShowContext(occurrence);
+  }
+};
+
+const LineRef* Occurrence(const WordNode* node, int index) {
+  const LineRef* ref = node->lines;
+  while (index-- > 0) ref = ref->next;
+  return ref;
+}
+
+std::string NumberColumn() {
+  return MainRow(8).substr(0, 5) + "|" + MainRow(9).substr(0, 5) + "|" + MainRow(10).substr(0, 5);
+}
+
+std::string Box() {
+  return BoxRow(1) + "|" + BoxRow(2) + "|" + BoxRow(3);
+}
+
+struct ShowCase {
+  const char* name;
+  std::string document;
+  std::vector<uint32_t> lines;
+  std::vector<int> shown;  // indexes into lines, shown in this order
+  const char* list;        // row 5 after the word
+  const char* numbers;
+  const char* box;
+  int opens;
+  int32_t line_no;
+};
+
+const ShowCase kShowCases[] = {
+    {"on line 1",
+     NumberedLines(5),
+     {1},
+     {0},
+     "  (line 1)",
+     "    0|    1|    2",
+     "|line 1|line 2",
+     2,
+     2},
+    {"on the last line",
+     NumberedLines(5),
+     {5},
+     {0},
+     "  (line 5)",
+     "    4|    5|    6",
+     "line 4|line 5|",
+     1,
+     5},
+    {"the same occurrence twice",
+     NumberedLines(5),
+     {3},
+     {0, 0},
+     "  (line 3)",
+     "    2|    3|    4",
+     "line 2|line 3|line 4",
+     2,
+     4},
+    {"reading on to a line three ahead",
+     NumberedLines(9),
+     {3, 6},
+     {0, 1},
+     "  (line 6)",
+     "    5|    6|    7",
+     "line 5|line 6|line 7",
+     1,
+     7},
+    {"reopening for a line two ahead",
+     NumberedLines(9),
+     {3, 5},
+     {0, 1},
+     "  (line 5)",
+     "    4|    5|    6",
+     "line 4|line 5|line 6",
+     2,
+     6},
+    {"reopening for the next line",
+     NumberedLines(9),
+     {3, 4},
+     {0, 1},
+     "  (line 4)",
+     "    3|    4|    5",
+     "line 3|line 4|line 5",
+     2,
+     5},
+    {"going back",
+     NumberedLines(9),
+     {2, 7},
+     {1, 0},
+     "  (line 2, 7)",
+     "    1|    2|    3",
+     "line 1|line 2|line 3",
+     2,
+     3},
+    {"the list begins at the occurrence shown",
+     NumberedLines(50),
+     {3, 17, 45},
+     {1},
+     "  (line 17, 45)",
+     "   16|   17|   18",
+     "line 16|line 17|line 18",
+     1,
+     18},
+    {"a document shorter than its index",
+     NumberedLines(3),
+     {10},
+     {0},
+     "  (line 10)",
+     "    9|   10|   11",
+     "line 3|\x1a|",
+     1,
+     4},
+    {"a skip to line 250",
+     NumberedLines(300),
+     {250},
+     {0},
+     "  (line 250)",
+     "  249|  250|  251",
+     "line 249|line 250|line 251",
+     1,
+     251},
+};
+
+TEST_F(ContextTest, ShowsTheLinesAroundAnOccurrence) {
+  for (const ShowCase& c : kShowCases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Open(c.document);
+    WordNode* word = NewWord("teh", c.lines);
+    for (int index : c.shown) Show("teh", Occurrence(word, index));
+    EXPECT_EQ(MainRow(5), "       teh" + std::string(c.list));
+    EXPECT_EQ(NumberColumn(), c.numbers);
+    EXPECT_EQ(Box(), c.box);
+    EXPECT_EQ(OpenCalls(), c.opens);
+    EXPECT_EQ(LineNo, c.line_no);
+    EXPECT_EQ(MainColours(5, 11, 10 + std::string(c.list).size()),
+              std::string(std::string(c.list).size(), '7'));
+    EXPECT_EQ(MainColours(9, 1, 5), "aaaaa");
+    EXPECT_EQ(MainRow(7).substr(5), kTopBorder);
+    EXPECT_EQ(MainRow(11).substr(5), kBottomBorder);
+    EXPECT_EQ(TextAttr & 15, 15);
+    EXPECT_EQ(WhereX(), 1);
+    EXPECT_EQ(WhereY(), 1);
+  }
+}
+
+TEST_F(ContextTest, WithoutAnOccurrenceShowsNoLineAndReadsNothing) {
+  Open(NumberedLines(5));
+  Show("root", NewWord("", {3})->lines);
+  Show("root", nullptr);
+  EXPECT_EQ(MainRow(5), "       root  (no line)");
+  EXPECT_EQ(NumberColumn(), "     |     |     ");
+  EXPECT_EQ(Box(), "||");
+  EXPECT_EQ(OpenCalls(), 1);
+  EXPECT_EQ(LineNo, 4);
+}
+
+TEST_F(ContextTest, SearchingShowsEveryHundredthLineOverThePreviousFigure) {
+  Open(NumberedLines(300));
+  Show("teh", NewWord("", {50})->lines);
+  for (const std::string& shown : ShownSearchRows())
+    EXPECT_EQ(shown.find_first_of("0123456789"), std::string::npos) << shown;
+
+  SetUp();
+  Open(NumberedLines(300));
+  Show("teh", NewWord("", {250})->lines);
+  const std::vector<std::string> expected = {"   Searching...    100", "   Searching...    200"};
+  EXPECT_EQ(ShownSearchRows(), expected);
+}
+
+struct ListCase {
+  const char* name;
+  const char* word;
+  const char* list;
+};
+
+// The word ends where the list begins; numbers of three digits and a comma
+// take five columns each.
+const ListCase kListCases[] = {
+    {"a number written from column 64", "abcde",
+     "  (line 100, 101, 102, 103, 104, 105, 106, 107, 108, 109...)"},
+    {"none written from column 65", "abcdef",
+     "  (line 100, 101, 102, 103, 104, 105, 106, 107, 108...)"},
+};
+
+TEST_F(ContextTest, TheLineListStopsPastColumn64) {
+  for (const ListCase& c : kListCases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Open(NumberedLines(130));
+    Show(c.word, NewWord("", {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 120})->lines);
+    EXPECT_EQ(MainRow(5), "       " + std::string(c.word) + c.list);
+    EXPECT_EQ(MainRow(6), "");
+  }
+}
+
+struct LineCase {
+  const char* name;
+  std::string before, own, after;
+  std::string box;
+};
+
+const std::string k68(68, 'x');
+const std::string k69(69, 'y');
+const std::string kCut69 = std::string(65, 'y') + "...";
+
+const LineCase kLineCases[] = {
+    {"leading blanks dropped, a tab kept", "   abc", "\tdef", "     ", "abc|\tdef|"},
+    {"68 bytes in every row", k68, k68, k68, k68 + "|" + k68 + "|" + k68},
+    {"69 bytes cut to 65 and dots", k69, k69, k69, kCut69 + "|" + kCut69 + "|" + kCut69},
+    {"68 bytes after leading blanks", "  " + k68, "   " + k68, " " + k68,
+     k68 + "|" + k68 + "|" + k68},
+    {"a short line after a full one", k68, "ab", "", k68 + "|ab|"},
+};
+
+TEST_F(ContextTest, EachLineStaysInItsRowOfTheBox) {
+  for (const LineCase& c : kLineCases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Open(c.before + "\r\n" + c.own + "\r\n" + c.after + "\r\n");
+    Show("teh", NewWord("", {2})->lines);
+    EXPECT_EQ(Box(), c.box);
+    EXPECT_EQ(NumberColumn(), "    1|    2|    3");
+    EXPECT_EQ(MainRow(7).substr(5), kTopBorder);
+    EXPECT_EQ(MainRow(11).substr(5), kBottomBorder);
+  }
+}
+
+TEST_F(ContextTest, SteppingForwardReadsTheDocumentOnce) {
+  const std::string document = NumberedLines(40000);
+  Open(document);
+  std::vector<uint32_t> lines;
+  for (uint32_t line = 100; line <= 40000; line += 100) lines.push_back(line);
+  for (const LineRef* ref = NewWord("teh", lines)->lines; ref; ref = ref->next) Show("teh", ref);
+  EXPECT_EQ(Box(), "line 39999|line 40000|");
+  EXPECT_EQ(OpenCalls(), 1);
+  EXPECT_EQ(BytesRead(), document.size());
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include "review/review_fixture.h"
+
+#include <filesystem>
+
+#include "dictionary/check.h"
+#include "review/review.h"
+#include "run/startup.h"
+#include "support/console.h"
+#include "support/fake_console.h"
+#include "support/files.h"
+#include "support/heap.h"
+#include "support/heap_strings.h"
+#include "support/idle_wait.h"
+#include "support/process.h"
+#include "support/run_end.h"
+#include "support/syscalls.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+int Opens = 0;
+size_t Reads = 0;
+int64_t ClockNs = 0;
+int FlushesAtLastSlice = -1;
+std::vector<std::string> ActionRows;
+std::vector<std::string> SearchRows;
+ReviewEntry** UnknownTail = nullptr;
+std::string DocumentDir;
+const ConsoleBackend* FakeBackend = nullptr;
+ConsoleBackend Spy;
+
+int CountingOpen(const char* path, int flags, mode_t mode) {
+  ++Opens;
+  return RealSyscalls.open(path, flags, mode);
+}
+
+ssize_t CountingRead(int fd, void* buf, size_t count) {
+  ssize_t n = RealSyscalls.read(fd, buf, count);
+  if (n > 0) Reads += static_cast<size_t>(n);
+  return n;
+}
+
+// Every reading of the clock is 40 ms after the one before.
+int FastClock(clockid_t, struct timespec* ts) {
+  ClockNs += 40'000'000;
+  ts->tv_sec = ClockNs / 1'000'000'000;
+  ts->tv_nsec = ClockNs % 1'000'000'000;
+  return 0;
+}
+
+int NoSleep(const struct timespec*, struct timespec*) {
+  return 0;
+}
+
+// A pause gives up time slices; the first slice after the screen was shown
+// begins a new pause.
+void RecordingIntr(uint8_t number, Registers& regs) {
+  if (number == 0x15 && regs.ax == 0x1000 && FlushCount() != FlushesAtLastSlice) {
+    ActionRows.push_back(MainRow(13));
+  }
+  FlushesAtLastSlice = FlushCount();
+}
+
+void RecordingFlush() {
+  FakeBackend->flush();
+  SearchRows.push_back(BoxRow(2));
+}
+
+std::string TrimRight(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+}  // namespace
+
+void ReviewFixture::SetUp() {
+  ResetHeap();
+  ResetWordTree();
+  ResetCheck();
+  ResetReview();
+  ResetNames();
+  ResetFiles();
+  UseTestSyscalls();
+  Sys.open = CountingOpen;
+  Sys.read = CountingRead;
+  Sys.clock_gettime = FastClock;
+  Sys.nanosleep = NoSleep;
+  IntrService = RecordingIntr;
+  MultitaskerKind = 0;
+  Opens = 0;
+  Reads = 0;
+  UnknownTail = &UnknownList;
+  UseFakeConsole();
+  FakeBackend = Backend;
+  Spy = *Backend;
+  Spy.flush = RecordingFlush;
+  Backend = &Spy;
+  OpenScreen();
+  PaintMainScreen();
+  // Showing the screen once puts the console's time of the last showing on
+  // this clock, whatever clock the tests before used.
+  ShowScreen();
+  FlushesAtLastSlice = -1;
+  ActionRows.clear();
+  SearchRows.clear();
+}
+
+void ReviewFixture::TearDown() {
+  ResetFiles();
+  Backend = FakeBackend;
+  UseTestSyscalls();
+  IntrService = HostIntr;
+  MultitaskerKind = 3;
+  if (!DocumentDir.empty()) std::filesystem::remove_all(DocumentDir);
+  DocumentDir.clear();
+}
+
+void WriteDocument(std::string_view text) {
+  if (DocumentDir.empty()) DocumentDir = MakeTempDir();
+  DocFile = DocumentDir + "/LETTER.TXT";
+  WriteFile(DocFile, text);
+  DocName = "LETTER.TXT";
+}
+
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+WordNode* NewWord(std::string_view word, const std::vector<uint32_t>& lines) {
+  auto* node = NewRecord<WordNode>(kWordNodeBytes);
+  savestr(node->word, word);
+  LineRef** tail = &node->lines;
+  for (uint32_t line : lines) {
+    *tail = NewRecord<LineRef>(kLineRefBytes);
+    (*tail)->line = line;
+    node->last_line = *tail;
+    tail = &(*tail)->next;
+  }
+  return node;
+}
+
+ReviewEntry* AddUnknown(std::string_view word, const std::vector<uint32_t>& lines) {
+  auto* entry = NewRecord<ReviewEntry>(kReviewEntryBytes);
+  entry->word = NewWord(word, lines);
+  savestr(entry->replacement, "");
+  *UnknownTail = entry;
+  UnknownTail = &entry->next;
+  ++UnknownCount;
+  return entry;
+}
+
+int RunReview(std::string_view keys) {
+  QueueKeys(keys);
+  int code = 0;
+  StdoutOf([&] { code = ExitCodeOf(ReviewWords); });
+  return code;
+}
+
+int OpenCalls() {
+  return Opens;
+}
+size_t BytesRead() {
+  return Reads;
+}
+const std::vector<std::string>& PausedActionRows() {
+  return ActionRows;
+}
+const std::vector<std::string>& ShownSearchRows() {
+  return SearchRows;
+}
+
+std::string MainRow(int y) {
+  return TrimRight(ScreenText(3, 78, y + 1));
+}
+std::string BoxRow(int r) {
+  return TrimRight(ScreenText(9, 76, 8 + r));
+}
+std::string MainColours(int y, int x1, int x2) {
+  return ForegroundRow(y + 1).substr(x1 + 1, x2 - x1 + 1);
+}

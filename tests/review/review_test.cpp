@@ -1,0 +1,375 @@
+#include "review/review.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dictionary/check.h"
+#include "review/review_fixture.h"
+#include "run/startup.h"
+#include "support/console.h"
+#include "support/fake_console.h"
+#include "support/files.h"
+#include "support/heap.h"
+#include "support/heap_strings.h"
+
+namespace {
+
+constexpr int kWaitingForKey = 100;
+
+struct Placed {
+  int column;
+  std::string text;
+};
+
+// A main window row made of texts at their columns, trailing blanks dropped.
+std::string Row(const std::vector<Placed>& parts) {
+  std::string row(76, ' ');
+  for (const Placed& p : parts) row.replace(p.column - 1, p.text.size(), p.text);
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+const char* const kMenuRows[] = {
+    "   Commands Available:",
+    "      (A)dd      - Add this word to the dictionary",
+    "      (C)orrect  - Enter the corrected spelling for this word",
+    "      (I)gnore   - Skip over this word",
+    "      (L)ast     - Skip to the last unknown word",
+    "      (M)ark     - Mark this word so you can manually change it",
+    "      (N)ext     - Display next context in which this word is used",
+    "      (P)revious - Back up to the previous word",
+};
+
+void ExpectWholeMenu() {
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(MainRow(15 + i), kMenuRows[i]) << "row " << 15 + i;
+}
+
+std::string Replacements() {
+  std::string all;
+  for (ReviewEntry* e = UnknownList; e; e = e->next)
+    all += "|" + std::string(StrText(e->replacement));
+  return all;
+}
+
+class ReviewTest : public ReviewFixture {
+ protected:
+  // alpha on lines 1 and 4, beta on line 2, gamma on lines 3 and 5.
+  static void SetUpWords() {
+    WriteDocument(NumberedLines(6));
+    AddUnknown("alpha", {1, 4});
+    AddUnknown("beta", {2});
+    AddUnknown("gamma", {3, 5});
+  }
+};
+
+TEST_F(ReviewTest, DrawsTheFixedScreenAndTheFirstWord) {
+  WriteDocument("Dear Sir, teh letter\r\nwrod is here\r\n   and teh end\r\n");
+  AddUnknown("teh", {1, 3});
+  AddUnknown("wrod", {2});
+  ASSERT_EQ(RunReview(""), kWaitingForKey);
+
+  const std::string top = "\xD5" + std::string(68, '\xCD') + "\xB8";
+  const std::string bottom = "\xD4" + std::string(68, '\xCD') + "\xBE";
+  const std::string free_ram = std::to_string(MaxAvail() >> 10) + "k free ram.";
+  EXPECT_EQ(MainRow(1), "");
+  EXPECT_EQ(MainRow(2), Row({{2, "Reviewing unknown words in LETTER.TXT:"}, {60, "Word 1 of 2"}}));
+  EXPECT_EQ(MainRow(3), Row({{60, free_ram}}));
+  EXPECT_EQ(MainRow(4), "");
+  EXPECT_EQ(MainRow(5), Row({{2, "Word: teh  (line 1, 3)"}}));
+  EXPECT_EQ(MainRow(6), "");
+  EXPECT_EQ(MainRow(7), Row({{2, "line"}, {6, top}, {58, "Context"}}));
+  EXPECT_EQ(MainRow(8), Row({{1, "    0"}, {6, "\xB3"}, {75, "\xB3"}}));
+  EXPECT_EQ(MainRow(9),
+            Row({{1, "    1"}, {6, "\xB3"}, {7, "Dear Sir, teh letter"}, {75, "\xB3"}}));
+  EXPECT_EQ(MainRow(10), Row({{1, "    2"}, {6, "\xB3"}, {7, "wrod is here"}, {75, "\xB3"}}));
+  EXPECT_EQ(MainRow(11), Row({{6, bottom}}));
+  EXPECT_EQ(MainRow(12), "");
+  EXPECT_EQ(MainRow(13), "   Action?");
+  EXPECT_EQ(MainRow(14), "");
+  ExpectWholeMenu();
+  EXPECT_EQ(MainRow(23), "");
+
+  EXPECT_EQ(MainColours(2, 2, 39), std::string(38, 'f'));
+  EXPECT_EQ(MainColours(2, 60, 70), std::string(11, 'f'));
+  EXPECT_EQ(MainColours(3, 60, 59 + free_ram.size()), std::string(free_ram.size(), 'f'));
+  EXPECT_EQ(MainColours(5, 2, 23), "777777eee7777777777777");
+  EXPECT_EQ(MainColours(7, 2, 5), "cccc");
+  EXPECT_EQ(MainColours(7, 6, 8), "777");
+  EXPECT_EQ(MainColours(7, 58, 64), "ccccccc");
+  EXPECT_EQ(MainColours(9, 1, 7), "aaaaa7f");
+  EXPECT_EQ(MainColours(13, 1, 12), "aaaaaaaaaaaf");
+  EXPECT_EQ(MainColours(15, 1, 22), std::string(22, '7'));
+  EXPECT_EQ(MainColours(16, 1, 50),
+            std::string(9, 'f') + std::string(10, 'e') + std::string(31, 'b'));
+  EXPECT_EQ(BackgroundRow(10).substr(2, 76), std::string(76, '1'));
+  EXPECT_EQ(WhereX(), 12);
+  EXPECT_EQ(WhereY(), 13);
+}
+
+TEST_F(ReviewTest, WithoutUnknownWordsOnlySaysSo) {
+  WriteDocument("all good\r\n");
+  EXPECT_EQ(RunReview(""), -1);
+  EXPECT_EQ(MainRow(3), " There were no misspelled words!");
+  for (int y = 1; y <= 23; ++y) {
+    if (y == 3) continue;
+    EXPECT_EQ(MainRow(y), "") << "row " << y;
+  }
+  EXPECT_EQ(OpenCalls(), 0);
+  EXPECT_TRUE(PausedActionRows().empty());
+  EXPECT_EQ(ChangeList, nullptr);
+  EXPECT_EQ(AddCount, 0);
+  EXPECT_EQ(ChangeCount, 0);
+}
+
+struct CommandCase {
+  const char* name;
+  std::string keys;
+  const char* counter;  // row 2 from column 60 when the next key is awaited
+  const char* word;     // row 5 from column 8
+  const char* echo;     // row 13 during the pause after the last command
+  int commands;
+  int32_t adds;
+  int32_t changes;
+  const char* replacements;  // of alpha, beta and gamma
+};
+
+const CommandCase kCommandCases[] = {
+    {"P on the first entry", "P", "Word 1 of 3", "alpha  (line 1, 4)", "   Action? Previous word",
+     1, 0, 0, "|||"},
+    {"P on the second entry", "IP", "Word 1 of 3", "alpha  (line 1, 4)", "   Action? Previous word",
+     2, 0, 0, "|||"},
+    {"P on the third entry", "IIP", "Word 2 of 3", "beta  (line 2)", "   Action? Previous word", 3,
+     0, 0, "|||"},
+    {"L", "L", "Word 3 of 3", "gamma  (line 3, 5)", "   Action? Last word", 1, 0, 0, "|||"},
+    {"L on the last entry shows its first occurrence", "LNL", "Word 3 of 3", "gamma  (line 3, 5)",
+     "   Action? Last word", 3, 0, 0, "|||"},
+    {"N", "N", "Word 1 of 3", "alpha  (line 4)", "   Action? Next context", 1, 0, 0, "|||"},
+    {"N on the last occurrence", "NN", "Word 1 of 3", "alpha  (line 1, 4)",
+     "   Action? NO MORE CONTEXT LINES **", 2, 0, 0, "|||"},
+    {"N on a single occurrence", "IN", "Word 2 of 3", "beta  (line 2)",
+     "   Action? NO MORE CONTEXT LINES **", 2, 0, 0, "|||"},
+    {"lower case", "n", "Word 1 of 3", "alpha  (line 4)", "   Action? Next context", 1, 0, 0,
+     "|||"},
+    {"unknown key", "x", "Word 1 of 3", "alpha  (line 1, 4)", "   Action? X???", 1, 0, 0, "|||"},
+    {"A", "A", "Word 2 of 3", "beta  (line 2)", "   Action? Add to dictionary", 1, 1, 0,
+     "|***ADD***||"},
+    {"A shown on coming back", "AP", "Word 1 of 3", "alpha --> ***ADD***  (line 1, 4)",
+     "   Action? Previous word", 2, 1, 0, "|***ADD***||"},
+    {"C", "Calfa\r", "Word 2 of 3", "beta  (line 2)", "   Action? Correct.  New spelling: alfa", 1,
+     0, 1, "|alfa||"},
+    {"C with an empty line", "C\r", "Word 2 of 3", "beta  (line 2)",
+     "   Action? Correct.  New spelling:", 1, 0, 1, "|||"},
+    {"C with the add marker", "C***ADD***\r", "Word 2 of 3", "beta  (line 2)",
+     "   Action? Correct.  New spelling: ***ADD***", 1, 0, 1, "|***ADD***||"},
+    {"I", "I", "Word 2 of 3", "beta  (line 2)", "   Action? Ignore word", 1, 0, 0, "|||"},
+    {"M", "M", "Word 2 of 3", "beta  (line 2)", "   Action? Mark work", 1, 0, 1, "|[alpha]||"},
+    {"A then I", "API", "Word 2 of 3", "beta  (line 2)", "   Action? Ignore word", 3, 1, 0, "|||"},
+    {"A twice", "APA", "Word 2 of 3", "beta  (line 2)", "   Action? Add to dictionary", 3, 2, 0,
+     "|***ADD***||"},
+    {"a line feed", "\n", "Word 1 of 3", "alpha  (line 1, 4)", "   Action?", 1, 0, 0, "|||"},
+    {"a zero and a scan code are two commands", std::string("\0M", 2), "Word 2 of 3",
+     "beta  (line 2)", "   Action? Mark work", 2, 0, 1, "|[alpha]||"},
+};
+
+TEST_F(ReviewTest, EachCommandMovesAndDecidesAsItsName) {
+  for (const CommandCase& c : kCommandCases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    SetUpWords();
+    ASSERT_EQ(RunReview(c.keys), kWaitingForKey);
+    EXPECT_EQ(MainRow(2).substr(59), c.counter);
+    EXPECT_EQ(MainRow(5).substr(7), c.word);
+    ASSERT_EQ(PausedActionRows().size(), static_cast<size_t>(c.commands));
+    EXPECT_EQ(PausedActionRows().back(), c.echo);
+    EXPECT_EQ(AddCount, c.adds);
+    EXPECT_EQ(ChangeCount, c.changes);
+    EXPECT_EQ(Replacements(), c.replacements);
+    EXPECT_EQ(MainRow(13), "   Action?");
+    EXPECT_EQ(MainRow(14), "");
+  }
+}
+
+TEST_F(ReviewTest, TheFirstOfTwoCommandsFromOneKeyIsUnknown) {
+  WriteDocument(NumberedLines(3));
+  AddUnknown("alpha", {1});
+  AddUnknown("beta", {2});
+  ASSERT_EQ(RunReview(std::string("\0P", 2)), kWaitingForKey);
+  ASSERT_EQ(PausedActionRows().size(), 2u);
+  EXPECT_EQ(PausedActionRows()[0], std::string("   Action? \0???", 15));
+  EXPECT_EQ(PausedActionRows()[1], "   Action? Previous word");
+}
+
+TEST_F(ReviewTest, ASingleWordStaysFirstAndLeadsStraightToTheQuestion) {
+  for (const char* keys : {"PL", "PLI"}) {
+    SCOPED_TRACE(keys);
+    SetUp();
+    WriteDocument(NumberedLines(2));
+    AddUnknown("alpha", {2});
+    ASSERT_EQ(RunReview(keys), kWaitingForKey);
+    EXPECT_EQ(MainRow(2).substr(59), "Word 1 of 1");
+  }
+  EXPECT_EQ(MainRow(15), " Do you want to go through the words again?");
+}
+
+TEST_F(ReviewTest, TheQuestionTakesOnlyYesOrNo) {
+  WriteDocument(NumberedLines(6));
+  AddUnknown("alpha", {1});
+  AddUnknown("beta", {2});
+  ASSERT_EQ(RunReview("IIxq\r "), kWaitingForKey);
+  EXPECT_EQ(MainRow(13), " End of word review.");
+  EXPECT_EQ(MainRow(14), "");
+  EXPECT_EQ(MainRow(15), " Do you want to go through the words again?");
+  for (int y = 16; y <= 22; ++y) EXPECT_EQ(MainRow(y), "") << "row " << y;
+  EXPECT_EQ(MainColours(13, 1, 20), std::string(20, 'f'));
+  EXPECT_EQ(MainColours(15, 1, 44), std::string(44, '7'));
+  EXPECT_EQ(WhereX(), 45);
+  EXPECT_EQ(WhereY(), 15);
+  EXPECT_EQ(PausedActionRows().size(), 1u);
+}
+
+TEST_F(ReviewTest, YesStartsAgainWithEarlierDecisionsShown) {
+  auto review = [this](const char* keys) {
+    SetUp();
+    SetUpWords();
+    return RunReview(keys);
+  };
+  ASSERT_EQ(review("AIMy"), kWaitingForKey);
+  EXPECT_EQ(MainRow(2).substr(59), "Word 1 of 3");
+  EXPECT_EQ(MainRow(5).substr(7), "alpha --> ***ADD***  (line 1, 4)");
+  EXPECT_EQ(MainRow(14), "");
+  ExpectWholeMenu();
+  EXPECT_EQ(PausedActionRows().size(), 3u);
+
+  ASSERT_EQ(review("AIMyAIPP"), kWaitingForKey);
+  EXPECT_EQ(MainRow(2).substr(59), "Word 1 of 3");
+  EXPECT_EQ(MainRow(5).substr(7), "alpha --> ***ADD***  (line 1, 4)");
+  EXPECT_EQ(Replacements(), "|***ADD***||[gamma]");
+  EXPECT_EQ(AddCount, 2);
+  EXPECT_EQ(ChangeCount, 1);
+}
+
+TEST_F(ReviewTest, NoEndsTheReviewWithTheWindowCleared) {
+  WriteDocument(NumberedLines(3));
+  AddUnknown("alpha", {1});
+  AddUnknown("beta", {2});
+  EXPECT_EQ(RunReview("MIn"), -1);
+  EXPECT_EQ(KeysLeft(), 0u);
+  EXPECT_EQ(PausedActionRows().size(), 2u);
+  EXPECT_EQ(InFile.mode, FileMode::kClosed);
+  for (int y = 1; y <= 23; ++y) EXPECT_EQ(MainRow(y), "") << "row " << y;
+  EXPECT_EQ(WhereX(), 1);
+  EXPECT_EQ(WhereY(), 2);
+  EXPECT_EQ(TextAttr, 0x1F);
+}
+
+TEST_F(ReviewTest, ChangeListHoldsCorrectionsAndMarksInDescendingOrder) {
+  WriteDocument(NumberedLines(4));
+  ReviewEntry* alpha = AddUnknown("alpha", {1});
+  ReviewEntry* beta = AddUnknown("beta", {2});
+  AddUnknown("delta", {3});
+  ReviewEntry* gamma = AddUnknown("gamma", {4});
+  ASSERT_EQ(RunReview("Calfa\rAIMN"), -1);
+
+  ReviewEntry* first = ChangeList;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->word, gamma->word);
+  EXPECT_EQ(StrText(first->replacement), "[gamma]");
+  EXPECT_NE(first->replacement, gamma->replacement);
+  ReviewEntry* second = first->next;
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->word, alpha->word);
+  EXPECT_EQ(StrText(second->replacement), "alfa");
+  EXPECT_EQ(second->next, nullptr);
+  EXPECT_EQ(StrText(beta->replacement), kAddMarker);
+  EXPECT_EQ(Replacements(), "|alfa|***ADD***||[gamma]");
+  EXPECT_EQ(AddCount, 1);
+  EXPECT_EQ(ChangeCount, 2);
+}
+
+TEST_F(ReviewTest, TheRootWordWithoutALineReviewsLikeAnyOther) {
+  auto review = [this](const char* keys) {
+    SetUp();
+    WriteDocument(NumberedLines(3));
+    AddUnknown("root", {});
+    AddUnknown("zeta", {2});
+    return RunReview(keys);
+  };
+  ASSERT_EQ(review("N"), kWaitingForKey);
+  EXPECT_EQ(PausedActionRows().back(), "   Action? NO MORE CONTEXT LINES **");
+  EXPECT_EQ(MainRow(5), " Word: root  (no line)");
+  for (int y = 8; y <= 10; ++y) EXPECT_EQ(MainRow(y).substr(0, 5), "     ") << "row " << y;
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(BoxRow(r), "") << "box row " << r;
+
+  ASSERT_EQ(review("NA"), kWaitingForKey);
+  EXPECT_EQ(MainRow(5), " Word: zeta  (line 2)");
+  EXPECT_EQ(BoxRow(2), "line 2");
+
+  ASSERT_EQ(review("NAP"), kWaitingForKey);
+  EXPECT_EQ(MainRow(5), " Word: root --> ***ADD***  (no line)");
+  EXPECT_EQ(MainRow(9).substr(0, 5), "     ");
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(BoxRow(r), "") << "box row " << r;
+  EXPECT_EQ(AddCount, 1);
+}
+
+TEST_F(ReviewTest, ALongDocumentNameEndsBeforeTheCounter) {
+  WriteDocument(NumberedLines(1));
+  DocName = "/HOME/SOMEONE/LETTERS/TO/THE/BANK/LETTER.TXT";
+  AddUnknown("alpha", {1});
+  ASSERT_EQ(RunReview(""), kWaitingForKey);
+  EXPECT_EQ(MainRow(2), Row({{2, "Reviewing unknown words in /HOME/SOMEONE/LETTERS/TO/TH...:"},
+                             {60, "Word 1 of 1"}}));
+
+  SetUp();
+  WriteDocument(NumberedLines(1));
+  DocName = std::string(30, 'N');
+  AddUnknown("alpha", {1});
+  ASSERT_EQ(RunReview(""), kWaitingForKey);
+  EXPECT_EQ(MainRow(2), " Reviewing unknown words in " + std::string(30, 'N') + ":Word 1 of 1");
+}
+
+TEST_F(ReviewTest, ACounterFillingItsRowLeavesTheFreeMemoryFigure) {
+  WriteDocument(NumberedLines(1));
+  for (int i = 0; i < 1000; ++i) AddUnknown("w" + std::to_string(1000 + i), {1});
+  ASSERT_EQ(RunReview("L"), kWaitingForKey);
+  EXPECT_EQ(MainRow(2).substr(59), "Word 1000 of 1000");
+  EXPECT_NE(MainRow(3).find("k free ram."), std::string::npos);
+}
+
+TEST_F(ReviewTest, ALongWordAndReplacementStayOnTheirRow) {
+  auto review = [this](const std::string& keys) {
+    SetUp();
+    WriteDocument(NumberedLines(9));
+    AddUnknown(std::string(60, 'w'), {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    AddUnknown("zeta", {2});
+    return RunReview(keys);
+  };
+  ASSERT_EQ(review(""), kWaitingForKey);
+  EXPECT_EQ(MainRow(5), " Word: " + std::string(46, 'w') + "...  (line 1...)");
+  EXPECT_EQ(MainRow(6), "");
+
+  ASSERT_EQ(review("C" + std::string(50, 'r') + "\rP"), kWaitingForKey);
+  EXPECT_EQ(MainRow(5), " Word: " + std::string(19, 'w') + "... --> " + std::string(19, 'r') +
+                            "...  (line 1...)");
+  EXPECT_EQ(MainRow(6), "");
+  EXPECT_EQ(MainRow(7).substr(0, 5), " line");
+
+  ASSERT_EQ(review("Cshort\rP"), kWaitingForKey);
+  EXPECT_EQ(MainRow(5), " Word: " + std::string(36, 'w') + "... --> short  (line 1...)");
+}
+
+TEST_F(ReviewTest, ALongCorrectionLeavesTheMenuWhole) {
+  WriteDocument(NumberedLines(3));
+  AddUnknown("alpha", {1});
+  AddUnknown("beta", {2});
+  const std::string typed(126, 'c');
+  ASSERT_EQ(RunReview("C" + typed + "\r"), kWaitingForKey);
+  EXPECT_EQ(StrText(UnknownList->replacement), typed);
+  EXPECT_EQ(PausedActionRows().back(), "   Action? Correct.  New spelling: " + typed.substr(0, 41));
+  EXPECT_EQ(MainRow(13), "   Action?");
+  EXPECT_EQ(MainRow(14), "");
+  ExpectWholeMenu();
+}
+
+}  // namespace

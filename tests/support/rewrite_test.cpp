@@ -1,0 +1,370 @@
+#include "support/rewrite.h"
+
+#include <errno.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/files.h"
+#include "support/process.h"
+#include "support/run_end.h"
+#include "support/syscalls.h"
+#include "support/temp_dir.h"
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The entries of the system call table a test can make fail.
+enum class Call {
+  kAccess,
+  kUnlink,
+  kRename,
+  kOpen,
+  kFchmod,
+  kFstat,
+  kRead,
+  kWrite,
+  kFsync,
+  kClose
+};
+constexpr int kCallKinds = 10;
+
+// The nth call of an entry fails with error; with every_time so does each
+// later one. A short write takes half the bytes and leaves the error to the
+// calls after it.
+struct Fault {
+  Call call;
+  int nth;
+  bool every_time;
+  int error;
+  bool short_write = false;
+};
+
+std::vector<Fault> Faults;
+int CallCounts[kCallKinds];
+std::string Stdout;
+
+const Fault* FaultFor(Call call, int n) {
+  for (const Fault& f : Faults)
+    if (f.call == call && (n == f.nth || (f.every_time && n > f.nth))) return &f;
+  return nullptr;
+}
+
+// Counts the call; true (with errno set) when it is to fail.
+bool Fails(Call call) {
+  const Fault* f = FaultFor(call, ++CallCounts[static_cast<int>(call)]);
+  if (f) errno = f->error;
+  return f != nullptr;
+}
+
+int FaultyAccess(const char* p, int m) {
+  return Fails(Call::kAccess) ? -1 : RealSyscalls.access(p, m);
+}
+int FaultyUnlink(const char* p) {
+  return Fails(Call::kUnlink) ? -1 : RealSyscalls.unlink(p);
+}
+int FaultyRename(const char* a, const char* b) {
+  return Fails(Call::kRename) ? -1 : RealSyscalls.rename_noreplace(a, b);
+}
+int FaultyOpen(const char* p, int fl, mode_t m) {
+  return Fails(Call::kOpen) ? -1 : RealSyscalls.open(p, fl, m);
+}
+int FaultyFchmod(int fd, mode_t m) {
+  return Fails(Call::kFchmod) ? -1 : RealSyscalls.fchmod(fd, m);
+}
+int FaultyFstat(int fd, struct stat* st) {
+  return Fails(Call::kFstat) ? -1 : RealSyscalls.fstat(fd, st);
+}
+ssize_t FaultyRead(int fd, void* buf, size_t n) {
+  return Fails(Call::kRead) ? -1 : RealSyscalls.read(fd, buf, n);
+}
+int FaultyFsync(int fd) {
+  return Fails(Call::kFsync) ? -1 : RealSyscalls.fsync(fd);
+}
+int FaultyClose(int fd) {
+  return Fails(Call::kClose) ? -1 : RealSyscalls.close(fd);
+}
+
+ssize_t FaultyWrite(int fd, const void* buf, size_t n) {
+  if (fd == 1) {
+    Stdout.append(static_cast<const char*>(buf), n);
+    return static_cast<ssize_t>(n);
+  }
+  int call = ++CallCounts[static_cast<int>(Call::kWrite)];
+  const Fault* f = FaultFor(Call::kWrite, call);
+  if (f && f->short_write && call == f->nth) return RealSyscalls.write(fd, buf, n / 2);
+  if (!f) return RealSyscalls.write(fd, buf, n);
+  errno = f->error;
+  return -1;
+}
+
+void UseFaultySyscalls() {
+  UseTestSyscalls();
+  Sys.access = FaultyAccess;
+  Sys.unlink = FaultyUnlink;
+  Sys.rename_noreplace = FaultyRename;
+  Sys.open = FaultyOpen;
+  Sys.fchmod = FaultyFchmod;
+  Sys.fstat = FaultyFstat;
+  Sys.read = FaultyRead;
+  Sys.write = FaultyWrite;
+  Sys.fsync = FaultyFsync;
+  Sys.close = FaultyClose;
+}
+
+// Long enough for many refills of the backup's buffer and for more than one
+// write of IoBuffer.
+std::string OriginalText() {
+  std::string text;
+  for (int i = 1; i <= 1500; i++) text += "line " + std::to_string(i) + " of the letter\n";
+  return text;
+}
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return u;
+}
+
+// Copies what is left of the backup's buffered text, refilling it as Eof
+// does, in capitals.
+void CopyInCapitals() {
+  while (!Eof(InFile)) {
+    std::string_view rest(reinterpret_cast<const char*>(InFile.buffer) + InFile.buf_pos,
+                          InFile.buf_end - InFile.buf_pos);
+    Write(OutFile, Upper(rest));
+    InFile.buf_pos = InFile.buf_end;
+  }
+}
+
+// The rewrite as a phase does it: the backup read through, the file written
+// again, here in capitals.
+void RewriteInCapitals(const std::string& target, const std::string& backup) {
+  BeginRewrite(target, backup);
+  CopyInCapitals();
+  FinishRewrite();
+}
+
+class RewriteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseFaultySyscalls();
+    ResetFiles();
+    target = File("LETTER.TXT");
+    backup = File("LETTER.TX$");
+    PlaceFiles();
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    Sys = RealSyscalls;
+    ResetFiles();
+    HoldInterrupts(false);
+  }
+
+  // The document, and an old backup that the rewrite replaces.
+  void PlaceFiles() {
+    unlink(target.c_str());
+    unlink(backup.c_str());
+    WriteFile(target, original);
+    chmod(target.c_str(), 0640);
+    WriteFile(backup, "an old backup\n");
+    Faults.clear();
+    for (int& n : CallCounts) n = 0;
+    Stdout.clear();
+  }
+
+  int Rewrite() {
+    return ExitCodeOf([&] { RewriteInCapitals(target, backup); });
+  }
+
+  std::string Rewritten() { return Upper(original); }
+
+  std::string File(std::string_view name) const { return dir + "/" + std::string(name); }
+
+  std::string dir = MakeTempDir();
+  std::string target, backup;
+  const std::string original = OriginalText();
+};
+
+TEST(BackupNameTest, LastCharacterBecomesDollar) {
+  struct Case {
+    const char* name;
+    const char* backup;
+  } cases[] = {
+      {"LETTER.TXT", "LETTER.TX$"}, {"README", "READM$"}, {"dir/ORTHEX.DCT", "dir/ORTHEX.DC$"},
+      {"NOTES.TX$", "NOTES.TX$$"},  {"A$$", "A$$$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(BackupName(c.name), c.backup);
+  }
+}
+
+TEST_F(RewriteTest, TargetIsTheNameUnlessItIsALink) {
+  std::string real_dir = File("real");
+  mkdir(real_dir.c_str(), 0755);
+  WriteFile(real_dir + "/TEXT", "x");
+  ASSERT_EQ(symlink("real", File("linked").c_str()), 0);
+  ASSERT_EQ(symlink("real/TEXT", File("LINK").c_str()), 0);
+  char* resolved = realpath((real_dir + "/TEXT").c_str(), nullptr);
+  std::string real_text = resolved;
+  free(resolved);
+
+  EXPECT_EQ(RewriteTarget(target), target);
+  EXPECT_EQ(RewriteTarget(File("linked/TEXT")), File("linked/TEXT"));
+  EXPECT_EQ(RewriteTarget(File("LINK")), real_text);
+  EXPECT_EQ(RewriteTarget(File("MISSING")), File("MISSING"));
+}
+
+TEST_F(RewriteTest, KeepsTheOriginalAsBackupAndItsPermissions) {
+  for (mode_t mode : {0600, 0640, 0604, 0666}) {
+    SCOPED_TRACE(mode);
+    PlaceFiles();
+    chmod(target.c_str(), mode);
+    EXPECT_EQ(Rewrite(), -1);
+    EXPECT_EQ(ReadFile(target), Rewritten());
+    EXPECT_EQ(ReadFile(backup), original);
+    EXPECT_EQ(ModeOf(target), mode);
+    EXPECT_EQ(CallCounts[static_cast<int>(Call::kFsync)], 1);
+  }
+}
+
+TEST_F(RewriteTest, NameEndingInDollarKeepsItself) {
+  std::string name = File("NOTES.TX$");
+  WriteFile(name, original);
+  WriteFile(name + "$", "an old backup\n");
+  EXPECT_EQ(ExitCodeOf([&] { RewriteInCapitals(name, BackupName(name)); }), -1);
+  EXPECT_EQ(ReadFile(name), Rewritten());
+  EXPECT_EQ(ReadFile(name + "$"), original);
+}
+
+TEST_F(RewriteTest, InterruptTakesEffectOnceTheFileIsComplete) {
+  int code = ExitCodeOf([&] {
+    BeginRewrite(target, backup);
+    NoteInterrupt(SIGINT);
+    CheckInterrupt();
+    CopyInCapitals();
+    FinishRewrite();
+  });
+  NoteInterrupt(0);
+  EXPECT_EQ(code, 128 + SIGINT);
+  EXPECT_EQ(ReadFile(target), Rewritten());
+  EXPECT_EQ(ReadFile(backup), original);
+}
+
+// Every call of every step fails in turn, once and from then on: the run ends
+// with the error, the message says what failed, and the original is whole
+// under its own name.
+TEST_F(RewriteTest, AnyFailingCallLeavesTheOriginalWhole) {
+  struct Case {
+    const char* name;
+    Call call;
+    int error;
+    bool short_write;
+    int code;
+    const char* what;
+  } cases[] = {
+      {"write check", Call::kAccess, EACCES, false, 5, "rewriting"},
+      {"erase of the old backup", Call::kUnlink, EACCES, false, 5, "renaming"},
+      {"rename", Call::kRename, EACCES, false, 5, "renaming"},
+      {"open or create", Call::kOpen, EACCES, false, 5, "LETTER.TX"},
+      {"permissions", Call::kFchmod, EPERM, false, 5, "permissions"},
+      {"stat", Call::kFstat, EIO, false, 100, "permissions"},
+      {"read", Call::kRead, EIO, false, 100, "reading"},
+      {"full disk", Call::kWrite, ENOSPC, false, 101, "writing"},
+      {"short write, then full disk", Call::kWrite, ENOSPC, true, 101, "writing"},
+      {"fsync", Call::kFsync, EIO, false, 101, "writing to the disk"},
+      {"close", Call::kClose, ENOSPC, false, 101, "closing"},
+  };
+  for (const Case& c : cases) {
+    PlaceFiles();
+    ASSERT_EQ(Rewrite(), -1) << c.name;
+    int calls = CallCounts[static_cast<int>(c.call)];
+    ASSERT_GT(calls, 0) << c.name;
+    for (int nth = 1; nth <= calls; nth++) {
+      for (bool every_time : {false, true}) {
+        if (c.short_write && !every_time) continue;  // the rest is written by the next call
+        SCOPED_TRACE(std::string(c.name) + " at call " + std::to_string(nth) +
+                     (every_time ? " and after" : ""));
+        PlaceFiles();
+        Faults = {{c.call, nth, every_time, c.error, c.short_write}};
+        EXPECT_EQ(Rewrite(), c.code);
+        EXPECT_THAT(Stdout, StartsWith("Runtime error " + std::to_string(c.code) + " at "));
+        EXPECT_THAT(Stdout, HasSubstr(c.what));
+        EXPECT_THAT(Stdout, HasSubstr("LETTER.TX"));
+        EXPECT_EQ(ReadFile(target), original);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+// When the original cannot be put back, it stays whole under the backup name
+// and the message says where.
+TEST_F(RewriteTest, OriginalThatCannotBePutBackStaysUnderTheBackupName) {
+  struct Case {
+    const char* name;
+    Fault undo_failure;
+  } cases[] = {
+      {"rename back fails", {Call::kRename, 2, true, EACCES}},
+      {"partial file cannot be removed", {Call::kUnlink, 2, true, EACCES}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaceFiles();
+    Faults = {{Call::kWrite, 1, true, ENOSPC}, c.undo_failure};
+    EXPECT_EQ(Rewrite(), 101);
+    EXPECT_THAT(Stdout, HasSubstr("writing " + target));
+    EXPECT_THAT(Stdout, HasSubstr("the original " + target + " is kept whole in " + backup));
+    EXPECT_EQ(ReadFile(backup), original);
+  }
+}
+
+// Root writes anywhere, so these run the rewrite as an ordinary user.
+TEST_F(RewriteTest, FileTheUserMayNotWriteIsNotTouched) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  struct Case {
+    const char* name;
+    mode_t file_mode;
+    mode_t dir_mode;
+  } cases[] = {
+      {"read-only file", 0644, 0777},
+      {"file in a directory the user may not write", 0666, 0755},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaceFiles();
+    chmod(target.c_str(), c.file_mode);
+    chmod(dir.c_str(), c.dir_mode);
+    pid_t child = fork();
+    if (child == 0) {
+      if (setuid(65534) != 0) _exit(90);
+      int code = Rewrite();
+      bool named = Stdout.find("LETTER.TX") != std::string::npos;
+      _exit(named ? code : 91);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    chmod(dir.c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 5);
+    EXPECT_EQ(ReadFile(target), original);
+    EXPECT_EQ(ReadFile(backup), "an old backup\n");
+  }
+}
+
+}  // namespace
