@@ -1,0 +1,99 @@
+// Whole runs in the pseudo-terminal: the scan and check boxes as they are
+// drawn, the end of a run by an interrupt while a key is awaited, and the
+// correction line typed with the keys terminals really send.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "e2e/orx_run.h"
+
+namespace {
+
+constexpr const char* kLetter =
+    "Dear Sir,\n"
+    "Teh cat sat on the mat.\n"
+    "It was a wrod of pride.\n";
+
+OrxOptions LetterRun() {
+  OrxOptions options;
+  options.args = {"LETTER.TXT"};
+  options.dir = MakeTempDir();
+  WriteFile(options.dir + "/LETTER.TXT", kLetter);
+  CopyDictionary(options.dir);
+  return options;
+}
+
+TEST(RunEndToEnd, ScanAndCheckBoxesShowTheirFinalCounts) {
+  OrxOptions options = LetterRun();
+  OrxRun run(options);
+  ASSERT_TRUE(run.WaitForText(3, "Reviewing unknown words in LETTER.TXT:"));
+  auto scan = run.FirstShowing(9, "         3         13            13");
+  ASSERT_TRUE(scan.has_value());
+  EXPECT_EQ(scan->Text(6, 9, 67), " Scanning for words in LETTER.TXT:" + std::string(25, ' '));
+  EXPECT_EQ(scan->Text(8, 9, 61), "      Lines      Words      Unique words     Free RAM");
+  // Thirteen distinct words and the root word: "teh" and "wrod" are unknown.
+  auto check = run.FirstShowing(20, "12               2");
+  ASSERT_TRUE(check.has_value());
+  EXPECT_EQ(check->Text(17, 9, 40), " Checking dictionary ORTHEX.DCT:");
+  EXPECT_EQ(check->Text(19, 9, 64), "     Dictionary words      Known words     Unknown words");
+  std::string counts = check->Text(20, 9, 59);
+  EXPECT_EQ(counts.substr(15), std::string(18, ' ') + "12" + std::string(15, ' ') + "2");
+  EXPECT_EQ(check->Foreground(20).substr(8, 51), std::string(51, 'e'));
+  run.Type("iin");
+  EXPECT_EQ(run.WaitForExit(), 0);
+}
+
+TEST(RunEndToEnd, InterruptWhileAKeyIsAwaitedTouchesNoFile) {
+  struct Case {
+    const char* name;
+    bool ctrl_c;
+    int signal_number;
+    int code;
+  } cases[] = {
+      {"ctrl-c", true, 0, 130},
+      {"terminate", false, SIGTERM, 143},
+      {"hangup", false, SIGHUP, 129},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrxOptions options = LetterRun();
+    std::string dictionary = ReadFile(options.dir + "/ORTHEX.DCT");
+    OrxRun run(options);
+    ASSERT_TRUE(run.WaitForText(14, "Action?"));
+    run.Type("a");
+    ASSERT_TRUE(run.WaitForText(3, "Word 2 of 2"));
+    if (c.ctrl_c)
+      run.Type("\x03");
+    else
+      run.Signal(c.signal_number);
+    EXPECT_EQ(run.WaitForExit(), c.code);
+    if (c.signal_number != SIGHUP) {
+      EXPECT_TRUE(run.ModesRestored());
+    }
+    EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), kLetter);
+    EXPECT_EQ(ReadFile(options.dir + "/ORTHEX.DCT"), dictionary);
+    EXPECT_FALSE(FileExists(options.dir + "/LETTER.TX$"));
+    EXPECT_FALSE(FileExists(options.dir + "/ORTHEX.DC$"));
+  }
+}
+
+TEST(RunEndToEnd, CorrectionTypedWithTheKeysTerminalsSend) {
+  OrxOptions options = LetterRun();
+  OrxRun run(options);
+  ASSERT_TRUE(run.WaitForText(14, "Action?"));
+  // DEL, Ctrl-H and Ctrl-S each take back one character.
+  run.Type(
+      "cthx\x7fyz\b\x13"
+      "e\r");
+  ASSERT_TRUE(run.WaitForText(3, "Word 2 of 2"));
+  run.Type(
+      "cward\x1b"
+      "word\rn");
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"),
+            "Dear Sir,\r\nThe cat sat on the mat.\r\nIt was a word of pride.\r\n");
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TX$"), kLetter);
+}
+
+}  // namespace
