@@ -37,9 +37,9 @@ void DrawCheckBox() {
   Write(DictName);
   WriteLn(":");
   WriteLn();
-  TextColor(10);
+  TextColor(kLightGreen);
   WriteLn("     Dictionary words      Known words     Unknown words");
-  TextColor(14);
+  TextColor(kYellow);
 }
 
 // Rewrites the counts row in place, the numbers ending in columns 15, 35, 51.
@@ -114,7 +114,7 @@ void CheckDictionary() {
   ShowCounts();
   Close(InFile);
   IdleWait(200);
-  TextColor(15);
+  TextColor(kWhite);
 }
 
 void TrimTrailingBlanks(ShortStr& line) {

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kLightGrey = 7;
-constexpr int kLightGreen = 10;
-constexpr int kWhite = 15;
 constexpr int kBoxWidth = 68;
 // Past this column the line list stops with "...".
 constexpr int kLineListEnd = 64;

@@ -20,12 +20,6 @@ ReviewEntry* ChangeList = nullptr;
 
 namespace {
 
-constexpr int kLightGrey = 7;
-constexpr int kLightGreen = 10;
-constexpr int kLightCyan = 11;
-constexpr int kLightRed = 12;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
 constexpr int kCommandPauseMs = 100;
 
 // Row 2 holds the heading up to column 59, before the counter at column 60.

@@ -52,8 +52,8 @@ void RunPhases() {
 
 void RestorePlainScreen() {
   Window(1, 1, kScreenCols, kScreenRows);
-  TextBackground(0);
-  TextColor(7);
+  TextBackground(kBlack);
+  TextColor(kLightGrey);
   ClrScr();
   CloseScreen(false);
 }
@@ -67,17 +67,17 @@ void ResetNames() {
 }
 
 void PaintMainScreen() {
-  TextBackground(0);
-  TextColor(7);
+  TextBackground(kBlack);
+  TextColor(kLightGrey);
   ClrScr();
   DrawFrame(2, 1, 80, 25, 1);
-  TextColor(10);
+  TextColor(kLightGreen);
   GotoXY(5, 1);
   Write(kTitle);
   GotoXY(41, 25);
   Write(kNotice);
-  TextBackground(1);
-  TextColor(15);
+  TextBackground(kBlue);
+  TextColor(kWhite);
   Window(3, 2, 78, 24);
   ClrScr();
 }

@@ -12,6 +12,18 @@
 constexpr int kScreenCols = 80;
 constexpr int kScreenRows = 25;
 
+// The colour numbers the screens use.
+enum Colour : int {
+  kBlack = 0,
+  kBlue = 1,
+  kLightGrey = 7,
+  kLightGreen = 10,
+  kLightCyan = 11,
+  kLightRed = 12,
+  kYellow = 14,
+  kWhite = 15,
+};
+
 // Attribute bits: 0-3 foreground (3 = high intensity), 4-6 background, 7 blink.
 struct Cell {
   uint8_t ch;

@@ -12,9 +12,6 @@
 namespace {
 
 constexpr uint8_t kFrameAcrossDouble = 3;
-constexpr int kHeadingColour = 10;
-constexpr int kCountColour = 14;
-constexpr int kWhite = 15;
 constexpr int32_t kCountsEvery = 100;
 
 int32_t WordCount = 0;
@@ -38,9 +35,9 @@ void DrawScanBox() {
   Write(DocName);
   WriteLn(":");
   WriteLn();
-  TextColor(kHeadingColour);
+  TextColor(kLightGreen);
   WriteLn("      Lines      Words      Unique words     Free RAM");
-  TextColor(kCountColour);
+  TextColor(kYellow);
 }
 
 void OpenDocument() {
