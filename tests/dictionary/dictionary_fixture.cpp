@@ -6,6 +6,7 @@
 #include "dictionary/check.h"
 #include "run/startup.h"
 #include "support/console.h"
+#include "support/fake_clock.h"
 #include "support/fake_console.h"
 #include "support/files.h"
 #include "support/heap.h"
@@ -17,20 +18,8 @@
 
 namespace {
 
-int64_t FakeNs = 0;
 int RecordX1 = 0, RecordX2 = 0, RecordY = 0;
 std::vector<std::string> Recorded;
-
-int FastClock(clockid_t, struct timespec* ts) {
-  FakeNs += 50'000'000;
-  ts->tv_sec = FakeNs / 1'000'000'000;
-  ts->tv_nsec = FakeNs % 1'000'000'000;
-  return 0;
-}
-
-int NoSleep(const struct timespec*, struct timespec*) {
-  return 0;
-}
 
 void OpenNothing() {}
 void RecordRow() {
@@ -48,11 +37,7 @@ const ConsoleBackend RecordingBackend = {OpenNothing, RecordRow, NoKey, NoBeep, 
 
 void DictionaryTest::SetUp() {
   UseTestSyscalls();
-  struct timespec now = {};
-  RealSyscalls.clock_gettime(CLOCK_MONOTONIC, &now);
-  FakeNs = std::max<int64_t>(FakeNs, now.tv_sec * 1'000'000'000LL + now.tv_nsec);
-  Sys.clock_gettime = FastClock;
-  Sys.nanosleep = NoSleep;
+  UseSteppingClock(50'000'000);
   UseFakeConsole();
   OpenScreen();
   RecordY = 0;

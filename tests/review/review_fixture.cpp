@@ -6,6 +6,7 @@
 #include "review/review.h"
 #include "run/startup.h"
 #include "support/console.h"
+#include "support/fake_clock.h"
 #include "support/fake_console.h"
 #include "support/files.h"
 #include "support/heap.h"
@@ -20,7 +21,6 @@ namespace {
 
 int Opens = 0;
 size_t Reads = 0;
-int64_t ClockNs = 0;
 int FlushesAtLastSlice = -1;
 std::vector<std::string> ActionRows;
 std::vector<std::string> SearchRows;
@@ -38,18 +38,6 @@ ssize_t CountingRead(int fd, void* buf, size_t count) {
   ssize_t n = RealSyscalls.read(fd, buf, count);
   if (n > 0) Reads += static_cast<size_t>(n);
   return n;
-}
-
-// Every reading of the clock is 40 ms after the one before.
-int FastClock(clockid_t, struct timespec* ts) {
-  ClockNs += 40'000'000;
-  ts->tv_sec = ClockNs / 1'000'000'000;
-  ts->tv_nsec = ClockNs % 1'000'000'000;
-  return 0;
-}
-
-int NoSleep(const struct timespec*, struct timespec*) {
-  return 0;
 }
 
 // A pause gives up time slices; the first slice after the screen was shown
@@ -83,8 +71,7 @@ void ReviewFixture::SetUp() {
   UseTestSyscalls();
   Sys.open = CountingOpen;
   Sys.read = CountingRead;
-  Sys.clock_gettime = FastClock;
-  Sys.nanosleep = NoSleep;
+  UseSteppingClock(40'000'000);
   IntrService = RecordingIntr;
   MultitaskerKind = 0;
   Opens = 0;

@@ -9,6 +9,7 @@
 
 #include "run/startup.h"
 #include "support/console.h"
+#include "support/fake_clock.h"
 #include "support/fake_console.h"
 #include "support/files.h"
 #include "support/heap.h"
@@ -187,15 +188,6 @@ void RecordCountsRow() {
   ShownRows.push_back(ScreenText(9, 43, kCountsRow));
 }
 
-// A clock that moves a second at every reading, so that every progress
-// showing reaches the screen.
-int FastClock(clockid_t clock, struct timespec* ts) {
-  static time_t ahead = 0;
-  int result = RealSyscalls.clock_gettime(clock, ts);
-  ts->tv_sec += ++ahead;
-  return result;
-}
-
 TEST_F(ScanTest, ShowsTheCountsEveryHundredWords) {
   struct Case {
     int words;
@@ -212,7 +204,7 @@ TEST_F(ScanTest, ShowsTheCountsEveryHundredWords) {
   RecordingBackend = *Backend;
   RecordingBackend.flush = RecordCountsRow;
   Backend = &RecordingBackend;
-  Sys.clock_gettime = FastClock;
+  UseSteppingClock(1'000'000'000);  // every showing reaches the screen
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words);
     ResetHeap();
