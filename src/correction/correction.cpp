@@ -16,6 +16,9 @@ namespace {
 
 constexpr size_t kShownChars = 57;
 constexpr size_t kShownRestChars = 60;
+// The change row stops short of the window's last column: a row that filled
+// it would wrap and push the report down a row at every change.
+constexpr size_t kChangeRowRoom = 75;
 
 int32_t LineCount = 0;
 int32_t Changes = 0;
@@ -56,12 +59,11 @@ void ReportChange(std::string_view source, std::string_view output, std::string_
                   std::string_view replacement, size_t rest) {
   WriteCounts();
   WriteLn(".");
-  Write("   Line: ");
-  WriteInt(LineCount);
-  Write("  Word: ");
-  Write(as_written);
-  Write("  Changed to: ");
-  Write(replacement);
+  std::string changed = "   Line: " + std::to_string(LineCount) +
+                        "  Word: " + std::string(as_written) +
+                        "  Changed to: " + std::string(replacement);
+  if (changed.size() > kChangeRowRoom) changed = changed.substr(0, kChangeRowRoom - 3) + "...";
+  Write(changed);
   ClrEol();
   WriteLn();
   Write("   Before: ");

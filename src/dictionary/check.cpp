@@ -17,6 +17,9 @@ int32_t ChangeCount = 0;
 
 namespace {
 
+// The current dictionary line once the file is exhausted; greater than every word.
+constexpr std::string_view kEndMarker = "\xff";
+
 // The counts the check box shows besides UnknownCount.
 int32_t LinesRead = 0;
 int32_t KnownCount = 0;

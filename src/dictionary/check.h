@@ -16,8 +16,6 @@ extern int32_t UnknownCount;
 extern int32_t AddCount;
 extern int32_t ChangeCount;
 
-// The current dictionary line once the file is exhausted; greater than every word.
-constexpr std::string_view kEndMarker = "\xff";
 // The replacement that asks for a word to be added to the dictionary.
 constexpr std::string_view kAddMarker = "***ADD***";
 

@@ -84,9 +84,10 @@ void MergeEntries() {
   }
 }
 
+// The last old line is written without a showing: the final counts follow.
 void CopyRemainingLines() {
   while (!OldLinesDone) {
-    ShowProgressAtThousands();
+    if (!Eof(InFile)) ShowProgressAtThousands();
     CopyOldLine();
   }
 }

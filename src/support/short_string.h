@@ -24,8 +24,12 @@ void AppendChar(ShortStr& dest, char c);
 // Appends s, keeping what fits in 255 bytes.
 void AppendStr(ShortStr& dest, std::string_view s);
 
-// The unsigned byte order of short strings: negative, 0 or positive.
-// std::string_view's own comparison is the same order.
+// The unsigned byte order of short strings: negative, 0 or positive. Words
+// and dictionary lines are short, so a plain loop beats a library call here.
 inline int CompareStr(std::string_view a, std::string_view b) {
-  return a.compare(b);
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return static_cast<uint8_t>(a[i]) < static_cast<uint8_t>(b[i]) ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }

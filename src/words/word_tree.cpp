@@ -1,5 +1,8 @@
 #include "words/word_tree.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "support/heap.h"
 #include "support/short_string.h"
 
@@ -44,9 +47,55 @@ WordNode* LeastGreater(WordNode* node) {
   return p;
 }
 
+// Beside the tree, an index from each word to its node spares a walk down
+// the tree for every occurrence of a word already seen. It lives outside the
+// accounted heap; the tree, the lists and every figure stay as they were.
+std::vector<WordNode*> Index;  // open addressing; the size is a power of two
+size_t IndexUsed = 0;
+const WordNode* IndexedRoot = nullptr;
+
+uint32_t HashWord(std::string_view w) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : w) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+// The slot that holds w's node, or the empty slot where it would go.
+WordNode** IndexSlot(std::string_view w) {
+  const size_t mask = Index.size() - 1;
+  for (size_t i = HashWord(w) & mask;; i = (i + 1) & mask)
+    if (!Index[i] || WordText(Index[i]) == w) return &Index[i];
+}
+
+void AddToIndex(WordNode* node);
+
+void GrowIndex() {
+  std::vector<WordNode*> old = std::move(Index);
+  Index.assign(std::max<size_t>(1024, old.size() * 2), nullptr);
+  IndexUsed = 0;
+  for (WordNode* node : old)
+    if (node) AddToIndex(node);
+}
+
+void AddToIndex(WordNode* node) {
+  if ((IndexUsed + 1) * 2 > Index.size()) GrowIndex();
+  *IndexSlot(WordText(node)) = node;
+  ++IndexUsed;
+}
+
+// The scan makes a new root for every run; the index follows it.
+void IndexFromRoot() {
+  Index.assign(1024, nullptr);
+  IndexUsed = 0;
+  IndexedRoot = WordRoot;
+  AddToIndex(WordRoot);
+}
+
 }  // namespace
 
 void ResetWordTree() {
+  Index.clear();
+  IndexedRoot = nullptr;
   WordRoot = nullptr;
   SortedWords = nullptr;
   UniqueCount = 0;
@@ -54,6 +103,11 @@ void ResetWordTree() {
 }
 
 void InsertWord(std::string_view w) {
+  if (IndexedRoot != WordRoot) IndexFromRoot();
+  if (WordNode* known = *IndexSlot(w)) {
+    AddLineRef(known);
+    return;
+  }
   WordNode** link = &WordRoot;
   while (*link) {
     int order = CompareStr(w, WordText(*link));
@@ -64,6 +118,7 @@ void InsertWord(std::string_view w) {
     link = order > 0 ? &(*link)->greater : &(*link)->lesser;
   }
   NewWordNode(*link, w);
+  AddToIndex(*link);
   ++UniqueCount;
 }
 

@@ -202,6 +202,19 @@ TEST_F(CorrectionTest, ReportShowsTheStartOfLongLines) {
   EXPECT_EQ(Row(8), "   After:  " + corrected.substr(0, 57));
 }
 
+TEST_F(CorrectionTest, LongWordAndReplacementKeepTheReportInItsRows) {
+  std::string word = "internationalizationxx";
+  std::string replacement = "internationalizations and a good deal more";
+  Correct(word + " a\n" + word + " b\n", {{word, replacement}});
+  std::string changed = "   Line: 2  Word: " + word + "  Changed to: " + replacement;
+  EXPECT_EQ(Row(5), "   2 lines, 2 changes made.");
+  EXPECT_EQ(Row(6), changed.substr(0, 72) + "...");
+  EXPECT_EQ(Row(7), "   Before: " + word + " b");
+  EXPECT_EQ(Row(8), "   After:  " + replacement + " b");
+  EXPECT_EQ(Row(9), "");
+  EXPECT_EQ(WhereY(), 10);
+}
+
 TEST_F(CorrectionTest, SummaryCountsEveryLine) {
   struct Case {
     const char* name;

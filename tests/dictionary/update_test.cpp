@@ -182,17 +182,27 @@ TEST_F(UpdateTest, AtTheWindowBottomTheReportsScrollTheWindow) {
   EXPECT_EQ(TrimmedRow(24), "");
 }
 
+// Ascending lines of six bytes each, the letter and 10000, 10001, ...
+std::string NumberedLines(const std::string& letter, int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += letter + std::to_string(10000 + i) + "\n";
+  return lines;
+}
+
+// The progress text of each showing of the progress row.
+std::vector<std::string> ShownProgress() {
+  std::vector<std::string> shown;
+  for (const std::string& row : RecordedRows()) shown.push_back(row.substr(0, row.find("  ", 3)));
+  return shown;
+}
+
 TEST_F(UpdateTest, ShowsTheProgressAtEachThousandLinesWritten) {
-  std::string old_dictionary;
-  for (int i = 0; i < 2500; ++i) old_dictionary += "a" + std::to_string(10000 + i) + "\n";
-  WriteDictionary(old_dictionary);
+  WriteDictionary(NumberedLines("a", 2500));
   SetEntries({{"b", kAdd}});
   RecordRowAtEachShowing(3, 78, kProgressRow);
   RunUpdate();
-  std::vector<std::string> shown;
-  for (const std::string& row : RecordedRows()) shown.push_back(row.substr(0, row.find("  ", 3)));
-  EXPECT_EQ(shown, (std::vector<std::string>{"   1000 dictionary words, 0 words added",
-                                             "   2000 dictionary words, 0 words added"}));
+  EXPECT_EQ(ShownProgress(), (std::vector<std::string>{"   1000 dictionary words, 0 words added",
+                                                       "   2000 dictionary words, 0 words added"}));
   EXPECT_EQ(TrimmedRow(kProgressRow), "     2501 dictionary words, 1 words added");
   EXPECT_EQ(TrimmedRow(kAddRow), "     Add: b");
   EXPECT_EQ(ReadFile(DictName).substr(2500 * 8), "b\r\n");
@@ -203,11 +213,22 @@ TEST_F(UpdateTest, ShowsTheProgressAfterEachEntryBeforeTheFirstLine) {
   SetEntries({{"a", ""}, {"b", ""}, {"c", kAdd}});
   RecordRowAtEachShowing(3, 78, kProgressRow);
   RunUpdate();
-  std::vector<std::string> shown;
-  for (const std::string& row : RecordedRows()) shown.push_back(row.substr(0, row.find("  ", 3)));
-  EXPECT_EQ(shown, (std::vector<std::string>{"   0 dictionary words, 0 words added",
-                                             "   0 dictionary words, 0 words added"}));
+  EXPECT_EQ(ShownProgress(), (std::vector<std::string>{"   0 dictionary words, 0 words added",
+                                                       "   0 dictionary words, 0 words added"}));
   EXPECT_EQ(ReadFile(DictName), "c\r\nm\r\n");
+}
+
+// After the last entry the rest is copied with the progress tested before
+// each line but the last, which the final counts follow at once.
+TEST_F(UpdateTest, CopyingTheRestShowsNoProgressBeforeTheLastLine) {
+  WriteDictionary(NumberedLines("b", 1001));
+  SetEntries({{"a", ""}});
+  RecordRowAtEachShowing(3, 78, kProgressRow);
+  RunUpdate();
+  // Once at the end of the step that retires "a", once before the first line.
+  EXPECT_EQ(ShownProgress(), (std::vector<std::string>{"   0 dictionary words, 0 words added",
+                                                       "   0 dictionary words, 0 words added"}));
+  EXPECT_EQ(TrimmedRow(kProgressRow), "     1001 dictionary words, 0 words added");
 }
 
 TEST_F(UpdateTest, ThroughALinkRewritesTheFileItLeadsTo) {

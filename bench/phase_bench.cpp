@@ -1,0 +1,142 @@
+// The phases timed over real English text with the default dictionary, each
+// on its own through a quiet run, in bytes per second of the file it reads.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "correction/correction.h"
+#include "dictionary/check.h"
+#include "dictionary/update.h"
+#include "quiet_run.h"
+#include "review/review.h"
+#include "support/files.h"
+#include "support/line_reader.h"
+#include "support/temp_dir.h"
+#include "words/scan.h"
+
+namespace {
+
+const std::string kDictionary = ORX_DICTIONARY;
+
+int64_t SizeOf(const std::string& path) {
+  return static_cast<int64_t>(ReadFile(path).size());
+}
+
+void ReadAllLines(const std::string& path, uint8_t* buffer, uint16_t size) {
+  Assign(InFile, path);
+  Reset(InFile);
+  SetTextBuf(InFile, buffer, size);
+  ShortStr line;
+  while (!Eof(InFile)) {
+    GetLine(InFile, line);
+    benchmark::DoNotOptimize(line.len);
+  }
+  Close(InFile);
+}
+
+// Reads through IoBuffer, as the scan and the check do, or through the file's
+// own 128 bytes, as the correction and the update read their backups.
+void BM_GetLine(benchmark::State& state, const std::string& path, bool own_buffer) {
+  StartQuietRun(path, kDictionary);
+  for (auto _ : state) {
+    if (own_buffer)
+      ReadAllLines(path, InFile.own_buffer, kOwnBufferSize);
+    else
+      ReadAllLines(path, IoBuffer, kIoBufferSize);
+  }
+  state.SetBytesProcessed(state.iterations() * SizeOf(path));
+}
+
+void BM_Scan(benchmark::State& state, const std::string& path) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    StartQuietRun(path, kDictionary);
+    state.ResumeTiming();
+    ScanDocument();
+  }
+  state.SetBytesProcessed(state.iterations() * SizeOf(path));
+}
+
+// In bytes of the dictionary, which the check reads nearly to its end.
+void BM_Check(benchmark::State& state, const std::string& path) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    StartQuietRun(path, kDictionary);
+    ScanDocument();
+    state.ResumeTiming();
+    CheckDictionary();
+  }
+  state.SetBytesProcessed(state.iterations() * SizeOf(kDictionary));
+}
+
+// Runs the scan, the check and a review that answers every unknown word with
+// the key given.
+void ReviewEveryWordWith(char key, const std::string& document, const std::string& dictionary) {
+  StartQuietRun(document, dictionary);
+  ScanDocument();
+  CheckDictionary();
+  StartQuietRun(document, dictionary, std::string(UnknownCount, key) + "N");
+  ScanDocument();
+  CheckDictionary();
+  ReviewWords();
+}
+
+// Every unknown word marked, so that ChangeList holds them all.
+void BM_Correction(benchmark::State& state, const std::string& path) {
+  const std::string dir = MakeTempDir();
+  const std::string document = dir + "/DOC.TXT";
+  const std::string text = ReadFile(path);
+  WriteFile(document, text);
+  ReviewEveryWordWith('M', document, kDictionary);
+  for (auto _ : state) {
+    state.PauseTiming();
+    TryErase(document);
+    TryErase(dir + "/DOC.TX$");
+    WriteFile(document, text);
+    state.ResumeTiming();
+    CorrectDocument();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+  state.counters["changes"] = ChangeCount;
+}
+
+// Every unknown word added, in bytes of the dictionary rewritten.
+void BM_Update(benchmark::State& state, const std::string& path) {
+  const std::string dir = MakeTempDir();
+  const std::string dictionary = dir + "/ORTHEX.DCT";
+  const std::string words = ReadFile(kDictionary);
+  WriteFile(dictionary, words);
+  ReviewEveryWordWith('A', path, dictionary);
+  for (auto _ : state) {
+    state.PauseTiming();
+    TryErase(dictionary);
+    TryErase(dir + "/ORTHEX.DC$");
+    WriteFile(dictionary, words);
+    state.ResumeTiming();
+    UpdateDictionary();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(words.size()));
+  state.counters["added"] = UnknownCount;
+}
+
+const std::string kGpl = ORX_GPL_TEXT;
+const std::string kJargon = ORX_JARGON_TEXT;
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_GetLine, gpl3, kGpl, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GetLine, jargon, kJargon, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GetLine, dictionary, kDictionary, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GetLine, jargon_128_byte_buffer, kJargon, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GetLine, dictionary_128_byte_buffer, kDictionary, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Scan, gpl3, kGpl)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Scan, jargon, kJargon)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Check, gpl3, kGpl)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Check, jargon, kJargon)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Correction, gpl3, kGpl)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Correction, jargon, kJargon)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Update, gpl3, kGpl)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Update, jargon, kJargon)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

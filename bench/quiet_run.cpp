@@ -1,0 +1,50 @@
+#include "quiet_run.h"
+
+#include "dictionary/check.h"
+#include "review/review.h"
+#include "run/startup.h"
+#include "support/fake_console.h"
+#include "support/files.h"
+#include "support/heap.h"
+#include "support/process.h"
+#include "support/syscalls.h"
+#include "words/word_tree.h"
+
+namespace {
+
+// The wall clock jumps a second at every reading; the other clocks are real.
+int JumpingClock(clockid_t clock, struct timespec* ts) {
+  static time_t seconds = 3600;
+  if (clock != CLOCK_REALTIME) return RealSyscalls.clock_gettime(clock, ts);
+  ts->tv_sec = ++seconds;
+  ts->tv_nsec = 0;
+  return 0;
+}
+
+int NoWaitForDisk(int) {
+  return 0;
+}
+
+int NoSleep(const struct timespec*, struct timespec*) {
+  return 0;
+}
+
+}  // namespace
+
+void StartQuietRun(const std::string& document, const std::string& dictionary,
+                   const std::string& keys) {
+  Sys = RealSyscalls;
+  Sys.clock_gettime = JumpingClock;
+  Sys.fsync = NoWaitForDisk;
+  Sys.nanosleep = NoSleep;
+  ResetFiles();
+  ResetHeap();
+  ResetWordTree();
+  ResetCheck();
+  ResetReview();
+  ResetNames();
+  DocName = DocFile = document;
+  DictName = dictionary;
+  UseFakeConsole(keys);
+  PaintMainScreen();
+}

@@ -1,0 +1,25 @@
+// The scan and the check of one document against one dictionary as a whole
+// process, as a run does them before its review, with nothing on a display:
+// timed beside the other spelling checkers' list modes. It lists the unknown
+// words on standard output, one a line.
+#include <cstdio>
+#include <string>
+
+#include "dictionary/check.h"
+#include "quiet_run.h"
+#include "words/scan.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("usage: orx-scan-check DOCUMENT DICTIONARY\n", stderr);
+    return 2;
+  }
+  StartQuietRun(argv[1], argv[2]);
+  ScanDocument();
+  CheckDictionary();
+  std::string words;
+  for (const ReviewEntry* entry = UnknownList; entry; entry = entry->next)
+    words.append(WordText(entry->word)).push_back('\n');
+  std::fwrite(words.data(), 1, words.size(), stdout);
+  return 0;
+}

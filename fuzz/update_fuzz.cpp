@@ -1,0 +1,114 @@
+// The update on arbitrary dictionaries, sorted or not, and arbitrary choices
+// in the review: after the scan and the check of a document, the backup keeps
+// the dictionary byte for byte, and the new dictionary holds every old line
+// that the line reader delivers (trailing blanks removed) once, in its order,
+// and every word chosen for adding once, in ascending order, and nothing else.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dictionary/check.h"
+#include "dictionary/update.h"
+#include "quiet_run.h"
+#include "reference_lines.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+#include "words/scan.h"
+
+namespace {
+
+std::string SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  lines.push_back(text.substr(start));
+  std::sort(lines.begin(), lines.end());
+  std::string sorted;
+  for (const std::string& line : lines) sorted += line + "\n";
+  return sorted;
+}
+
+std::vector<std::string> OldLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (ReferenceLine& line : ReferenceLines(text)) {
+    std::string& t = line.text;
+    t.erase(t.find_last_not_of(' ') + 1);
+    lines.push_back(t);
+  }
+  return lines;
+}
+
+// The replacement of each unknown word as the review could leave it; returns
+// the words to be added.
+std::vector<std::string> ChooseReplacements(FuzzedDataProvider& in) {
+  std::vector<std::string> added;
+  for (ReviewEntry* e = UnknownList; e; e = e->next) {
+    const std::string word(WordText(e->word));
+    const std::string choices[] = {std::string(kAddMarker), "", "[" + word + "]", "xyz"};
+    const std::string& replacement = choices[in.ConsumeIntegralInRange(0, 3)];
+    savestr(e->replacement, replacement);
+    if (replacement == kAddMarker) added.push_back(word);
+  }
+  return added;
+}
+
+// The lines of a file written with CR LF line ends; false when one is not.
+bool SplitLines(const std::string& text, std::vector<std::string>& lines) {
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  return start == text.size();
+}
+
+// Whether written is old and added merged, each in its own order.
+bool IsMerge(const std::vector<std::string>& written, const std::vector<std::string>& old,
+             const std::vector<std::string>& added) {
+  if (written.size() != old.size() + added.size()) return false;
+  // reachable[j]: the lines so far can be i old lines and j added words.
+  std::vector<bool> reachable(added.size() + 1, false);
+  reachable[0] = true;
+  for (size_t k = 0; k < written.size(); ++k) {
+    std::vector<bool> next(added.size() + 1, false);
+    for (size_t j = 0; j <= added.size() && j <= k; ++j) {
+      if (!reachable[j]) continue;
+      const size_t i = k - j;
+      if (i < old.size() && written[k] == old[i]) next[j] = true;
+      if (j < added.size() && written[k] == added[j]) next[j + 1] = true;
+    }
+    reachable = std::move(next);
+  }
+  return reachable[added.size()];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider in(data, size);
+  const bool sort = in.ConsumeBool();
+  const std::string text = in.ConsumeRandomLengthString(2000);
+  std::string words = in.ConsumeRandomLengthString(4000);
+  if (sort) words = SortedLines(words);
+  const std::string document = ScratchDir() + "/DOC.TXT";
+  const std::string dictionary = ScratchDir() + "/ORTHEX.DCT";
+  const std::string backup = ScratchDir() + "/ORTHEX.DC$";
+  TryErase(backup);
+  TryErase(dictionary);
+  WriteFile(document, text);
+  WriteFile(dictionary, words);
+  StartQuietRun(document, dictionary);
+  ScanDocument();
+  CheckDictionary();
+  const std::vector<std::string> added = ChooseReplacements(in);
+  AddCount = 1;
+  UpdateDictionary();
+
+  Expect(ReadFile(backup) == words, "the backup keeps the dictionary byte for byte");
+  std::vector<std::string> written;
+  Expect(SplitLines(ReadFile(dictionary), written), "every line ends with CR LF");
+  Expect(IsMerge(written, OldLines(words), added),
+         "the new dictionary is the old lines and the added words merged");
+  return 0;
+}
