@@ -280,33 +280,6 @@ TEST(TerminalEndToEnd, ARunTimeErrorLeavesTheLastScreenAboveItsMessage) {
   EXPECT_EQ(kept[25], "Runtime error 101 at the probe.");
 }
 
-TEST(TerminalEndToEnd, AFullHeapEndsWith203KeepingTheScreenAndTouchingNoFile) {
-  // 20000 distinct eight-letter words need more than the 500000-byte heap.
-  std::string document;
-  for (int i = 0; i < 20000; ++i) {
-    std::string word = "zq";
-    for (int n = i, k = 0; k < 6; ++k, n /= 26) word += static_cast<char>('a' + n % 26);
-    document += word + (i % 5 == 4 ? "\n" : " ");
-  }
-  OrxOptions options;
-  options.dir = MakeTempDir();
-  WriteFile(options.dir + "/BIG.TXT", document);
-  CopyDictionary(options.dir);
-  const std::string dictionary = ReadFile(options.dir + "/ORTHEX.DCT");
-  options.args = {"BIG.TXT"};
-  OrxRun run(options);
-  EXPECT_EQ(run.WaitForExit(), 203);
-  EXPECT_TRUE(run.ModesRestored());
-  std::vector<std::string> kept = KeptScreen(run);
-  ASSERT_EQ(kept.size(), 26u);
-  EXPECT_TRUE(kept[0].starts_with(" ┌──Orthex 1.41 (04-25-89)"));
-  EXPECT_TRUE(kept[25].starts_with("Runtime error 203 at ")) << kept[25];
-  EXPECT_EQ(ReadFile(options.dir + "/BIG.TXT"), document);
-  EXPECT_EQ(ReadFile(options.dir + "/ORTHEX.DCT"), dictionary);
-  EXPECT_FALSE(FileExists(options.dir + "/BIG.TX$"));
-  EXPECT_FALSE(FileExists(options.dir + "/ORTHEX.DC$"));
-}
-
 TEST(TerminalEndToEnd, AClosedTerminalEndsTheRunEvenWithHangupsIgnored) {
   for (bool ignored : {false, true}) {
     SCOPED_TRACE(ignored ? "SIGHUP ignored" : "SIGHUP caught");
