@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "support/process.h"
@@ -132,8 +133,24 @@ void StartColours() {
                   kTerminalColour[bg]);
 }
 
+// Ctrl-C must end long work too, not only a key wait: the terminal goes on
+// turning it into an interrupt signal, while its other signal keys stay plain
+// keys (Ctrl-Z suspends through the program, with the screen put away first).
+void KeepInterruptKey() {
+  struct termios modes;
+  if (tcgetattr(fileno(stdin), &modes) != 0) return;
+  modes.c_lflag |= ISIG;
+  modes.c_cc[VINTR] = kCtrlC;
+  modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+  tcsetattr(fileno(stdin), TCSANOW, &modes);
+  // ncurses puts these modes back after a suspension.
+  def_prog_mode();
+}
+
 void SetKeyModes() {
   raw();
+  KeepInterruptKey();
   noecho();
   nonl();
   meta(stdscr, TRUE);

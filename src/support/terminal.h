@@ -3,8 +3,10 @@
 //
 // Every cell is drawn as the Unicode glyph of its code-page-437 byte, so no
 // byte of a document ever reaches the terminal as a control code. Keys come in
-// raw mode, Ctrl-C, Ctrl-S, Ctrl-Q and Ctrl-Z included; when standard input is
-// not a terminal its bytes are the keys, so that a run can be scripted.
+// raw mode, Ctrl-S, Ctrl-Q and Ctrl-Z included, except Ctrl-C, which the
+// terminal sends as an interrupt at any moment; when standard input is not a
+// terminal its bytes are the keys (Ctrl-C among them), so that a run can be
+// scripted.
 #pragma once
 
 #include <cstdint>

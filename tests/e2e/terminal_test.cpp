@@ -9,12 +9,14 @@
 
 #include "e2e/orx_run.h"
 #include "support/console.h"
+#include "support/idle_wait.h"
 #include "support/process.h"
 #include "support/syscalls.h"
 
 namespace {
 
 constexpr int kKeyRow = 22;
+constexpr int kWorkRow = 23;
 constexpr int kCursorCol = 40, kCursorRow = 20;
 
 // What the card shows for byte b: the bytes the console takes as controls
@@ -53,7 +55,17 @@ std::string CardRow(int row) {
   return Cp437ToUtf8(bytes);
 }
 
-// Keys: 'q' ends the run normally, 'e' with a run-time error.
+// About three seconds of work that reads no key, then the normal end.
+[[noreturn]] void WorkWithoutKeys() {
+  GotoXY(1, kWorkRow);
+  Write("working");
+  for (int i = 0; i < 300; ++i) IdleWait(10);
+  CloseScreen(false);
+  Halt(0);
+}
+
+// Keys: 'q' ends the run normally, 'e' with a run-time error, 'w' after work
+// that reads no key.
 void EchoKeys() {
   int x = 7;
   for (;;) {
@@ -63,6 +75,7 @@ void EchoKeys() {
       Halt(0);
     }
     if (key == 'e') RunError(kErrDiskWrite, "the probe");
+    if (key == 'w') WorkWithoutKeys();
     GotoXY(x, kKeyRow);
     WriteInt(key);
     Write(" ");
@@ -217,16 +230,20 @@ TEST(TerminalEndToEnd, InterruptsEndTheRunWithTheShellsCodesAndRestoreTheTermina
     const char* typed;
     int signal_number;
     int code;
+    bool working;  // typed while the probe works without reading keys
   } cases[] = {
-      {"Ctrl-C", "\x03", 0, 130},
-      {"SIGINT", "", SIGINT, 130},
-      {"SIGTERM", "", SIGTERM, 143},
-      {"SIGHUP", "", SIGHUP, 129},
+      {"Ctrl-C", "\x03", 0, 130, false},  {"Ctrl-C while working", "\x03", 0, 130, true},
+      {"SIGINT", "", SIGINT, 130, false}, {"SIGTERM", "", SIGTERM, 143, false},
+      {"SIGHUP", "", SIGHUP, 129, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OrxRun run(ProbeOptions());
     ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
+    if (c.working) {
+      run.Type("w");
+      ASSERT_TRUE(run.WaitForText(kWorkRow, "working"));
+    }
     run.Type(c.typed);
     if (c.signal_number != 0) run.Signal(c.signal_number);
     EXPECT_EQ(run.WaitForExit(), c.code);
