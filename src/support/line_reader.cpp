@@ -22,14 +22,6 @@ uint64_t MarkBytesBelow27(uint64_t x) {
   return (x - kEveryByte(kEndOfData + 1)) & ~x & kEveryByte(0x80);
 }
 
-// The eight bytes at p, the first one in the lowest bits.
-uint64_t LoadEight(const uint8_t* p) {
-  static_assert(std::endian::native == std::endian::little);
-  uint64_t x;
-  std::memcpy(&x, p, sizeof x);
-  return x;
-}
-
 bool IsLineControl(uint8_t c) {
   return c == kLineFeed || c == kCarriageReturn || c == kEndOfData;
 }
@@ -47,7 +39,7 @@ const uint8_t* CopyUntilControl(const uint8_t* p, const uint8_t* end, ShortStr& 
     // before they are tested, and what lies past the first byte below 27 is
     // left beyond the line's length.
     while (end - p >= 8 && full - out >= 8) {
-      const uint64_t x = LoadEight(p);
+      const uint64_t x = LoadEightBytes(reinterpret_cast<const char*>(p));
       const uint64_t marks = MarkBytesBelow27(x);
       std::memcpy(out, &x, sizeof x);
       const int taken = marks ? std::countr_zero(marks) / 8 : 8;
