@@ -118,5 +118,9 @@ void CheckDictionary() {
 }
 
 void TrimTrailingBlanks(ShortStr& line) {
-  while (line.len > 0 && line.text[line.len - 1] == ' ') --line.len;
+  // A local count: the text's bytes may alias the length, which would
+  // otherwise be read back from memory at every step of every line.
+  uint8_t len = line.len;
+  while (len > 0 && line.text[len - 1] == ' ') --len;
+  line.len = len;
 }
