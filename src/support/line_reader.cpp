@@ -33,12 +33,12 @@ bool IsLineControl(uint8_t c) {
 const uint8_t* CopyUntilControl(const uint8_t* p, const uint8_t* end, ShortStr& line,
                                 size_t limit) {
   char* out = line.text + line.len;
-  char* const full = line.text + limit;
+  const uint8_t* const last = p + std::min<size_t>(end - p, limit - line.len);
   for (;;) {
-    // Eight at a time while eight are left on both sides: they are stored
-    // before they are tested, and what lies past the first byte below 27 is
-    // left beyond the line's length.
-    while (end - p >= 8 && full - out >= 8) {
+    // Eight at a time while eight may still be taken: they are stored before
+    // they are tested, and what lies past the first byte below 27 is left
+    // beyond the line's length.
+    while (last - p >= 8) {
       const uint64_t x = LoadEightBytes(reinterpret_cast<const char*>(p));
       const uint64_t marks = MarkBytesBelow27(x);
       std::memcpy(out, &x, sizeof x);
@@ -47,7 +47,7 @@ const uint8_t* CopyUntilControl(const uint8_t* p, const uint8_t* end, ShortStr& 
       out += taken;
       if (marks) break;
     }
-    if (p == end || out == full || IsLineControl(*p)) break;
+    if (p == last || IsLineControl(*p)) break;
     *out++ = static_cast<char>(*p++);  // a tab or the like, or one of the last few bytes
   }
   line.len = static_cast<uint8_t>(out - line.text);
