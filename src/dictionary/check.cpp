@@ -92,8 +92,9 @@ void MergeWords() {
   DictLine.len = 0;
   for (WordLink* link = SortedWords; link; link = link->next) {
     std::string_view word = WordText(link->word);
-    while (CompareStr(word, DictLine.View()) > 0) ReadDictLine();
-    if (CompareStr(word, DictLine.View()) < 0)
+    int order;
+    while ((order = CompareStr(word, DictLine.View())) > 0) ReadDictLine();
+    if (order < 0)
       AppendUnknown(link->word, tail);
     else
       ++KnownCount;
