@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "dictionary/check.h"
 #include "review/review.h"
@@ -38,10 +39,19 @@ void ShowProgress() {
   ShowScreenSoon();
 }
 
+// Beside ChangeList, an index from each changed word to its first entry:
+// walking the list for every word of the document made the correction's time
+// grow with the number of changes. It lives outside the accounted heap.
+std::unordered_map<std::string_view, const ReviewEntry*> ChangeIndex;
+
+void IndexChanges() {
+  ChangeIndex.clear();
+  for (const ReviewEntry* e = ChangeList; e; e = e->next) ChangeIndex.emplace(WordText(e->word), e);
+}
+
 const ReviewEntry* FindChange(std::string_view lower_word) {
-  for (const ReviewEntry* e = ChangeList; e; e = e->next)
-    if (WordText(e->word) == lower_word) return e;
-  return nullptr;
+  auto found = ChangeIndex.find(lower_word);
+  return found == ChangeIndex.end() ? nullptr : found->second;
 }
 
 // A capital first letter as written gives the replacement a capital first
@@ -138,6 +148,7 @@ void CorrectDocument() {
   Changes = 0;
   WriteLn(" Making corrections in your document:");
   LowVideo();
+  IndexChanges();
   CorrectLines();
   WriteCounts();
   WriteLn();

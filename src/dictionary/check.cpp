@@ -92,8 +92,9 @@ void MergeWords() {
   DictLine.len = 0;
   for (WordLink* link = SortedWords; link; link = link->next) {
     std::string_view word = WordText(link->word);
-    while (CompareStr(word, DictLine.View()) > 0) ReadDictLine();
-    if (CompareStr(word, DictLine.View()) < 0)
+    int order;
+    while ((order = CompareStr(word, DictLine.View())) > 0) ReadDictLine();
+    if (order < 0)
       AppendUnknown(link->word, tail);
     else
       ++KnownCount;
@@ -118,5 +119,9 @@ void CheckDictionary() {
 }
 
 void TrimTrailingBlanks(ShortStr& line) {
-  while (line.len > 0 && line.text[line.len - 1] == ' ') --line.len;
+  // A local count: the text's bytes may alias the length, which would
+  // otherwise be read back from memory at every step of every line.
+  uint8_t len = line.len;
+  while (len > 0 && line.text[len - 1] == ' ') --len;
+  line.len = len;
 }

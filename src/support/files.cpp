@@ -99,7 +99,7 @@ uint16_t FillBuffer(TextFile& f) {
   return f.buf_end;
 }
 
-bool Eof(TextFile& f) {
+bool EofRefilling(TextFile& f) {
   ExpectMode(f, FileMode::kInput, "reading");
   if (f.buf_pos >= f.buf_end && FillBuffer(f) == 0) return true;
   return f.buffer[f.buf_pos] == 26;

@@ -41,7 +41,13 @@ void CreateNew(TextFile& f, unsigned permissions);
 // Attaches a buffer; done right after opening.
 void SetTextBuf(TextFile& f, uint8_t* buffer, uint16_t size);
 // True when no byte is left or the next byte is 26; the byte stays unread.
-bool Eof(TextFile& f);
+// Read before every line, so the common case (a byte waiting in the buffer of
+// an input file) is answered here, and the rest by EofRefilling.
+bool EofRefilling(TextFile& f);
+inline bool Eof(TextFile& f) {
+  if (f.mode == FileMode::kInput && f.buf_pos < f.buf_end) return f.buffer[f.buf_pos] == 26;
+  return EofRefilling(f);
+}
 // Refills an input file's buffer with one read of a whole buffer; returns the
 // count read (0 at the end of the data). A failed read ends the run.
 uint16_t FillBuffer(TextFile& f);

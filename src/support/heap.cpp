@@ -20,8 +20,13 @@ constexpr size_t kChunkBytes = 256 * 1024;
 Chunk* CurrentChunk = nullptr;
 uint32_t LiveBytes = 0;
 
+// The records hold references and integers no wider than 8 bytes; packing
+// blocks at 8 rather than 16 keeps a document's words, nodes and lines in
+// fewer cache lines, which the walk down the word tree feels.
+constexpr size_t kBlockAlignment = 8;
+
 size_t Aligned(size_t n) {
-  return (n + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+  return (n + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
 }
 
 void AddChunk(size_t at_least) {

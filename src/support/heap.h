@@ -21,5 +21,6 @@ void ResetHeap();
 
 template <typename T>
 T* NewRecord(uint32_t accounted) {
+  static_assert(alignof(T) <= 8, "blocks are aligned at 8 bytes");
   return static_cast<T*>(GetMem(sizeof(T), accounted));
 }

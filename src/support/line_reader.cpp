@@ -1,6 +1,7 @@
 #include "support/line_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -9,32 +10,48 @@ constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kEndOfData = 26;
 
-// The first LF or 26 in [p, end), or end.
-const uint8_t* FindLineEnd(const uint8_t* p, const uint8_t* end) {
-  auto lf = static_cast<const uint8_t*>(std::memchr(p, kLineFeed, end - p));
-  const uint8_t* stop = lf ? lf : end;
-  auto eod = static_cast<const uint8_t*>(std::memchr(p, kEndOfData, stop - p));
-  return eod ? eod : stop;
+// The bytes that may end or shorten a line are all below 27, so a test for
+// "any byte below 27" clears eight ordinary bytes at once.
+constexpr uint64_t kEveryByte(uint8_t b) {
+  return 0x0101010101010101ull * b;
 }
 
-// Appends the bytes of [p, stop) to line, dropping every CR, until the line
-// holds limit bytes; returns stop, or the first byte that no longer fitted.
-const uint8_t* CopyContent(const uint8_t* p, const uint8_t* stop, ShortStr& line, size_t limit) {
-  while (p < stop) {
-    auto cr = static_cast<const uint8_t*>(std::memchr(p, kCarriageReturn, stop - p));
-    const uint8_t* run_end = cr ? cr : stop;
-    size_t run = run_end - p;
-    size_t room = limit - line.len;
-    if (run > room) {
-      std::memcpy(line.text + line.len, p, room);
-      line.len = static_cast<uint8_t>(limit);
-      return p + room;
+// A mark in the high bit of the first byte of x below 27, and maybe in later
+// bytes (a borrow can pass upwards), never in an earlier one; 0 when none is.
+uint64_t MarkBytesBelow27(uint64_t x) {
+  return (x - kEveryByte(kEndOfData + 1)) & ~x & kEveryByte(0x80);
+}
+
+bool IsLineControl(uint8_t c) {
+  return c == kLineFeed || c == kCarriageReturn || c == kEndOfData;
+}
+
+// Copies the bytes of [p, end) into the line up to the first LF, CR or 26,
+// the end, or the limit of the line; returns the first byte not copied. Lines
+// are short (a dictionary line is a few bytes), so one pass over them beats
+// searching for each line end apart.
+const uint8_t* CopyUntilControl(const uint8_t* p, const uint8_t* end, ShortStr& line,
+                                size_t limit) {
+  char* out = line.text + line.len;
+  const uint8_t* const last = p + std::min<size_t>(end - p, limit - line.len);
+  for (;;) {
+    // Eight at a time while eight may still be taken: they are stored before
+    // they are tested, and what lies past the first byte below 27 is left
+    // beyond the line's length.
+    while (last - p >= 8) {
+      const uint64_t x = LoadEightBytes(reinterpret_cast<const char*>(p));
+      const uint64_t marks = MarkBytesBelow27(x);
+      std::memcpy(out, &x, sizeof x);
+      const int taken = marks ? std::countr_zero(marks) / 8 : 8;
+      p += taken;
+      out += taken;
+      if (marks) break;
     }
-    std::memcpy(line.text + line.len, p, run);
-    line.len = static_cast<uint8_t>(line.len + run);
-    p = cr ? cr + 1 : stop;
+    if (p == last || IsLineControl(*p)) break;
+    *out++ = static_cast<char>(*p++);  // a tab or the like, or one of the last few bytes
   }
-  return stop;
+  line.len = static_cast<uint8_t>(out - line.text);
+  return p;
 }
 
 // The line read at the end of the data, or at a 26, when nothing came before.
@@ -52,17 +69,15 @@ bool GetLine(TextFile& f, ShortStr& line, int size) {
       StoreEndMark(line);
       return false;
     }
-    const uint8_t* p = f.buffer + f.buf_pos;
-    // The window ends one byte past what the line can still take, so that a
-    // long stretch without a line end is never searched more than once.
-    const uint8_t* window_end = p + std::min<size_t>(f.buf_end - f.buf_pos, limit - line.len + 1);
-    const uint8_t* stop = FindLineEnd(p, window_end);
-    const uint8_t* next = CopyContent(p, stop, line, limit);
-    f.buf_pos = static_cast<uint16_t>(next - f.buffer);
-    if (next < stop) return true;  // the byte that did not fit stays unread
-    if (stop == window_end) continue;
-    ++f.buf_pos;  // the LF or the 26 is consumed
-    if (*stop == kEndOfData) StoreEndMark(line);
+    const uint8_t* end = f.buffer + f.buf_end;
+    const uint8_t* p = CopyUntilControl(f.buffer + f.buf_pos, end, line, limit);
+    f.buf_pos = static_cast<uint16_t>(p - f.buffer);
+    if (p == end) continue;
+    const uint8_t c = *p;
+    if (!IsLineControl(c)) return true;  // the byte that did not fit stays unread
+    ++f.buf_pos;                         // the LF, CR or 26 is consumed
+    if (c == kCarriageReturn) continue;
+    if (c == kEndOfData) StoreEndMark(line);
     return false;
   }
 }

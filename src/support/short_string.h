@@ -3,7 +3,9 @@
 // and name the phases handle is one.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 constexpr int kShortStrCapacity = 255;
@@ -24,11 +26,28 @@ void AppendChar(ShortStr& dest, char c);
 // Appends s, keeping what fits in 255 bytes.
 void AppendStr(ShortStr& dest, std::string_view s);
 
+// The first eight bytes at p as one number whose lowest bits hold p[0].
+inline uint64_t LoadEightBytes(const char* p) {
+  static_assert(std::endian::native == std::endian::little);
+  uint64_t x;
+  std::memcpy(&x, p, sizeof x);
+  return x;
+}
+
 // The unsigned byte order of short strings: negative, 0 or positive. Words
-// and dictionary lines are short, so a plain loop beats a library call here.
+// and dictionary lines are short and neighbours in the order share their
+// first bytes, so a plain loop over eight bytes at a time beats a library call.
 inline int CompareStr(std::string_view a, std::string_view b) {
   const size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint64_t differ = LoadEightBytes(a.data() + i) ^ LoadEightBytes(b.data() + i);
+    if (differ) {
+      i += std::countr_zero(differ) / 8;
+      break;
+    }
+  }
+  for (; i < n; ++i) {
     if (a[i] != b[i]) return static_cast<uint8_t>(a[i]) < static_cast<uint8_t>(b[i]) ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);

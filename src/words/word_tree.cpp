@@ -67,28 +67,28 @@ WordNode** IndexSlot(std::string_view w) {
     if (!Index[i] || WordText(Index[i]) == w) return &Index[i];
 }
 
-void AddToIndex(WordNode* node);
-
+// Doubles the index and places every node again; the load stays at most a
+// half, so the probes stay short.
 void GrowIndex() {
   std::vector<WordNode*> old = std::move(Index);
-  Index.assign(std::max<size_t>(1024, old.size() * 2), nullptr);
-  IndexUsed = 0;
+  Index.assign(old.size() * 2, nullptr);
   for (WordNode* node : old)
-    if (node) AddToIndex(node);
+    if (node) *IndexSlot(WordText(node)) = node;
 }
 
-void AddToIndex(WordNode* node) {
-  if ((IndexUsed + 1) * 2 > Index.size()) GrowIndex();
-  *IndexSlot(WordText(node)) = node;
-  ++IndexUsed;
+// Fills the empty slot that the search for node's word has just found.
+void AddToIndex(WordNode** slot, WordNode* node) {
+  *slot = node;
+  if (++IndexUsed * 2 > Index.size()) GrowIndex();
 }
 
-// The scan makes a new root for every run; the index follows it.
+// The scan makes a new root for every run; the index follows it. It starts
+// large enough for the words of most documents.
 void IndexFromRoot() {
-  Index.assign(1024, nullptr);
+  Index.assign(8192, nullptr);
   IndexUsed = 0;
   IndexedRoot = WordRoot;
-  AddToIndex(WordRoot);
+  AddToIndex(IndexSlot(WordText(WordRoot)), WordRoot);
 }
 
 }  // namespace
@@ -104,8 +104,9 @@ void ResetWordTree() {
 
 void InsertWord(std::string_view w) {
   if (IndexedRoot != WordRoot) IndexFromRoot();
-  if (WordNode* known = *IndexSlot(w)) {
-    AddLineRef(known);
+  WordNode** slot = IndexSlot(w);
+  if (*slot) {
+    AddLineRef(*slot);
     return;
   }
   WordNode** link = &WordRoot;
@@ -118,7 +119,7 @@ void InsertWord(std::string_view w) {
     link = order > 0 ? &(*link)->greater : &(*link)->lesser;
   }
   NewWordNode(*link, w);
-  AddToIndex(*link);
+  AddToIndex(slot, *link);
   ++UniqueCount;
 }
 
