@@ -52,12 +52,9 @@ void ShowCounts() {
 }
 
 void OpenDictionary() {
-  Assign(InFile, DictName);
-  if (TryReset(InFile) != 0) {
-    WriteLn(" Can't open dictionary file.");
-    Halt(0);
-  }
-  SetTextBuf(InFile, IoBuffer, kIoBufferSize);
+  if (TryOpenWithIoBuffer(DictName) == 0) return;
+  WriteLn(" Can't open dictionary file.");
+  Halt(0);
 }
 
 // Moves DictLine one line on; past the last line it becomes the end marker,

@@ -70,6 +70,13 @@ int TryReset(TextFile& f) {
   return 0;
 }
 
+int TryOpenWithIoBuffer(std::string_view name) {
+  Assign(InFile, name);
+  int error = TryReset(InFile);
+  if (error == 0) SetTextBuf(InFile, IoBuffer, kIoBufferSize);
+  return error;
+}
+
 void Reset(TextFile& f) {
   if (TryReset(f) != 0) FailOn("opening", f, true);
 }

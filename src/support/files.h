@@ -35,6 +35,9 @@ void Assign(TextFile& f, std::string_view name);
 // Opens the assigned file for reading with its own 128-byte buffer.
 void Reset(TextFile& f);
 int TryReset(TextFile& f);
+// Opens name for reading on InFile with IoBuffer attached, as the phases that
+// read a whole file do; returns the error number (0 = success).
+int TryOpenWithIoBuffer(std::string_view name);
 // Creates the assigned file for writing; it must not exist yet (the file is
 // never made by truncating another). Permission bits as given.
 void CreateNew(TextFile& f, unsigned permissions);

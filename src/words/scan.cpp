@@ -41,12 +41,9 @@ void DrawScanBox() {
 }
 
 void OpenDocument() {
-  Assign(InFile, DocFile);
-  if (TryReset(InFile) != 0) {
-    WriteLn(" Can't open input file.");
-    Halt(0);
-  }
-  SetTextBuf(InFile, IoBuffer, kIoBufferSize);
+  if (TryOpenWithIoBuffer(DocFile) == 0) return;
+  WriteLn(" Can't open input file.");
+  Halt(0);
 }
 
 // Rewrites the counts row in place.
