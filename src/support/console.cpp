@@ -139,10 +139,6 @@ void CloseScreen(bool keep_screen) {
   Backend->close(keep_screen);
 }
 
-bool ScreenIsOpen() {
-  return Open;
-}
-
 void Window(int x1, int y1, int x2, int y2) {
   if (x1 < 1 || x1 > x2 || x2 > kScreenCols || y1 < 1 || y1 > y2 || y2 > kScreenRows) return;
   WinLeft = x1;

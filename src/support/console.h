@@ -78,7 +78,6 @@ void ResetConsole();
 // as plain bytes (the start-up messages). Closes it again, on any end of the run.
 void OpenScreen();
 void CloseScreen(bool keep_screen);
-bool ScreenIsOpen();
 
 void Window(int x1, int y1, int x2, int y2);
 void GotoXY(int x, int y);

@@ -11,9 +11,3 @@ void SetStr(ShortStr& dest, std::string_view s) {
 void AppendChar(ShortStr& dest, char c) {
   if (dest.len < kShortStrCapacity) dest.text[dest.len++] = c;
 }
-
-void AppendStr(ShortStr& dest, std::string_view s) {
-  size_t n = std::min<size_t>(s.size(), kShortStrCapacity - dest.len);
-  std::memcpy(dest.text + dest.len, s.data(), n);
-  dest.len = static_cast<uint8_t>(dest.len + n);
-}

@@ -23,9 +23,6 @@ void SetStr(ShortStr& dest, std::string_view s);
 // Appends one byte; does nothing when the string is full.
 void AppendChar(ShortStr& dest, char c);
 
-// Appends s, keeping what fits in 255 bytes.
-void AppendStr(ShortStr& dest, std::string_view s);
-
 // The first eight bytes at p as one number whose lowest bits hold p[0].
 inline uint64_t LoadEightBytes(const char* p) {
   static_assert(std::endian::native == std::endian::little);
