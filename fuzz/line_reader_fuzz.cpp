@@ -1,7 +1,8 @@
 // The line reader on arbitrary bytes, buffer sizes, line sizes and short
 // reads: every line and every end-of-data test agree with the rules taken one
-// byte at a time, no line is longer than the line size allows, and no byte
-// outside the buffer is touched (the buffer is exactly as large as it says).
+// byte at a time (also when lines are handed out where they lie in the
+// buffer), no line is longer than the line size allows, and no byte outside
+// the buffer is touched (the buffer is exactly as large as it says).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -33,12 +34,19 @@ void ExpectLine(TextFile& f, int size, const ReferenceLine& expected) {
   Expect(cut == expected.cut, "a cut line says so");
 }
 
+// The reader that hands out lines where they lie gives the same texts.
+void ExpectLineView(TextFile& f, const ReferenceLine& expected) {
+  ShortStr spare;
+  Expect(GetLineView(f, spare) == expected.text, "a line seen in place is the one the rules give");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   const auto buffer_size = in.ConsumeIntegralInRange<uint16_t>(1, 600);
   const int line_size = in.ConsumeIntegralInRange<int>(2, 256);
+  const bool views = line_size == 256 && in.ConsumeBool();
   MostPerRead = in.ConsumeIntegralInRange<size_t>(1, 700);
   Bytes = in.ConsumeRemainingBytesAsString();
   ReadPos = 0;
@@ -51,7 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetTextBuf(f, buffer.data(), buffer_size);
   for (const ReferenceLine& expected : ReferenceLines(Bytes, line_size - 1)) {
     Expect(!Eof(f), "the data goes on while the rules give lines");
-    ExpectLine(f, line_size, expected);
+    if (views)
+      ExpectLineView(f, expected);
+    else
+      ExpectLine(f, line_size, expected);
   }
   Expect(Eof(f), "the data ends where the rules end it");
   if (ReadPos == Bytes.size() && f.buf_pos == f.buf_end) {

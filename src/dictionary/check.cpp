@@ -23,8 +23,10 @@ constexpr std::string_view kEndMarker = "\xff";
 // The counts the check box shows besides UnknownCount.
 int32_t LinesRead = 0;
 int32_t KnownCount = 0;
-// The dictionary line the walk stands at.
-ShortStr DictLine;
+// The dictionary line the walk stands at, and where it is kept when it
+// cannot be seen in the file's buffer.
+std::string_view DictLine;
+ShortStr DictLineCopy;
 
 void DrawCheckBox() {
   LowVideo();
@@ -61,13 +63,12 @@ void OpenDictionary() {
 // which no word passes, so nothing is read after the dictionary's end.
 void ReadDictLine() {
   if (Eof(InFile)) {
-    SetStr(DictLine, kEndMarker);
+    DictLine = kEndMarker;
     return;
   }
   if (LinesRead % 1000 == 0) ShowCounts();
   ++LinesRead;
-  GetLine(InFile, DictLine);
-  TrimTrailingBlanks(DictLine);
+  DictLine = WithoutTrailingBlanks(GetLineView(InFile, DictLineCopy));
 }
 
 void AppendUnknown(WordNode* node, ReviewEntry**& tail) {
@@ -86,11 +87,11 @@ void MergeWords() {
   ReviewEntry** tail = &UnknownList;
   UnknownCount = AddCount = ChangeCount = 0;
   LinesRead = KnownCount = 0;
-  DictLine.len = 0;
+  DictLine = {};
   for (WordLink* link = SortedWords; link; link = link->next) {
     std::string_view word = WordText(link->word);
     int order;
-    while ((order = CompareStr(word, DictLine.View())) > 0) ReadDictLine();
+    while ((order = CompareStr(word, DictLine)) > 0) ReadDictLine();
     if (order < 0)
       AppendUnknown(link->word, tail);
     else
@@ -115,10 +116,12 @@ void CheckDictionary() {
   TextColor(kWhite);
 }
 
+std::string_view WithoutTrailingBlanks(std::string_view line) {
+  size_t len = line.size();
+  while (len > 0 && line[len - 1] == ' ') --len;
+  return line.substr(0, len);
+}
+
 void TrimTrailingBlanks(ShortStr& line) {
-  // A local count: the text's bytes may alias the length, which would
-  // otherwise be read back from memory at every step of every line.
-  uint8_t len = line.len;
-  while (len > 0 && line.text[len - 1] == ' ') --len;
-  line.len = len;
+  line.len = static_cast<uint8_t>(WithoutTrailingBlanks(line.View()).size());
 }

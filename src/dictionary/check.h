@@ -26,5 +26,7 @@ void ResetCheck();
 // ends the run (0).
 void CheckDictionary();
 
-// Removes the trailing blanks (byte 32) of a dictionary line.
+// A dictionary line without its trailing blanks (byte 32).
+std::string_view WithoutTrailingBlanks(std::string_view line);
+// Removes the trailing blanks of a dictionary line in place.
 void TrimTrailingBlanks(ShortStr& line);

@@ -26,32 +26,45 @@ bool IsLineControl(uint8_t c) {
   return c == kLineFeed || c == kCarriageReturn || c == kEndOfData;
 }
 
+// The first LF, CR or 26 in [p, last), or last. Lines are short (a dictionary
+// line is a few bytes), so one pass over them beats a library search.
+// Inlined into both readers: a call for every short line costs more than the search.
+[[gnu::always_inline]] inline const uint8_t* FindLineControl(const uint8_t* p,
+                                                             const uint8_t* last) {
+  for (;;) {
+    // Eight at a time while eight may still be read within [p, last).
+    while (last - p >= 8) {
+      const uint64_t marks = MarkBytesBelow27(LoadEightBytes(reinterpret_cast<const char*>(p)));
+      if (marks) {
+        p += std::countr_zero(marks) / 8;
+        break;
+      }
+      p += 8;
+    }
+    if (p == last || IsLineControl(*p)) return p;
+    ++p;  // a tab or the like, or one of the last few bytes
+  }
+}
+
 // Copies the bytes of [p, end) into the line up to the first LF, CR or 26,
-// the end, or the limit of the line; returns the first byte not copied. Lines
-// are short (a dictionary line is a few bytes), so one pass over them beats
-// searching for each line end apart.
+// the end, or the limit of the line; returns the first byte not copied.
 const uint8_t* CopyUntilControl(const uint8_t* p, const uint8_t* end, ShortStr& line,
                                 size_t limit) {
-  char* out = line.text + line.len;
-  const uint8_t* const last = p + std::min<size_t>(end - p, limit - line.len);
-  for (;;) {
-    // Eight at a time while eight may still be taken: they are stored before
-    // they are tested, and what lies past the first byte below 27 is left
-    // beyond the line's length.
-    while (last - p >= 8) {
-      const uint64_t x = LoadEightBytes(reinterpret_cast<const char*>(p));
-      const uint64_t marks = MarkBytesBelow27(x);
-      std::memcpy(out, &x, sizeof x);
-      const int taken = marks ? std::countr_zero(marks) / 8 : 8;
-      p += taken;
-      out += taken;
-      if (marks) break;
-    }
-    if (p == last || IsLineControl(*p)) break;
-    *out++ = static_cast<char>(*p++);  // a tab or the like, or one of the last few bytes
-  }
-  line.len = static_cast<uint8_t>(out - line.text);
-  return p;
+  const uint8_t* stop = FindLineControl(p, p + std::min<size_t>(end - p, limit - line.len));
+  std::memcpy(line.text + line.len, p, stop - p);
+  line.len = static_cast<uint8_t>(line.len + (stop - p));
+  return stop;
+}
+
+// The length of the LF or CR LF that ends a line at stop, the first line
+// control found before last; 0 when none is there whole within the buffer
+// end. Only such a line (at most 255 bytes, as last allows) can be handed out
+// where it lies: a CR elsewhere is dropped from within it, a 26 may end the
+// data, and a line running past the buffer needs a refill.
+size_t LineEndLength(const uint8_t* stop, const uint8_t* last, const uint8_t* end) {
+  if (stop == last) return 0;
+  if (*stop == kLineFeed) return 1;
+  return end - stop >= 2 && stop[0] == kCarriageReturn && stop[1] == kLineFeed ? 2 : 0;
 }
 
 // The line read at the end of the data, or at a 26, when nothing came before.
@@ -80,4 +93,18 @@ bool GetLine(TextFile& f, ShortStr& line, int size) {
     if (c == kEndOfData) StoreEndMark(line);
     return false;
   }
+}
+
+std::string_view GetLineView(TextFile& f, ShortStr& spare) {
+  const uint8_t* const p = f.buffer + f.buf_pos;
+  const uint8_t* const end = f.buffer + f.buf_end;
+  const uint8_t* const last = p + std::min<size_t>(end - p, kShortStrCapacity + 1);
+  const uint8_t* const stop = FindLineControl(p, last);
+  const size_t ending = LineEndLength(stop, last, end);
+  if (ending == 0) {
+    GetLine(f, spare);
+    return spare.View();
+  }
+  f.buf_pos = static_cast<uint16_t>(stop + ending - f.buffer);
+  return {reinterpret_cast<const char*>(p), static_cast<size_t>(stop - p)};
 }

@@ -3,6 +3,8 @@
 // one, and a line holds at most size - 1 bytes (longer lines come in pieces).
 #pragma once
 
+#include <string_view>
+
 #include "support/files.h"
 #include "support/short_string.h"
 
@@ -11,3 +13,8 @@
 // as the single byte 26. Returns true when the line was cut at size - 1 bytes
 // and the rest of the same line is still to come.
 bool GetLine(TextFile& f, ShortStr& line, int size = 256);
+
+// Reads the next line of f as GetLine(f, spare) does, and returns it: most
+// lines are handed out where they lie in f's buffer, without a copy (the view
+// holds until f is read again); the rest are read into spare.
+std::string_view GetLineView(TextFile& f, ShortStr& spare);

@@ -84,11 +84,10 @@ void ReadDocument() {
   LineNo = 0;
   WordRoot = NewRecord<WordNode>(kWordNodeBytes);
   savestr(WordRoot->word, "root");
-  ShortStr line;
+  ShortStr spare;
   while (!Eof(InFile)) {
     ++LineNo;
-    GetLine(InFile, line);
-    RecordWordsOf(line.View());
+    RecordWordsOf(GetLineView(InFile, spare));
   }
   Close(InFile);
 }

@@ -52,12 +52,27 @@ class LineReaderTest : public ::testing::Test {
     return got;
   }
 
+  // The same loop through the reader that hands out lines where they lie;
+  // it keeps no mark of a cut line.
+  std::string ReadAllViews() {
+    std::string got;
+    ShortStr spare;
+    while (!Eof(InFile)) got.append(GetLineView(InFile, spare)) += "\n";
+    return got;
+  }
+
   std::string dir_;
   std::vector<uint8_t> buffer_;
 };
 
 std::string As(size_t n) {
   return std::string(n, 'a');
+}
+
+// Lines as ReadAllViews gives them: a cut line is not marked.
+std::string Unmarked(std::string lines) {
+  for (size_t at; (at = lines.find("\\\n")) != std::string::npos;) lines.erase(at, 1);
+  return lines;
 }
 
 TEST_F(LineReaderTest, SplitsBytesIntoLines) {
@@ -102,6 +117,8 @@ TEST_F(LineReaderTest, SplitsBytesIntoLines) {
     SCOPED_TRACE(c.name);
     Open(c.bytes);
     EXPECT_EQ(ReadAll(), c.lines);
+    Open(c.bytes);
+    EXPECT_EQ(ReadAllViews(), Unmarked(c.lines));
     Close(InFile);
   }
 }
@@ -125,6 +142,8 @@ TEST_F(LineReaderTest, EveryBufferSizeGivesTheSameLines) {
     SCOPED_TRACE(size);
     Open(bytes, size);
     ASSERT_EQ(ReadAll(), lines);
+    Open(bytes, size);
+    ASSERT_EQ(ReadAllViews(), Unmarked(lines));
     Close(InFile);
   }
 }
