@@ -31,12 +31,41 @@ inline uint64_t LoadEightBytes(const char* p) {
   return x;
 }
 
+// The first eight bytes of s as one number whose highest bits hold s[0], with
+// 0 in place of the bytes past a shorter s. Heads that differ are in the order
+// of their strings, so most comparisons end with one comparison of numbers.
+// The bytes are read in at most three loads, none past the end of s.
+inline uint64_t HeadOf(std::string_view s) {
+  const char* p = s.data();
+  const size_t n = s.size();
+  uint64_t x;
+  if (n >= 8) {
+    x = LoadEightBytes(p);
+  } else if (n >= 4) {
+    // Two four-byte loads that overlap in the middle; the bytes they share agree.
+    uint32_t low, high;
+    std::memcpy(&low, p, 4);
+    std::memcpy(&high, p + n - 4, 4);
+    x = low | uint64_t{high} << (8 * (n - 4));
+  } else if (n > 0) {
+    x = uint64_t{static_cast<uint8_t>(p[0])} |
+        uint64_t{static_cast<uint8_t>(p[n / 2])} << (8 * (n / 2)) |
+        uint64_t{static_cast<uint8_t>(p[n - 1])} << (8 * (n - 1));
+  } else {
+    return 0;
+  }
+  return __builtin_bswap64(x);
+}
+
 // The unsigned byte order of short strings: negative, 0 or positive. Words
-// and dictionary lines are short and neighbours in the order share their
-// first bytes, so a plain loop over eight bytes at a time beats a library call.
+// and dictionary lines are short and neighbours in the order share few of
+// their first bytes, so comparing heads decides most; past them a plain loop
+// over eight bytes at a time beats a library call.
 inline int CompareStr(std::string_view a, std::string_view b) {
+  const uint64_t head_a = HeadOf(a), head_b = HeadOf(b);
+  if (head_a != head_b) return head_a < head_b ? -1 : 1;
   const size_t n = a.size() < b.size() ? a.size() : b.size();
-  size_t i = 0;
+  size_t i = 8;
   for (; i + 8 <= n; i += 8) {
     const uint64_t differ = LoadEightBytes(a.data() + i) ^ LoadEightBytes(b.data() + i);
     if (differ) {

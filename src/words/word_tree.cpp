@@ -25,9 +25,25 @@ void AddLineRef(WordNode* node) {
   node->last_line = ref;
 }
 
-void NewWordNode(WordNode*& link, std::string_view w) {
+// The order of w, whose head is given, against the node's word. A node keeps
+// its word's head, so that most comparisons in the tree and the index need not
+// read the word's text.
+int CompareWithNode(std::string_view w, uint64_t head, const WordNode* node) {
+  if (head != node->head) return head < node->head ? -1 : 1;
+  return CompareStr(w, WordText(node));
+}
+
+// Equal heads and lengths leave only the bytes past the head to compare.
+bool IsNodeWord(std::string_view w, uint64_t head, const WordNode* node) {
+  if (head != node->head) return false;
+  const std::string_view text = WordText(node);
+  return text.size() == w.size() && (w.size() <= 8 || text.substr(8) == w.substr(8));
+}
+
+void NewWordNode(WordNode*& link, std::string_view w, uint64_t head) {
   link = NewRecord<WordNode>(kWordNodeBytes);
   savestr(link->word, w);
+  link->head = head;
   AddLineRef(link);
 }
 
@@ -54,17 +70,19 @@ std::vector<WordNode*> Index;  // open addressing; the size is a power of two
 size_t IndexUsed = 0;
 const WordNode* IndexedRoot = nullptr;
 
-uint32_t HashWord(std::string_view w) {
-  uint32_t h = 2166136261u;
-  for (unsigned char c : w) h = (h ^ c) * 16777619u;
-  return h;
+// Most words lie whole in their head; the bytes past it are mixed in one at
+// a time. The product's high half is the hash, its best-mixed bits.
+uint32_t HashWord(std::string_view w, uint64_t head) {
+  uint64_t h = head ^ w.size();
+  for (size_t i = 8; i < w.size(); ++i) h = (h ^ static_cast<uint8_t>(w[i])) * 0x100000001b3u;
+  return static_cast<uint32_t>((h * 0x9e3779b97f4a7c15u) >> 32);
 }
 
 // The slot that holds w's node, or the empty slot where it would go.
-WordNode** IndexSlot(std::string_view w) {
+WordNode** IndexSlot(std::string_view w, uint64_t head) {
   const size_t mask = Index.size() - 1;
-  for (size_t i = HashWord(w) & mask;; i = (i + 1) & mask)
-    if (!Index[i] || WordText(Index[i]) == w) return &Index[i];
+  for (size_t i = HashWord(w, head) & mask;; i = (i + 1) & mask)
+    if (!Index[i] || IsNodeWord(w, head, Index[i])) return &Index[i];
 }
 
 // Doubles the index and places every node again; the load stays at most a
@@ -73,7 +91,7 @@ void GrowIndex() {
   std::vector<WordNode*> old = std::move(Index);
   Index.assign(old.size() * 2, nullptr);
   for (WordNode* node : old)
-    if (node) *IndexSlot(WordText(node)) = node;
+    if (node) *IndexSlot(WordText(node), node->head) = node;
 }
 
 // Fills the empty slot that the search for node's word has just found.
@@ -82,13 +100,14 @@ void AddToIndex(WordNode** slot, WordNode* node) {
   if (++IndexUsed * 2 > Index.size()) GrowIndex();
 }
 
-// The scan makes a new root for every run; the index follows it. It starts
-// large enough for the words of most documents.
+// The scan makes a new root for every run; the index follows it, and gives
+// the root its head. It starts large enough for the words of most documents.
 void IndexFromRoot() {
   Index.assign(8192, nullptr);
   IndexUsed = 0;
   IndexedRoot = WordRoot;
-  AddToIndex(IndexSlot(WordText(WordRoot)), WordRoot);
+  WordRoot->head = HeadOf(WordText(WordRoot));
+  AddToIndex(IndexSlot(WordText(WordRoot), WordRoot->head), WordRoot);
 }
 
 }  // namespace
@@ -104,21 +123,22 @@ void ResetWordTree() {
 
 void InsertWord(std::string_view w) {
   if (IndexedRoot != WordRoot) IndexFromRoot();
-  WordNode** slot = IndexSlot(w);
+  const uint64_t head = HeadOf(w);
+  WordNode** slot = IndexSlot(w, head);
   if (*slot) {
     AddLineRef(*slot);
     return;
   }
   WordNode** link = &WordRoot;
   while (*link) {
-    int order = CompareStr(w, WordText(*link));
+    int order = CompareWithNode(w, head, *link);
     if (order == 0) {
       AddLineRef(*link);
       return;
     }
     link = order > 0 ? &(*link)->greater : &(*link)->lesser;
   }
-  NewWordNode(*link, w);
+  NewWordNode(*link, w, head);
   AddToIndex(slot, *link);
   ++UniqueCount;
 }

@@ -18,7 +18,10 @@ struct WordNode {
   LineRef* lines;
   WordNode* greater;
   WordNode* lesser;
-  LineRef* last_line;  // not part of the accounted record: spares walking the list
+  // Not part of the accounted record: they spare the scan walking the line
+  // list, and reading the word's text for most comparisons.
+  LineRef* last_line;
+  uint64_t head;  // HeadOf the word
 };
 
 // The record of SortedWords, UnknownList and ChangeList.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -35,6 +36,32 @@ TEST(ShortStringTest, CompareIsUnsignedByteOrderWithPrefixFirst) {
     SCOPED_TRACE(c.a + " vs " + c.b);
     EXPECT_EQ(Sign(CompareStr(c.a, c.b)), c.order);
     EXPECT_EQ(Sign(CompareStr(c.b, c.a)), -c.order);
+  }
+}
+
+// Every pair of lengths up to 17, equal or differing in one byte at any
+// place, with the bytes 0 and 255 that sit at the ends of the order.
+TEST(ShortStringTest, CompareAgreesWithTheByteOrderAtEveryLength) {
+  auto less = [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<uint8_t>(x) < static_cast<uint8_t>(y);
+    });
+  };
+  auto expected = [&](const std::string& a, const std::string& b) {
+    return less(a, b) ? -1 : (less(b, a) ? 1 : 0);
+  };
+  for (size_t la = 0; la <= 17; ++la) {
+    for (size_t lb = 0; lb <= 17; ++lb) {
+      for (size_t at = 0; at <= std::min(la, lb); ++at) {
+        for (char c : {'\0', 'a', '\xff'}) {
+          std::string a(la, 'a'), b(lb, 'a');
+          if (at < lb) b[at] = c;
+          SCOPED_TRACE(std::to_string(la) + " " + std::to_string(lb) + " " + std::to_string(at));
+          ASSERT_EQ(Sign(CompareStr(a, b)), expected(a, b));
+          ASSERT_EQ(Sign(CompareStr(b, a)), expected(b, a));
+        }
+      }
+    }
   }
 }
 
