@@ -1,5 +1,7 @@
 #include "words/scan.h"
 
+#include <array>
+
 #include "run/startup.h"
 #include "support/console.h"
 #include "support/files.h"
@@ -12,6 +14,21 @@
 namespace {
 
 constexpr uint8_t kFrameAcrossDouble = 3;
+
+// What each byte is to the word rule, looked up once per byte instead of a
+// case fold and range tests: the scan asks it of every byte of the document.
+enum ByteKind : uint8_t { kOutsideWords, kApostrophe, kLetter };
+constexpr std::array<ByteKind, 256> kByteKinds = [] {
+  std::array<ByteKind, 256> kinds{};
+  for (int c = 0; c < 256; ++c)
+    if (IsWordLetter(LowerChar(static_cast<uint8_t>(c)))) kinds[c] = kLetter;
+  kinds['\''] = kApostrophe;
+  return kinds;
+}();
+
+ByteKind KindOf(char c) {
+  return kByteKinds[static_cast<uint8_t>(c)];
+}
 constexpr int32_t kCountsEvery = 100;
 
 int32_t WordCount = 0;
@@ -60,7 +77,9 @@ void ShowCounts() {
 void RecordWord(std::string_view text) {
   ShortStr word;
   word.len = static_cast<uint8_t>(text.size());
-  for (size_t i = 0; i < text.size(); ++i) word.text[i] = static_cast<char>(LowerChar(text[i]));
+  // A word's bytes are letters and apostrophes, and the apostrophe has the
+  // bit 32 set already: setting it lowers the letters and keeps the rest.
+  for (size_t i = 0; i < text.size(); ++i) word.text[i] = static_cast<char>(text[i] | 0x20);
   InsertWord(word.View());
   if (++WordCount % kCountsEvery == 0) ShowCounts();
 }
@@ -68,7 +87,7 @@ void RecordWord(std::string_view text) {
 void RecordWordsOf(std::string_view line) {
   size_t i = 0;
   while (i < line.size()) {
-    if (!IsWordLetter(LowerChar(line[i]))) {
+    if (KindOf(line[i]) != kLetter) {
       ++i;
       continue;
     }
@@ -96,7 +115,7 @@ void ReadDocument() {
 
 size_t WordLengthAt(std::string_view line, size_t start) {
   size_t end = start + 1;
-  while (end < line.size() && (IsWordLetter(LowerChar(line[end])) || line[end] == '\'')) ++end;
+  while (end < line.size() && KindOf(line[end]) != kOutsideWords) ++end;
   if (line[end - 1] == '\'') --end;
   return end - start;
 }

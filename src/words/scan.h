@@ -12,11 +12,11 @@
 void ScanDocument();
 
 // A to Z become a to z; every other byte stays.
-inline uint8_t LowerChar(uint8_t c) {
+constexpr uint8_t LowerChar(uint8_t c) {
   return (c >= 'A' && c <= 'Z') ? c + 32 : c;
 }
 
-inline bool IsWordLetter(uint8_t lowered) {
+constexpr bool IsWordLetter(uint8_t lowered) {
   return lowered >= 'a' && lowered <= 'z';
 }
 
