@@ -5,60 +5,45 @@
 
 #include "support/process.h"
 
+char* HeapFree = nullptr;
+char* HeapFreeEnd = nullptr;
+uint32_t HeapUsedBytes = 0;
+
 namespace {
 
 // Blocks come from large zero-filled chunks: nothing is given back to the
 // system before the run ends, and the chunks make allocation cheap.
-struct Chunk {
+struct alignas(8) Chunk {
   Chunk* previous;
-  size_t used;
-  size_t size;
 };
 
 constexpr size_t kChunkBytes = 256 * 1024;
 
 Chunk* CurrentChunk = nullptr;
-uint32_t LiveBytes = 0;
-
-// The records hold references and integers no wider than 8 bytes; packing
-// blocks at 8 rather than 16 keeps a document's words, nodes and lines in
-// fewer cache lines, which the walk down the word tree feels.
-constexpr size_t kBlockAlignment = 8;
-
-size_t Aligned(size_t n) {
-  return (n + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
-}
 
 void AddChunk(size_t at_least) {
   size_t size = at_least > kChunkBytes ? at_least : kChunkBytes;
-  auto* chunk = static_cast<Chunk*>(std::calloc(1, Aligned(sizeof(Chunk)) + size));
+  auto* chunk = static_cast<Chunk*>(std::calloc(1, sizeof(Chunk) + size));
   if (!chunk) RunError(kErrHeapOverflow, "allocating memory");
   chunk->previous = CurrentChunk;
-  chunk->size = size;
   CurrentChunk = chunk;
+  HeapFree = reinterpret_cast<char*>(chunk + 1);
+  HeapFreeEnd = HeapFree + size;
 }
 
 }  // namespace
 
-void* GetMem(size_t size, uint32_t accounted) {
+void* GetMemFromNewChunk(size_t size, uint32_t accounted) {
   if (accounted > MaxAvail())
     RunError(kErrHeapOverflow, "allocating memory: the 500000-byte heap is full");
-  size = Aligned(size);
-  if (!CurrentChunk || CurrentChunk->size - CurrentChunk->used < size) AddChunk(size);
-  char* block = reinterpret_cast<char*>(CurrentChunk) + Aligned(sizeof(Chunk)) + CurrentChunk->used;
-  CurrentChunk->used += size;
-  LiveBytes += accounted;
-  return block;
+  AddChunk(size);
+  return GetMem(size, accounted);
 }
 
 // The bytes stay in their chunk: released blocks are rare (a replaced string),
 // and the accounting is what the free-memory figures show.
 void FreeMem(void*, uint32_t accounted) {
-  LiveBytes -= accounted;
-}
-
-uint32_t MaxAvail() {
-  return kHeapBytes - LiveBytes;
+  HeapUsedBytes -= accounted;
 }
 
 void ResetHeap() {
@@ -67,5 +52,6 @@ void ResetHeap() {
     std::free(CurrentChunk);
     CurrentChunk = previous;
   }
-  LiveBytes = 0;
+  HeapFree = HeapFreeEnd = nullptr;
+  HeapUsedBytes = 0;
 }

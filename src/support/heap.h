@@ -9,13 +9,38 @@
 
 constexpr uint32_t kHeapBytes = 500000;
 
+// What the inline GetMem reads and heap.cpp keeps: the free part of the chunk
+// blocks are cut from, and the accounted bytes in use.
+extern char* HeapFree;
+extern char* HeapFreeEnd;
+extern uint32_t HeapUsedBytes;
+
+// GetMem's way when the block does not fit the current chunk: it ends the run
+// with run-time error 203 when the heap is full, else cuts the block from a
+// new chunk.
+void* GetMemFromNewChunk(size_t size, uint32_t accounted);
+
 // Returns size zero-filled bytes counted as `accounted` bytes; when fewer than
-// that are free the run ends with run-time error 203.
-void* GetMem(size_t size, uint32_t accounted);
+// that are free the run ends with run-time error 203. Inline, because the scan
+// asks for a block for nearly every word it reads.
+inline void* GetMem(size_t size, uint32_t accounted) {
+  // The records hold references and integers no wider than 8 bytes; packing
+  // blocks at 8 rather than 16 keeps a document's words, nodes and lines in
+  // fewer cache lines, which the walk down the word tree feels.
+  size = (size + 7) & ~size_t{7};
+  if (accounted > kHeapBytes - HeapUsedBytes || static_cast<size_t>(HeapFreeEnd - HeapFree) < size)
+    return GetMemFromNewChunk(size, accounted);
+  char* block = HeapFree;
+  HeapFree += size;
+  HeapUsedBytes += accounted;
+  return block;
+}
 // Gives back the accounted bytes of a block.
 void FreeMem(void* block, uint32_t accounted);
 // The largest free block, in accounted bytes.
-uint32_t MaxAvail();
+inline uint32_t MaxAvail() {
+  return kHeapBytes - HeapUsedBytes;
+}
 // Releases everything (between tests).
 void ResetHeap();
 
