@@ -89,9 +89,10 @@ void MergeWords() {
   LinesRead = KnownCount = 0;
   DictLine = {};
   for (WordLink* link = SortedWords; link; link = link->next) {
-    std::string_view word = WordText(link->word);
+    const std::string_view word = WordText(link->word);
+    const uint64_t head = HeadOf(word);
     int order;
-    while ((order = CompareStr(word, DictLine)) > 0) ReadDictLine();
+    while ((order = CompareStr(word, head, DictLine)) > 0) ReadDictLine();
     if (order < 0)
       AppendUnknown(link->word, tail);
     else
@@ -114,12 +115,6 @@ void CheckDictionary() {
   Close(InFile);
   IdleWait(200);
   TextColor(kWhite);
-}
-
-std::string_view WithoutTrailingBlanks(std::string_view line) {
-  size_t len = line.size();
-  while (len > 0 && line[len - 1] == ' ') --len;
-  return line.substr(0, len);
 }
 
 void TrimTrailingBlanks(ShortStr& line) {

@@ -26,7 +26,12 @@ void ResetCheck();
 // ends the run (0).
 void CheckDictionary();
 
-// A dictionary line without its trailing blanks (byte 32).
-std::string_view WithoutTrailingBlanks(std::string_view line);
+// A dictionary line without its trailing blanks (byte 32). Inline: the check
+// asks it of every line.
+inline std::string_view WithoutTrailingBlanks(std::string_view line) {
+  size_t len = line.size();
+  while (len > 0 && line[len - 1] == ' ') --len;
+  return line.substr(0, len);
+}
 // Removes the trailing blanks of a dictionary line in place.
 void TrimTrailingBlanks(ShortStr& line);
