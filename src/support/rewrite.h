@@ -3,6 +3,8 @@
 //
 // Backup name: the name with its last character replaced by "$"; a name that
 // already ends in "$" gets one more "$" instead, so that the two always differ.
+// A name that is a file this run has already rewritten or kept as a backup
+// gets one more "$" again, so that no backup replaces another one's original.
 #pragma once
 
 #include <string>

@@ -252,6 +252,18 @@ TEST_F(RewriteTest, NameEndingInDollarKeepsItself) {
   EXPECT_EQ(ReadFile(name + "$"), original);
 }
 
+TEST_F(RewriteTest, LaterBackupNeverReplacesAFileThisRunMade) {
+  ASSERT_EQ(Rewrite(), -1);
+  // The same file again (a document that is the dictionary) and another file
+  // whose backup name is the one just made both take one more "$".
+  EXPECT_EQ(BackupName(File("LETTER.TXU")), backup + "$");
+  std::string second = BackupName(target);
+  EXPECT_EQ(second, backup + "$");
+  EXPECT_EQ(ExitCodeOf([&] { RewriteInCapitals(target, second); }), -1);
+  EXPECT_EQ(ReadFile(backup), original);
+  EXPECT_EQ(ReadFile(second), Rewritten());
+}
+
 TEST_F(RewriteTest, InterruptTakesEffectOnceTheFileIsComplete) {
   int code = ExitCodeOf([&] {
     BeginRewrite(target, backup);
