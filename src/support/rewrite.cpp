@@ -81,6 +81,10 @@ std::string BackupName(std::string_view name) {
   return backup;
 }
 
+void ResetRewrites() {
+  MadeThisRun.clear();
+}
+
 void BeginRewrite(const std::string& target, const std::string& backup) {
   // Root may write anywhere; the check is for the user the run belongs to.
   if (Sys.access(target.c_str(), W_OK) != 0)

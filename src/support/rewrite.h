@@ -16,6 +16,9 @@ std::string RewriteTarget(std::string_view name);
 
 std::string BackupName(std::string_view name);
 
+// Forgets the files earlier rewrites made, as at the start of a run.
+void ResetRewrites();
+
 // Refuses a file the user may not write (error 5) before touching it; erases
 // an old backup (ignoring a failure), renames the file to the backup name,
 // opens the backup on InFile and creates the file anew on OutFile with the

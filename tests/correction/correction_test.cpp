@@ -47,6 +47,7 @@ class CorrectionTest : public ::testing::Test {
   void SetUp() override {
     UseTestSyscalls();
     ResetFiles();
+    ResetRewrites();
     ResetHeap();
     ResetCheck();
     ResetReview();
@@ -83,8 +84,10 @@ class CorrectionTest : public ::testing::Test {
   std::string Correct(std::string_view text, const Changes& changes) {
     WriteFile(DocFile, text);
     SetChanges(changes);
+    ResetRewrites();
+    std::string backup = BackupName(DocFile);
     EXPECT_EQ(ExitCodeOf(CorrectDocument), -1);
-    EXPECT_EQ(ReadFile(BackupName(DocFile)), std::string(text));
+    EXPECT_EQ(ReadFile(backup), std::string(text));
     return ReadFile(DocFile);
   }
 

@@ -182,6 +182,7 @@ class RewriteTest : public ::testing::Test {
     WriteFile(target, original);
     chmod(target.c_str(), 0640);
     WriteFile(backup, "an old backup\n");
+    ResetRewrites();
     Faults.clear();
     for (int& n : CallCounts) n = 0;
     Stdout.clear();
