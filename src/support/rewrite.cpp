@@ -98,10 +98,10 @@ void BeginRewrite(const std::string& target, const std::string& backup) {
   Stage = RewriteStage::kMoved;
   Assign(InFile, backup);
   Reset(InFile);
-  unsigned permissions = PermissionsOf(InFile);
+  const FileAccess access = AccessOf(InFile);
   Assign(OutFile, target);
   Stage = RewriteStage::kCreating;
-  CreateNew(OutFile, permissions);
+  CreateNew(OutFile, access);
   Stage = RewriteStage::kCreated;
   SetTextBuf(OutFile, IoBuffer, kIoBufferSize);
   MadeThisRun.push_back(Resolved(target));

@@ -244,6 +244,20 @@ TEST_F(RewriteTest, KeepsTheOriginalAsBackupAndItsPermissions) {
   }
 }
 
+// Root rewriting another user's file leaves it that user's, as it was.
+TEST_F(RewriteTest, KeepsTheOriginalsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+  PlaceFiles();
+  ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+  chmod(target.c_str(), 0600);
+  EXPECT_EQ(Rewrite(), -1);
+  struct stat st;
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 TEST_F(RewriteTest, NameEndingInDollarKeepsItself) {
   std::string name = File("NOTES.TX$");
   WriteFile(name, original);
