@@ -89,6 +89,15 @@ void ReportChange(std::string_view source, std::string_view output, std::string_
   ShowScreenSoon();
 }
 
+// A heap string keeps only the first 255 bytes of a mark, so the mark of a
+// word of 254 letters or more is made whole again from the word itself.
+std::string ReplacementOf(const ReviewEntry* change) {
+  std::string_view stored = StrText(change->replacement);
+  std::string mark = "[" + std::string(WordText(change->word)) + "]";
+  bool cut_mark = stored.size() == kShortStrCapacity && mark.starts_with(stored);
+  return cut_mark ? mark : std::string(stored);
+}
+
 // Appends the word starting at source[pos] to output, replaced when it has
 // an entry; returns the position after the word.
 size_t CorrectWord(std::string_view source, size_t pos, std::string& output) {
@@ -103,7 +112,7 @@ size_t CorrectWord(std::string_view source, size_t pos, std::string& output) {
     return next;
   }
   Changes++;
-  std::string cased = WithCaseOf(as_written, StrText(change->replacement));
+  std::string cased = WithCaseOf(as_written, ReplacementOf(change));
   ReportChange(source, output, as_written, cased, next);
   output.append(cased);
   return next;

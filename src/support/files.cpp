@@ -81,14 +81,17 @@ void Reset(TextFile& f) {
   if (TryReset(f) != 0) FailOn("opening", f, true);
 }
 
-void CreateNew(TextFile& f, unsigned permissions) {
+void CreateNew(TextFile& f, const FileAccess& access) {
   CloseQuietly(f);
-  int fd = Sys.open(f.name.c_str(), O_WRONLY | O_CREAT | O_EXCL, permissions);
+  int fd = Sys.open(f.name.c_str(), O_WRONLY | O_CREAT | O_EXCL, access.permissions);
   if (fd < 0) FailOn("creating", f, false);
   f.handle = fd;
   StartBuffer(f, FileMode::kOutput);
-  // The permission bits are the original's, whatever the umask takes away.
-  if (Sys.fchmod(fd, permissions) != 0) FailOn("setting the permissions of", f, false);
+  // Only root may give a file away; anyone else keeps the new file as their own.
+  Sys.fchown(fd, access.owner, access.group);
+  // The permission bits are the original's, whatever the umask or the change
+  // of owner took away.
+  if (Sys.fchmod(fd, access.permissions) != 0) FailOn("setting the permissions of", f, false);
 }
 
 void SetTextBuf(TextFile& f, uint8_t* buffer, uint16_t size) {
@@ -155,8 +158,8 @@ void Rename(std::string_view from, std::string_view to) {
            "renaming " + std::string(from) + " to " + std::string(to) + ": " + LastErrorText());
 }
 
-unsigned PermissionsOf(TextFile& f) {
+FileAccess AccessOf(TextFile& f) {
   struct stat st;
   if (Sys.fstat(f.handle, &st) != 0) FailOn("reading the permissions of", f, true);
-  return st.st_mode & 07777;
+  return {st.st_mode & 07777u, st.st_uid, st.st_gid};
 }

@@ -38,9 +38,18 @@ int TryReset(TextFile& f);
 // Opens name for reading on InFile with IoBuffer attached, as the phases that
 // read a whole file do; returns the error number (0 = success).
 int TryOpenWithIoBuffer(std::string_view name);
+// Who may do what with a file: kept from an original on its rewritten copy.
+struct FileAccess {
+  unsigned permissions;
+  unsigned owner;
+  unsigned group;
+};
+
 // Creates the assigned file for writing; it must not exist yet (the file is
-// never made by truncating another). Permission bits as given.
-void CreateNew(TextFile& f, unsigned permissions);
+// never made by truncating another). Permission bits as given; the owner and
+// group as given where the system lets this user give them (root rewriting
+// another user's file), else the user's own.
+void CreateNew(TextFile& f, const FileAccess& access);
 // Attaches a buffer; done right after opening.
 void SetTextBuf(TextFile& f, uint8_t* buffer, uint16_t size);
 // True when no byte is left or the next byte is 26; the byte stays unread.
@@ -64,5 +73,5 @@ void Close(TextFile& f);
 int TryErase(std::string_view name);
 // Renames; fails (error 5) when the new name exists.
 void Rename(std::string_view from, std::string_view to);
-// Permission bits of a file, for keeping them on its rewritten copy.
-unsigned PermissionsOf(TextFile& f);
+// The permission bits, owner and group of an open file.
+FileAccess AccessOf(TextFile& f);

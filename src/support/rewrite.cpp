@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "support/files.h"
 #include "support/process.h"
@@ -16,6 +18,9 @@ enum class RewriteStage { kNone, kMoved, kCreating, kCreated };
 RewriteStage Stage = RewriteStage::kNone;
 std::string Target;
 std::string Backup;
+// The files that the run's rewrites have made or kept as backups, by their
+// resolved names: a later backup must not replace one of them.
+std::vector<std::string> MadeThisRun;
 
 std::string Resolved(const std::string& path) {
   char* resolved = Sys.realpath(path.c_str());
@@ -47,6 +52,12 @@ bool EndsInLink(const std::string& name, const std::string& resolved) {
   return resolved != dir + BaseOf(name);
 }
 
+bool MadeByThisRun(const std::string& name) {
+  std::string resolved = Resolved(name);
+  return !resolved.empty() &&
+         std::find(MadeThisRun.begin(), MadeThisRun.end(), resolved) != MadeThisRun.end();
+}
+
 }  // namespace
 
 std::string RewriteTarget(std::string_view name) {
@@ -60,9 +71,18 @@ std::string RewriteTarget(std::string_view name) {
 
 std::string BackupName(std::string_view name) {
   std::string backup(name);
-  if (backup.empty() || backup.back() == '$') return backup + '$';
-  backup.back() = '$';
+  if (backup.empty() || backup.back() == '$')
+    backup += '$';
+  else
+    backup.back() = '$';
+  // A document that is the dictionary, or shares its backup name, must not
+  // lose its original to the dictionary's backup.
+  while (MadeByThisRun(backup)) backup += '$';
   return backup;
+}
+
+void ResetRewrites() {
+  MadeThisRun.clear();
 }
 
 void BeginRewrite(const std::string& target, const std::string& backup) {
@@ -78,12 +98,14 @@ void BeginRewrite(const std::string& target, const std::string& backup) {
   Stage = RewriteStage::kMoved;
   Assign(InFile, backup);
   Reset(InFile);
-  unsigned permissions = PermissionsOf(InFile);
+  const FileAccess access = AccessOf(InFile);
   Assign(OutFile, target);
   Stage = RewriteStage::kCreating;
-  CreateNew(OutFile, permissions);
+  CreateNew(OutFile, access);
   Stage = RewriteStage::kCreated;
   SetTextBuf(OutFile, IoBuffer, kIoBufferSize);
+  MadeThisRun.push_back(Resolved(target));
+  MadeThisRun.push_back(Resolved(backup));
 }
 
 void FinishRewrite() {

@@ -3,6 +3,8 @@
 //
 // Backup name: the name with its last character replaced by "$"; a name that
 // already ends in "$" gets one more "$" instead, so that the two always differ.
+// A name that is a file this run has already rewritten or kept as a backup
+// gets one more "$" again, so that no backup replaces another one's original.
 #pragma once
 
 #include <string>
@@ -13,6 +15,9 @@
 std::string RewriteTarget(std::string_view name);
 
 std::string BackupName(std::string_view name);
+
+// Forgets the files earlier rewrites made, as at the start of a run.
+void ResetRewrites();
 
 // Refuses a file the user may not write (error 5) before touching it; erases
 // an old backup (ignoring a failure), renames the file to the backup name,

@@ -39,6 +39,9 @@ int RealFsync(int fd) {
 int RealFchmod(int fd, mode_t mode) {
   return ::fchmod(fd, mode);
 }
+int RealFchown(int fd, uid_t owner, gid_t group) {
+  return ::fchown(fd, owner, group);
+}
 int RealFstat(int fd, struct stat* st) {
   return ::fstat(fd, st);
 }
@@ -79,9 +82,9 @@ void RealExit(int code) {
 }  // namespace
 
 const SyscallTable RealSyscalls = {
-    RealOpen,         RealRead,      RealWrite,  RealClose,  RealFsync,           RealFchmod,
-    RealFstat,        RealStat,      RealAccess, RealUnlink, RealRenameNoReplace, RealRealpath,
-    RealClockGettime, RealNanosleep, RealExit,
+    RealOpen,     RealRead,         RealWrite,     RealClose,  RealFsync,  RealFchmod,
+    RealFchown,   RealFstat,        RealStat,      RealAccess, RealUnlink, RealRenameNoReplace,
+    RealRealpath, RealClockGettime, RealNanosleep, RealExit,
 };
 
 SyscallTable Sys = RealSyscalls;

@@ -16,6 +16,7 @@ struct SyscallTable {
   int (*close)(int fd);
   int (*fsync)(int fd);
   int (*fchmod)(int fd, mode_t mode);
+  int (*fchown)(int fd, uid_t owner, gid_t group);
   int (*fstat)(int fd, struct stat* st);
   int (*stat)(const char* path, struct stat* st);
   int (*access)(const char* path, int mode);

@@ -47,6 +47,7 @@ class CorrectionTest : public ::testing::Test {
   void SetUp() override {
     UseTestSyscalls();
     ResetFiles();
+    ResetRewrites();
     ResetHeap();
     ResetCheck();
     ResetReview();
@@ -83,8 +84,10 @@ class CorrectionTest : public ::testing::Test {
   std::string Correct(std::string_view text, const Changes& changes) {
     WriteFile(DocFile, text);
     SetChanges(changes);
+    ResetRewrites();
+    std::string backup = BackupName(DocFile);
     EXPECT_EQ(ExitCodeOf(CorrectDocument), -1);
-    EXPECT_EQ(ReadFile(BackupName(DocFile)), std::string(text));
+    EXPECT_EQ(ReadFile(backup), std::string(text));
     return ReadFile(DocFile);
   }
 
@@ -158,6 +161,14 @@ TEST_F(CorrectionTest, ReplacesTheWordsOfTheChangeList) {
        std::string(253, '.') + "teh teh\n",
        {{"teh", "the"}},
        std::string(253, '.') + "teh the\r\n"},
+      {"mark of a 254-letter word",
+       std::string(254, 'x') + "\n",
+       {{std::string(254, 'x'), "[" + std::string(254, 'x') + "]"}},
+       "[" + std::string(254, 'x') + "]\r\n"},
+      {"mark of a 255-letter word",
+       std::string(255, 'x') + "\n",
+       {{std::string(255, 'x'), "[" + std::string(255, 'x') + "]"}},
+       "[" + std::string(255, 'x') + "]\r\n"},
       {"line made longer than 255 bytes",
        Repeat("teh ", 60) + "\nteh\n",
        {{"teh", "thethethe"}},

@@ -14,6 +14,7 @@
 #include "support/fake_console.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
+#include "support/rewrite.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -48,6 +49,7 @@ class UpdateTest : public DictionaryTest {
     TextAttr = 0x1F;
     Window(3, 2, 78, 24);
     ClrScr();
+    ResetRewrites();
     UpdateDictionary();
   }
 };

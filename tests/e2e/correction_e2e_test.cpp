@@ -76,4 +76,26 @@ TEST(CorrectionEndToEnd, CorrectsMarksAddsAndASecondRunFindsNothingToAdd) {
   EXPECT_EQ(ReadFile(letter.File("ORTHEX.DC$")), kDictionary);
 }
 
+// A document that is the dictionary itself: its original stays whole under
+// the first backup name, and the dictionary's backup takes another.
+TEST(CorrectionEndToEnd, DocumentThatIsTheDictionaryKeepsItsOriginal) {
+  Letter letter = PlaceLetter();
+  const std::string original = std::string(kDictionary) + "teh\nabc\n";
+  WriteFile(letter.File("ORTHEX.DCT"), original);
+  letter.options.args = {"ORTHEX.DCT"};
+  {
+    OrxRun run(letter.options);
+    // Out of order, abc and teh are unknown.
+    Decide(run, 1, 2, "a");
+    Decide(run, 2, 2, "cthe\r");
+    EndReview(run);
+    EXPECT_EQ(run.WaitForExit(), 0);
+  }
+  EXPECT_EQ(ReadFile(letter.File("ORTHEX.DC$")), original);
+  std::string corrected = std::string(kDictionary) + "the\nabc\n";
+  for (size_t at = 0; (at = corrected.find('\n', at)) != std::string::npos; at += 2)
+    corrected.insert(at, "\r");
+  EXPECT_EQ(ReadFile(letter.File("ORTHEX.DC$$")), corrected);
+}
+
 }  // namespace

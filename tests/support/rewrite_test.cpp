@@ -182,6 +182,7 @@ class RewriteTest : public ::testing::Test {
     WriteFile(target, original);
     chmod(target.c_str(), 0640);
     WriteFile(backup, "an old backup\n");
+    ResetRewrites();
     Faults.clear();
     for (int& n : CallCounts) n = 0;
     Stdout.clear();
@@ -243,6 +244,20 @@ TEST_F(RewriteTest, KeepsTheOriginalAsBackupAndItsPermissions) {
   }
 }
 
+// Root rewriting another user's file leaves it that user's, as it was.
+TEST_F(RewriteTest, KeepsTheOriginalsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+  PlaceFiles();
+  ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+  chmod(target.c_str(), 0600);
+  EXPECT_EQ(Rewrite(), -1);
+  struct stat st;
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 TEST_F(RewriteTest, NameEndingInDollarKeepsItself) {
   std::string name = File("NOTES.TX$");
   WriteFile(name, original);
@@ -250,6 +265,18 @@ TEST_F(RewriteTest, NameEndingInDollarKeepsItself) {
   EXPECT_EQ(ExitCodeOf([&] { RewriteInCapitals(name, BackupName(name)); }), -1);
   EXPECT_EQ(ReadFile(name), Rewritten());
   EXPECT_EQ(ReadFile(name + "$"), original);
+}
+
+TEST_F(RewriteTest, LaterBackupNeverReplacesAFileThisRunMade) {
+  ASSERT_EQ(Rewrite(), -1);
+  // The same file again (a document that is the dictionary) and another file
+  // whose backup name is the one just made both take one more "$".
+  EXPECT_EQ(BackupName(File("LETTER.TXU")), backup + "$");
+  std::string second = BackupName(target);
+  EXPECT_EQ(second, backup + "$");
+  EXPECT_EQ(ExitCodeOf([&] { RewriteInCapitals(target, second); }), -1);
+  EXPECT_EQ(ReadFile(backup), original);
+  EXPECT_EQ(ReadFile(second), Rewritten());
 }
 
 TEST_F(RewriteTest, InterruptTakesEffectOnceTheFileIsComplete) {
