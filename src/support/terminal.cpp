@@ -21,6 +21,7 @@ namespace {
 constexpr int kEscDelayMs = 25;
 // How long a key wait sleeps before it looks at the signal flags again.
 constexpr int kSignalCheckMs = 100;
+constexpr int kHangupGraceTicks = 10;  // of 10 ms
 constexpr int kCtrlC = 3;
 constexpr int kCtrlZ = 26;
 
@@ -207,8 +208,16 @@ void Suspend() {
   Repaint();
 }
 
+// A terminal that goes away ends its input and sends its hangup signal, in
+// either order: a short grace lets the signal end the run as a hangup, as the
+// shell expects, unless the signal is ignored.
 [[noreturn]] void KeyInputEnded() {
   std::string why = errno == 0 ? "the input ended" : LastErrorText();
+  const struct timespec tick = {0, 10'000'000};
+  for (int i = 0; i < kHangupGraceTicks; ++i) {
+    CheckInterrupt();
+    Sys.nanosleep(&tick, nullptr);
+  }
   RunError(kErrDiskRead, "reading a key: " + why);
 }
 
