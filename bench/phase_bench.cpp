@@ -11,6 +11,7 @@
 #include "review/review.h"
 #include "support/files.h"
 #include "support/line_reader.h"
+#include "support/rewrite.h"
 #include "support/temp_dir.h"
 #include "words/scan.h"
 
@@ -92,6 +93,7 @@ void BM_Correction(benchmark::State& state, const std::string& path) {
     state.PauseTiming();
     TryErase(document);
     TryErase(dir + "/DOC.TX$");
+    ResetRewrites();  // each pass is a run of its own
     WriteFile(document, text);
     state.ResumeTiming();
     CorrectDocument();
@@ -111,6 +113,7 @@ void BM_Update(benchmark::State& state, const std::string& path) {
     state.PauseTiming();
     TryErase(dictionary);
     TryErase(dir + "/ORTHEX.DC$");
+    ResetRewrites();  // each pass is a run of its own
     WriteFile(dictionary, words);
     state.ResumeTiming();
     UpdateDictionary();

@@ -7,6 +7,7 @@
 #include "support/files.h"
 #include "support/heap.h"
 #include "support/process.h"
+#include "support/rewrite.h"
 #include "support/syscalls.h"
 #include "words/word_tree.h"
 
@@ -43,6 +44,7 @@ void StartQuietRun(const std::string& document, const std::string& dictionary,
   ResetCheck();
   ResetReview();
   ResetNames();
+  ResetRewrites();
   DocName = DocFile = document;
   DictName = dictionary;
   UseFakeConsole(keys);
