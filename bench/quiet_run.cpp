@@ -6,7 +6,6 @@
 #include "support/fake_console.h"
 #include "support/files.h"
 #include "support/heap.h"
-#include "support/process.h"
 #include "support/rewrite.h"
 #include "support/syscalls.h"
 #include "words/word_tree.h"

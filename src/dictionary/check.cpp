@@ -2,13 +2,13 @@
 
 #include "run/startup.h"
 #include "support/console.h"
+#include "support/end_of_run.h"
 #include "support/files.h"
 #include "support/frame.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
 #include "support/idle_wait.h"
 #include "support/line_reader.h"
-#include "support/process.h"
 
 ReviewEntry* UnknownList = nullptr;
 int32_t UnknownCount = 0;

@@ -4,9 +4,12 @@
 #include "dictionary/check.h"
 #include "dictionary/update.h"
 #include "review/review.h"
+#include "support/command_line.h"
 #include "support/console.h"
+#include "support/end_of_run.h"
 #include "support/frame.h"
-#include "support/process.h"
+#include "support/signals.h"
+#include "support/terminal.h"
 #include "words/scan.h"
 
 std::string DocName;
@@ -88,6 +91,7 @@ void RunOrthex(int argc, char** argv) {
   CheckArguments();
   LocateDocument();
   LocateDictionary();
+  UseTerminal();
   OpenScreen();
   PaintMainScreen();
   RunPhases();

@@ -4,11 +4,28 @@
 #include <cstring>
 #include <string>
 
-#include "support/process.h"
+#include "support/end_of_run.h"
+#include "support/error_numbers.h"
+#include "support/signals.h"
 #include "support/syscalls.h"
-#include "support/terminal.h"
 
-const ConsoleBackend* Backend = &TerminalBackend;
+namespace {
+
+void DrawNothing() {}
+void BeepNothing() {}
+void CloseNothing(bool) {}
+
+// Without a display there is no keyboard either: a key wait is an input that
+// has ended.
+int NoKey() {
+  RunError(kErrDiskRead, "reading a key: the input ended");
+}
+
+const ConsoleBackend NoDisplay = {DrawNothing, DrawNothing, NoKey, BeepNothing, CloseNothing};
+
+}  // namespace
+
+const ConsoleBackend* Backend = &NoDisplay;
 uint8_t TextAttr = 7;
 
 namespace {
@@ -105,6 +122,11 @@ void AppendEntry(ShortStr& line, char c) {
   PutByte(static_cast<uint8_t>(c));
 }
 
+std::string CloseScreenAtRunEnd(bool keep_screen) {
+  CloseScreen(keep_screen);
+  return {};
+}
+
 void EraseEntry(ShortStr& line) {
   while (line.len > 0) {
     --line.len;
@@ -124,13 +146,16 @@ void ResetConsole() {
   CurX = CurY = 1;
   PendingScanCode = -1;
   Open = false;
+  LastShownNs = 0;
   PreviousEntry.len = 0;
+  Backend = &NoDisplay;
 }
 
 void OpenScreen() {
   if (Open) return;
   Backend->open();
   Open = true;
+  AtRunEnd(CloseScreenAtRunEnd);
 }
 
 void CloseScreen(bool keep_screen) {

@@ -64,18 +64,22 @@ struct ConsoleBackend {
   void (*close)(bool keep_screen);
 };
 
-// The backend in use; the terminal's unless a test installs its own.
+// The backend in use: at first one that draws nothing and has no keys (a key
+// wait ends the run as an ended input does); the start-up installs the
+// terminal's, a test its own.
 extern const ConsoleBackend* Backend;
 
 // The attribute writes use (TextAttr in the classic console): 7 at start-up.
 extern uint8_t TextAttr;
 
 // Puts the console back to its start-up state: blank light grey on black
-// screen, full-screen window, cursor at (1, 1), display not opened.
+// screen, full-screen window, cursor at (1, 1), display not opened, the backend
+// that draws nothing.
 void ResetConsole();
 
 // Opens the backend's display; writes before it go straight to standard output
-// as plain bytes (the start-up messages). Closes it again, on any end of the run.
+// as plain bytes (the start-up messages). Closes it again; every end of the run
+// closes it too.
 void OpenScreen();
 void CloseScreen(bool keep_screen);
 

@@ -5,7 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "support/process.h"
+#include "support/end_of_run.h"
+#include "support/error_numbers.h"
 #include "support/syscalls.h"
 
 TextFile InFile;

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "support/process.h"
+#include "support/end_of_run.h"
+#include "support/error_numbers.h"
 
 char* HeapFree = nullptr;
 char* HeapFreeEnd = nullptr;

@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "support/console.h"
+#include "support/end_of_run.h"
+#include "support/error_numbers.h"
 #include "support/heap.h"
-#include "support/process.h"
 #include "support/short_string.h"
 
 void savestr(StrPtr& p, std::string_view s) {

@@ -1,9 +1,14 @@
 #include "support/idle_wait.h"
 
+#include "support/clock.h"
 #include "support/console.h"
-#include "support/process.h"
+#include "support/software_interrupt.h"
 
 uint8_t MultitaskerKind = 3;
+
+void ResetIdleWait() {
+  MultitaskerKind = 3;
+}
 
 void DetectMultitasker() {
   Registers regs = {};

@@ -7,6 +7,10 @@
 // 3: not yet detected (the first wait detects it).
 extern uint8_t MultitaskerKind;
 
+// Forgets the multitasker found, so that the next wait detects it again
+// (between tests).
+void ResetIdleWait();
+
 // Waits until the clock reads more than ms after the start, or reads less than
 // at the start (midnight passed). The screen is shown first.
 void IdleWait(int32_t ms);

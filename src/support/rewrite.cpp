@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "support/end_of_run.h"
 #include "support/files.h"
-#include "support/process.h"
+#include "support/signals.h"
 #include "support/syscalls.h"
 
 namespace {
@@ -58,6 +59,22 @@ bool MadeByThisRun(const std::string& name) {
          std::find(MadeThisRun.begin(), MadeThisRun.end(), resolved) != MadeThisRun.end();
 }
 
+// Removes a partial new file and renames the backup back; returns a note for
+// the error message when even that failed, else "".
+std::string AbandonRewrite(bool) {
+  RewriteStage stage = Stage;
+  Stage = RewriteStage::kNone;
+  if (stage == RewriteStage::kNone) return {};
+  // Only a file this rewrite created is removed, never one that appeared
+  // under the name in the meantime; the create may have failed after the open.
+  bool created = stage == RewriteStage::kCreated ||
+                 (stage == RewriteStage::kCreating && OutFile.mode == FileMode::kOutput);
+  ResetFiles();
+  if (created) Sys.unlink(Target.c_str());
+  if (Sys.rename_noreplace(Backup.c_str(), Target.c_str()) == 0) return {};
+  return "the original " + Target + " is kept whole in " + Backup;
+}
+
 }  // namespace
 
 std::string RewriteTarget(std::string_view name) {
@@ -82,6 +99,9 @@ std::string BackupName(std::string_view name) {
 }
 
 void ResetRewrites() {
+  Stage = RewriteStage::kNone;
+  Target.clear();
+  Backup.clear();
   MadeThisRun.clear();
 }
 
@@ -90,6 +110,7 @@ void BeginRewrite(const std::string& target, const std::string& backup) {
   if (Sys.access(target.c_str(), W_OK) != 0)
     RunError(LastErrorNumber(false), "rewriting " + target + ": " + LastErrorText());
   HoldInterrupts(true);
+  AtRunEnd(AbandonRewrite);
   Target = target;
   Backup = backup;
   TryErase(backup);
@@ -114,18 +135,4 @@ void FinishRewrite() {
   Close(InFile);
   Stage = RewriteStage::kNone;
   HoldInterrupts(false);
-}
-
-std::string AbandonRewrite() {
-  RewriteStage stage = Stage;
-  Stage = RewriteStage::kNone;
-  if (stage == RewriteStage::kNone) return {};
-  // Only a file this rewrite created is removed, never one that appeared
-  // under the name in the meantime; the create may have failed after the open.
-  bool created = stage == RewriteStage::kCreated ||
-                 (stage == RewriteStage::kCreating && OutFile.mode == FileMode::kOutput);
-  ResetFiles();
-  if (created) Sys.unlink(Target.c_str());
-  if (Sys.rename_noreplace(Backup.c_str(), Target.c_str()) == 0) return {};
-  return "the original " + Target + " is kept whole in " + Backup;
 }

@@ -16,20 +16,19 @@ std::string RewriteTarget(std::string_view name);
 
 std::string BackupName(std::string_view name);
 
-// Forgets the files earlier rewrites made, as at the start of a run.
+// Forgets the files earlier rewrites made and a rewrite left unfinished, as at
+// the start of a run.
 void ResetRewrites();
 
 // Refuses a file the user may not write (error 5) before touching it; erases
 // an old backup (ignoring a failure), renames the file to the backup name,
 // opens the backup on InFile and creates the file anew on OutFile with the
 // original's permission bits and IoBuffer attached. Interrupts are held until
-// FinishRewrite. Any failure ends the run through the I/O check, which puts the
-// original back under its own name when it was already moved.
+// FinishRewrite. Any end of the run before then, a failure through the I/O
+// check among them, removes a partial new file and puts the original back under
+// its own name when it was already moved; the error message says so when even
+// that fails.
 void BeginRewrite(const std::string& target, const std::string& backup);
 
 // Writes the new file out to the disk and closes both files.
 void FinishRewrite();
-
-// Called by the I/O check: removes a partial new file and renames the backup
-// back; returns a note for the error message when even that failed, else "".
-std::string AbandonRewrite();

@@ -7,7 +7,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "support/process.h"
+#include "support/error_numbers.h"
 
 namespace {
 

@@ -9,23 +9,9 @@
 // scripted.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <string_view>
-
-#include "support/console.h"
-
-// The console's backend on a real terminal. Opening ends the run with a
-// one-line message and exit code 1 when the terminal cannot show the screen
-// (TERM unset or unknown, no cursor addressing, fewer than 80 x 25 cells);
-// reading a key ends it through the I/O check when the input ends or fails.
-extern const ConsoleBackend TerminalBackend;
-
-// The Unicode character drawn for a code-page-437 byte.
-char32_t Cp437Glyph(uint8_t byte);
-
-// Code-page-437 bytes as UTF-8 text of their glyphs.
-std::string Cp437ToUtf8(std::string_view bytes);
-
-// Appends the UTF-8 bytes of a character.
-void AppendUtf8(std::string& out, char32_t c);
+// Makes the user's terminal the console's backend; done by the start-up before
+// the screen is opened. Opening then ends the run with a one-line message and
+// exit code 1 when the terminal cannot show the screen (TERM unset or unknown,
+// no cursor addressing, fewer than 80 x 25 cells); reading a key ends it
+// through the I/O check when the input ends or fails.
+void UseTerminal();

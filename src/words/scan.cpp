@@ -4,11 +4,11 @@
 
 #include "run/startup.h"
 #include "support/console.h"
+#include "support/end_of_run.h"
 #include "support/files.h"
 #include "support/frame.h"
 #include "support/heap.h"
 #include "support/line_reader.h"
-#include "support/process.h"
 #include "words/word_tree.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "support/terminal.h"
+#include "support/cp437.h"
 
 namespace {
 

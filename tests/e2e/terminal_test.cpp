@@ -9,8 +9,11 @@
 
 #include "e2e/orx_run.h"
 #include "support/console.h"
+#include "support/cp437.h"
+#include "support/end_of_run.h"
+#include "support/error_numbers.h"
 #include "support/idle_wait.h"
-#include "support/process.h"
+#include "support/signals.h"
 #include "support/syscalls.h"
 
 namespace {
@@ -121,7 +124,7 @@ std::vector<std::string> KeptScreen(const OrxRun& run) {
 TEST(TerminalProbe, DISABLED_ShowsCardAndEchoesKeys) {
   Sys = RealSyscalls;
   ResetConsole();
-  Backend = &TerminalBackend;
+  UseTerminal();
   InstallSignalHandlers();
   if (getenv("PROBE_IGNORE_HANGUP")) signal(SIGHUP, SIG_IGN);
   OpenScreen();

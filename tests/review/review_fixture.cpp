@@ -12,8 +12,8 @@
 #include "support/heap.h"
 #include "support/heap_strings.h"
 #include "support/idle_wait.h"
-#include "support/process.h"
 #include "support/run_end.h"
+#include "support/software_interrupt.h"
 #include "support/syscalls.h"
 #include "support/temp_dir.h"
 

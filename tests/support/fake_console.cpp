@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "support/console.h"
-#include "support/process.h"
+#include "support/end_of_run.h"
+#include "support/error_numbers.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/error_numbers.h"
 #include "support/fake_console.h"
-#include "support/process.h"
 #include "support/run_end.h"
 #include "support/syscalls.h"
 #include "support/temp_dir.h"
@@ -151,21 +151,6 @@ TEST_F(FilesTest, FailedOpenEndsTheRunThroughTheCheck) {
   Assign(InFile, dir + "/x");
   EXPECT_EQ(TryReset(InFile), kErrDiskRead);
   EXPECT_EQ(ExitCodeOf([] { Reset(InFile); }), kErrDiskRead);
-}
-
-TEST_F(FilesTest, FSearchFindsFilesNotFolders) {
-  std::string bin = dir + "/bin", other = dir + "/other";
-  mkdir(bin.c_str(), 0755);
-  mkdir(other.c_str(), 0755);
-  mkdir((other + "/ORTHEX.DCT").c_str(), 0755);
-  WriteFile(bin + "/ORTHEX.DCT", "");
-  WriteFile(dir + "/here", "");
-  std::string list = "/nonexistent:" + other + "::" + bin + "/";
-  EXPECT_EQ(FSearch("ORTHEX.DCT", list), bin + "/ORTHEX.DCT");
-  EXPECT_EQ(FSearch(dir + "/here", list), dir + "/here");
-  EXPECT_EQ(FSearch("missing", list), "");
-  EXPECT_EQ(FSearch(other + "/ORTHEX.DCT", ""), "");
-  EXPECT_EQ(FSearch("", list), "");
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "support/fake_console.h"
-#include "support/process.h"
 #include "support/run_end.h"
+#include "support/software_interrupt.h"
 #include "support/syscalls.h"
 
 namespace {

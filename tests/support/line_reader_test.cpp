@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/error_numbers.h"
 #include "support/files.h"
-#include "support/process.h"
 #include "support/run_end.h"
 #include "support/syscalls.h"
 #include "support/temp_dir.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "support/files.h"
-#include "support/process.h"
 #include "support/run_end.h"
+#include "support/signals.h"
 #include "support/syscalls.h"
 #include "support/temp_dir.h"
 

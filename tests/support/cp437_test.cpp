@@ -1,4 +1,4 @@
-#include "support/terminal.h"
+#include "support/cp437.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>

@@ -1,0 +1,16 @@
+// Code page 437: the Unicode glyph of every byte the console's cells hold, and
+// UTF-8 text made of them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The Unicode character drawn for a code-page-437 byte.
+char32_t Cp437Glyph(uint8_t byte);
+
+// Code-page-437 bytes as UTF-8 text of their glyphs.
+std::string Cp437ToUtf8(std::string_view bytes);
+
+// Appends the UTF-8 bytes of a character.
+void AppendUtf8(std::string& out, char32_t c);

@@ -1,0 +1,31 @@
+// The end of the run. Units that must undo something before the process ends
+// (a half-made rewrite, the terminal's display) register a clean-up step, the
+// way atexit works; every end of the run takes the steps, the last registered
+// first, each once.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A clean-up step. keep_screen asks for the last screen to be left readable;
+// the result is a note for the error message (what the step could not put
+// right), or "".
+using RunEndStep = std::string (*)(bool keep_screen);
+
+// Registers a step; one already registered stays where it is.
+void AtRunEnd(RunEndStep step);
+
+// Forgets every registered step (between tests).
+void ResetRunEnd();
+
+// Ends the run through the I/O check: takes the clean-up steps with the last
+// screen left readable, writes "Runtime error <code> at <location>." (with the
+// steps' notes before the full stop) and ends with code as the exit code.
+[[noreturn]] void RunError(int code, std::string_view location);
+
+// Ends the run with the exit code, after the clean-up steps; keep_screen as for
+// a step.
+[[noreturn]] void EndRun(int code, bool keep_screen);
+
+// Ends the run with the exit code, leaving the last screen readable.
+[[noreturn]] void Halt(int code);
