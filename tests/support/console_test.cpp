@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/end_of_run.h"
+#include "support/error_numbers.h"
 #include "support/fake_console.h"
+#include "support/run_end.h"
 
 namespace {
 
@@ -170,6 +173,53 @@ TEST_F(ConsoleTest, ErasingAcrossAWrapClearsTheRowAbove) {
   EXPECT_EQ(line.View(), "abc");
   EXPECT_EQ(ScreenText(1, 4, 1), "abc ");
   EXPECT_EQ(ScreenText(1, 4, 2), "    ");
+}
+
+TEST(ConsoleStartUpTest, WithoutABackendNothingIsDrawnAndAKeyWaitEndsTheRun) {
+  UseTestSyscalls();
+  ResetConsole();
+  OpenScreen();
+  Write("a\a");
+  ShowScreen();
+  EXPECT_EQ(ScreenText(1, 2, 1), "a ");
+  int code = -1;
+  EXPECT_EQ(StdoutOf([&] { code = ExitCodeOf([] { ReadKey(); }); }),
+            "Runtime error 100 at reading a key: the input ended.\n");
+  EXPECT_EQ(code, kErrDiskRead);
+}
+
+std::string Closes;
+void RecordClose(bool keep_screen) {
+  Closes += keep_screen ? "kept " : "cleared ";
+}
+
+TEST(ConsoleStartUpTest, EveryEndOfTheRunClosesAnOpenScreen) {
+  UseTestSyscalls();
+  struct Case {
+    const char* name;
+    void (*end)();
+    const char* closes;
+  } cases[] = {
+      {"run error", [] { RunError(kErrDiskWrite, "writing"); }, "kept "},
+      {"interrupt", [] { EndRun(130, false); }, "cleared "},
+      {"closed before the end",
+       [] {
+         CloseScreen(false);
+         Halt(0);
+       },
+       "cleared "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole();
+    ConsoleBackend spy = *Backend;
+    spy.close = RecordClose;
+    Backend = &spy;
+    Closes.clear();
+    StdoutOf([&] { ExitCodeOf(c.end); });
+    EXPECT_EQ(Closes, c.closes);
+  }
+  ResetConsole();
 }
 
 }  // namespace

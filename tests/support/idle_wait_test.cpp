@@ -38,6 +38,20 @@ void RecordingIntr(uint8_t n, Registers& r) {
   if (n == 0x21 && r.ax == 0xE400) r.ax = 0xE400 | StatusAl;
 }
 
+int SlicesSlept = 0;
+
+int CountingSleep(const struct timespec*, struct timespec*) {
+  ++SlicesSlept;
+  return 0;
+}
+
+// The host with TopView's version call unanswered, so that the detection goes
+// on to the DoubleDOS status call.
+void HostWithoutTopView(uint8_t n, Registers& r) {
+  if (n == 0x15 && r.ax == 0x1022) return;
+  HostIntr(n, r);
+}
+
 class IdleWaitTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,6 +126,29 @@ TEST_F(IdleWaitTest, DetectionRunsOnTheFirstWaitOnly) {
     IdleWait(0);
     EXPECT_EQ(MultitaskerKind, c.kind);
     EXPECT_EQ(Calls, c.calls);
+  }
+}
+
+TEST_F(IdleWaitTest, HostAnswersEitherMultitaskerAndSleepsAtItsGiveUpCall) {
+  struct Case {
+    const char* name;
+    void (*service)(uint8_t, Registers&);
+    uint8_t kind;
+  } cases[] = {
+      {"TopView", HostIntr, 0},
+      {"DoubleDOS", HostWithoutTopView, 1},
+  };
+  Sys.nanosleep = CountingSleep;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IntrService = c.service;
+    MultitaskerKind = 3;
+    SlicesSlept = 0;
+    Readings = {0, 10};
+    NextReading = 0;
+    IdleWait(0);
+    EXPECT_EQ(MultitaskerKind, c.kind);
+    EXPECT_EQ(SlicesSlept, 1);
   }
 }
 
