@@ -23,13 +23,6 @@ int NoKey() {
 
 const ConsoleBackend NoDisplay = {DrawNothing, DrawNothing, NoKey, BeepNothing, CloseNothing};
 
-}  // namespace
-
-const ConsoleBackend* Backend = &NoDisplay;
-uint8_t TextAttr = 7;
-
-namespace {
-
 constexpr int kLineEntryLimit = 126;
 constexpr int64_t kShowIntervalNs = 30'000'000;
 
@@ -135,6 +128,9 @@ void EraseEntry(ShortStr& line) {
 }
 
 }  // namespace
+
+const ConsoleBackend* Backend = &NoDisplay;
+uint8_t TextAttr = 7;
 
 void ResetConsole() {
   for (auto& row : Screen)
