@@ -9,9 +9,9 @@
 #include "dictionary/dictionary_fixture.h"
 #include "run/startup.h"
 #include "support/console.h"
-#include "support/fake_console.h"
 #include "support/heap.h"
-#include "support/run_end.h"
+#include "testkit/fake_console.h"
+#include "testkit/run_end.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "dictionary/dictionary_fixture.h"
 #include "run/startup.h"
 #include "support/console.h"
-#include "support/fake_console.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
 #include "support/rewrite.h"
-#include "support/temp_dir.h"
+#include "testkit/fake_console.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 

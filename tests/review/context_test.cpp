@@ -7,8 +7,8 @@
 
 #include "review/review_fixture.h"
 #include "support/console.h"
-#include "support/fake_console.h"
 #include "support/frame.h"
+#include "testkit/fake_console.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "review/review_fixture.h"
 #include "run/startup.h"
 #include "support/console.h"
-#include "support/fake_console.h"
 #include "support/files.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
+#include "testkit/fake_console.h"
 
 namespace {
 

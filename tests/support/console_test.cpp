@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fake_console.h"
+#include "testkit/fake_console.h"
 
 namespace {
 

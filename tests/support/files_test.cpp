@@ -5,11 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/fake_console.h"
 #include "support/process.h"
-#include "support/run_end.h"
 #include "support/syscalls.h"
-#include "support/temp_dir.h"
+#include "testkit/fake_console.h"
+#include "testkit/run_end.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 

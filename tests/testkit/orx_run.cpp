@@ -1,4 +1,4 @@
-#include "e2e/orx_run.h"
+#include "testkit/orx_run.h"
 
 #include <fcntl.h>
 #include <poll.h>
