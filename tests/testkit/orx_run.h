@@ -140,6 +140,10 @@ struct OrxRun {
   int status = -1;
   struct termios modes_before = {};
 
+  // Whether the program started and has not been waited for.
+  bool Running() const { return pid > 0 && status < 0; }
+  // Closes the terminal's files and frees the emulation.
+  void Release();
   void Pump(int ms);
   void Feed(std::string_view bytes);
   void Drain();
