@@ -7,12 +7,12 @@
 #include "correction/correction.h"
 #include "dictionary/check.h"
 #include "dictionary/update.h"
-#include "quiet_run.h"
 #include "review/review.h"
 #include "support/files.h"
 #include "support/line_reader.h"
 #include "support/rewrite.h"
-#include "support/temp_dir.h"
+#include "testkit/quiet_run.h"
+#include "testkit/temp_dir.h"
 #include "words/scan.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dictionary/check.h"
-#include "quiet_run.h"
+#include "testkit/quiet_run.h"
 #include "words/scan.h"
 
 int main(int argc, char** argv) {

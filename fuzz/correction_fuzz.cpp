@@ -9,12 +9,12 @@
 
 #include "correction/correction.h"
 #include "dictionary/check.h"
-#include "quiet_run.h"
 #include "reference_lines.h"
 #include "review/review.h"
 #include "support/files.h"
 #include "support/heap.h"
-#include "support/temp_dir.h"
+#include "testkit/quiet_run.h"
+#include "testkit/temp_dir.h"
 #include "words/scan.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "support/temp_dir.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include "dictionary/check.h"
 #include "dictionary/update.h"
-#include "quiet_run.h"
 #include "reference_lines.h"
 #include "support/files.h"
-#include "support/temp_dir.h"
+#include "testkit/quiet_run.h"
+#include "testkit/temp_dir.h"
 #include "words/scan.h"
 
 namespace {

@@ -9,9 +9,10 @@
 #include "dictionary/dictionary_fixture.h"
 #include "run/startup.h"
 #include "support/console.h"
-#include "support/fake_console.h"
 #include "support/heap.h"
-#include "support/run_end.h"
+#include "testkit/case_name.h"
+#include "testkit/fake_console.h"
+#include "testkit/run_end.h"
 
 namespace {
 
@@ -57,73 +58,76 @@ std::vector<int> ShownCounts() {
   return counts;
 }
 
-TEST_F(CheckTest, MergesWordsAgainstTheDictionaryLines) {
-  struct Case {
-    const char* name;
-    std::string dictionary;
-    std::vector<std::string> words;
-    const char* unknown;
-    std::vector<int> counts;  // lines read, known, unknown
-  };
-  const std::string long_line(300, 'a');
-  const Case cases[] = {
-      {"trailing blanks are removed", "apple   \n", {"apple"}, "", {1, 1, 0}},
-      {"a leading blank stays", " apple\n", {"apple"}, "apple", {1, 0, 1}},
-      {"a tab stays", "apple\t\n", {"apple"}, "apple", {1, 0, 1}},
-      {"an upper-case letter inside never matches", "apPle\n", {"apple"}, "apple", {1, 0, 1}},
-      {"an upper-case first letter is passed over",
-       "Apple\nbee\n",
-       {"apple", "bee"},
-       "apple",
-       {2, 1, 1}},
-      {"empty lines and blank lines are counted", "\n\n   \nant\n", {"ant"}, "", {4, 1, 0}},
-      {"a duplicate line is harmless", "ant\nant\nbee\n", {"ant", "bee"}, "", {3, 2, 0}},
-      {"out of order", "bee\nant\n", {"ant", "bee"}, "ant", {1, 1, 1}},
-      {"words after the last line are unknown",
-       "ant\nbee\n",
-       {"ant", "cat", "dog"},
-       "cat dog",
-       {2, 1, 2}},
-      {"reading stops at the last word's line", "ant\nbee\ncat\ndog\n", {"bee"}, "", {2, 1, 0}},
-      {"a 26 at a line start ends the dictionary",
-       "ant\n\x1a"
-       "bee\n",
-       {"ant", "bee"},
-       "bee",
-       {1, 1, 1}},
-      {"a 26 inside a line ends only that line",
-       "ant\x1a"
-       "bee\n",
-       {"ant", "bee"},
-       "",
-       {2, 2, 0}},
-      {"an empty dictionary", "", {"root", "zebra"}, "root zebra", {0, 0, 2}},
-      {"CR LF and a last line without its end", "ant\r\nbee", {"ant", "bee"}, "", {2, 2, 0}},
-      {"a line of byte 255 ends the walk",
-       "ant\n\xff\nzebra\n",
-       {"ant", "zebra"},
-       "zebra",
-       {2, 1, 1}},
-      {"a long line counts as its pieces", long_line + "\nb\n", {"b"}, "", {3, 1, 0}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    WriteDictionary(c.dictionary);
-    SetSortedWords(c.words);
-    AddCount = ChangeCount = 7;
-    RunCheck();
-    EXPECT_EQ(UnknownWords(), c.unknown);
-    EXPECT_EQ(ShownCounts(), c.counts);
-    EXPECT_EQ(UnknownCount, c.counts[2]);
-    EXPECT_EQ(AddCount, 0);
-    EXPECT_EQ(ChangeCount, 0);
-    for (ReviewEntry* e = UnknownList; e; e = e->next) {
-      ASSERT_NE(e->replacement, nullptr);
-      EXPECT_EQ(StrText(e->replacement), "");
-    }
-    NextCase();
+struct MergeCase {
+  const char* name;
+  std::string dictionary;
+  std::vector<std::string> words;
+  const char* unknown;
+  std::vector<int> counts;  // lines read, known, unknown
+};
+
+const MergeCase kMergeCases[] = {
+    {"trailing blanks are removed", "apple   \n", {"apple"}, "", {1, 1, 0}},
+    {"a leading blank stays", " apple\n", {"apple"}, "apple", {1, 0, 1}},
+    {"a tab stays", "apple\t\n", {"apple"}, "apple", {1, 0, 1}},
+    {"an upper-case letter inside never matches", "apPle\n", {"apple"}, "apple", {1, 0, 1}},
+    {"an upper-case first letter is passed over",
+     "Apple\nbee\n",
+     {"apple", "bee"},
+     "apple",
+     {2, 1, 1}},
+    {"empty lines and blank lines are counted", "\n\n   \nant\n", {"ant"}, "", {4, 1, 0}},
+    {"a duplicate line is harmless", "ant\nant\nbee\n", {"ant", "bee"}, "", {3, 2, 0}},
+    {"out of order", "bee\nant\n", {"ant", "bee"}, "ant", {1, 1, 1}},
+    {"words after the last line are unknown",
+     "ant\nbee\n",
+     {"ant", "cat", "dog"},
+     "cat dog",
+     {2, 1, 2}},
+    {"reading stops at the last word's line", "ant\nbee\ncat\ndog\n", {"bee"}, "", {2, 1, 0}},
+    {"a 26 at a line start ends the dictionary",
+     "ant\n\x1a"
+     "bee\n",
+     {"ant", "bee"},
+     "bee",
+     {1, 1, 1}},
+    {"a 26 inside a line ends only that line",
+     "ant\x1a"
+     "bee\n",
+     {"ant", "bee"},
+     "",
+     {2, 2, 0}},
+    {"an empty dictionary", "", {"root", "zebra"}, "root zebra", {0, 0, 2}},
+    {"CR LF and a last line without its end", "ant\r\nbee", {"ant", "bee"}, "", {2, 2, 0}},
+    {"a line of byte 255 ends the walk",
+     "ant\n\xff\nzebra\n",
+     {"ant", "zebra"},
+     "zebra",
+     {2, 1, 1}},
+    {"a long line counts as its pieces", std::string(300, 'a') + "\nb\n", {"b"}, "", {3, 1, 0}},
+};
+
+class CheckMergeTest : public CheckTest, public testing::WithParamInterface<MergeCase> {};
+
+TEST_P(CheckMergeTest, MergesWordsAgainstTheDictionaryLines) {
+  const MergeCase& c = GetParam();
+  WriteDictionary(c.dictionary);
+  SetSortedWords(c.words);
+  AddCount = ChangeCount = 7;
+  RunCheck();
+  EXPECT_EQ(UnknownWords(), c.unknown);
+  EXPECT_EQ(ShownCounts(), c.counts);
+  EXPECT_EQ(UnknownCount, c.counts[2]);
+  EXPECT_EQ(AddCount, 0);
+  EXPECT_EQ(ChangeCount, 0);
+  for (ReviewEntry* e = UnknownList; e; e = e->next) {
+    ASSERT_NE(e->replacement, nullptr);
+    EXPECT_EQ(StrText(e->replacement), "");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, CheckMergeTest, testing::ValuesIn(kMergeCases),
+                         CaseName<MergeCase>);
 
 TEST_F(CheckTest, DrawsTheBoxWithItsTextsAndColours) {
   WriteDictionary("ant\nbee\n");
@@ -164,36 +168,40 @@ std::string CountsRow(int lines, int known, int unknown) {
   return row.str();
 }
 
-TEST_F(CheckTest, ShowsTheCountsBeforeEachThousandLinesAndAtTheEnd) {
-  struct Case {
-    const char* name;
-    int lines;
-    std::vector<int> shown_lines;  // the lines-read figure of each showing
-  };
-  const Case cases[] = {
-      {"an empty dictionary: only at the end", 0, {0}},
-      {"one line", 1, {0, 1}},
-      {"1000 lines", 1000, {0, 1000}},
-      {"1001 lines", 1001, {0, 1000, 1001}},
-      {"2500 lines", 2500, {0, 1000, 2000, 2500}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string dictionary;
-    for (int i = 0; i < c.lines; ++i) dictionary += "a" + std::to_string(10000 + i) + "\n";
-    WriteDictionary(dictionary);
-    SetSortedWords({"b"});
-    RecordRowAtEachShowing(9, 59, kCountsRow);
-    RunCheck();
-    std::vector<std::string> expected;
-    for (int lines : c.shown_lines) expected.push_back(CountsRow(lines, 0, 0));
-    expected.back() = CountsRow(c.lines, 0, 1);
-    // The wait shows the screen once more, with the final counts.
-    expected.push_back(expected.back());
-    EXPECT_EQ(RecordedRows(), expected);
-    NextCase();
-  }
+struct ShowingCase {
+  const char* name;
+  int lines;
+  std::vector<int> shown_lines;  // the lines-read figure of each showing
+};
+
+const ShowingCase kShowingCases[] = {
+    {"an empty dictionary: only at the end", 0, {0}},
+    {"one line", 1, {0, 1}},
+    {"1000 lines", 1000, {0, 1000}},
+    {"1001 lines", 1001, {0, 1000, 1001}},
+    {"2500 lines", 2500, {0, 1000, 2000, 2500}},
+};
+
+class CheckShowingTest : public CheckTest, public testing::WithParamInterface<ShowingCase> {};
+
+TEST_P(CheckShowingTest, ShowsTheCountsBeforeEachThousandLinesAndAtTheEnd) {
+  const ShowingCase& c = GetParam();
+  std::string dictionary;
+  for (int i = 0; i < c.lines; ++i) dictionary += "a" + std::to_string(10000 + i) + "\n";
+  WriteDictionary(dictionary);
+  SetSortedWords({"b"});
+  RecordRowAtEachShowing(9, 59, kCountsRow);
+  RunCheck();
+  std::vector<std::string> expected;
+  for (int lines : c.shown_lines) expected.push_back(CountsRow(lines, 0, 0));
+  expected.back() = CountsRow(c.lines, 0, 1);
+  // The wait shows the screen once more, with the final counts.
+  expected.push_back(expected.back());
+  EXPECT_EQ(RecordedRows(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, CheckShowingTest, testing::ValuesIn(kShowingCases),
+                         CaseName<ShowingCase>);
 
 TEST_F(CheckTest, EndsTheRunWhenTheDictionaryCannotBeOpened) {
   DictName = PathOf("MISSING.DCT");

@@ -8,14 +8,14 @@
 #include "support/console.h"
 #include "support/end_of_run.h"
 #include "support/error_numbers.h"
-#include "support/fake_clock.h"
-#include "support/fake_console.h"
 #include "support/files.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
-#include "support/run_end.h"
 #include "support/syscalls.h"
-#include "support/temp_dir.h"
+#include "testkit/fake_clock.h"
+#include "testkit/fake_console.h"
+#include "testkit/run_end.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 

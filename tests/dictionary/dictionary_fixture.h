@@ -18,11 +18,6 @@ class DictionaryTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // Starts afresh for the next row of a table.
-  void NextCase() {
-    TearDown();
-    SetUp();
-  }
 
   // The path of name inside the test's directory.
   std::string PathOf(std::string_view name) const;

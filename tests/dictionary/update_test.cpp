@@ -11,11 +11,12 @@
 #include "dictionary/dictionary_fixture.h"
 #include "run/startup.h"
 #include "support/console.h"
-#include "support/fake_console.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
 #include "support/rewrite.h"
-#include "support/temp_dir.h"
+#include "testkit/case_name.h"
+#include "testkit/fake_console.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 
@@ -54,94 +55,98 @@ class UpdateTest : public DictionaryTest {
   }
 };
 
-TEST_F(UpdateTest, MergesTheAddedWordsIntoTheOldLines) {
-  struct Case {
-    const char* name;
-    std::string old_dictionary;
-    std::vector<Entry> entries;
-    std::string new_dictionary;
-    const char* final_counts;
-  };
-  const Case cases[] = {
-      {"between two lines",
-       "apple\ncherry\n",
-       {{"banana", kAdd}},
-       "apple\r\nbanana\r\ncherry\r\n",
-       "   3 dictionary words, 1 words added"},
-      {"before the first line",
-       "bee\ncat\n",
-       {{"ant", kAdd}},
-       "ant\r\nbee\r\ncat\r\n",
-       "   3 dictionary words, 1 words added"},
-      {"after the last line",
-       "ant\nbee\n",
-       {{"cat", kAdd}, {"dog", kAdd}},
-       "ant\r\nbee\r\ncat\r\ndog\r\n",
-       "   4 dictionary words, 2 words added"},
-      {"an empty dictionary",
-       "",
-       {{"ant", kAdd}, {"bee", kAdd}},
-       "ant\r\nbee\r\n",
-       "   2 dictionary words, 2 words added"},
-      {"entries not added",
-       "ant\ncat\n",
-       {{"bee", ""}, {"cow", "cows"}, {"dog", "[dog]"}},
-       "ant\r\ncat\r\n",
-       "   2 dictionary words, 0 words added"},
-      {"trailing blanks go, empty lines stay",
-       "ant   \n\n   \ncat\n",
-       {{"bee", kAdd}},
-       "ant\r\n\r\n\r\nbee\r\ncat\r\n",
-       "   5 dictionary words, 1 words added"},
-      {"a 26 at a line start ends the old lines",
-       "ant\n\x1a"
-       "cat\n",
-       {{"bee", kAdd}},
-       "ant\r\nbee\r\n",
-       "   2 dictionary words, 1 words added"},
-      {"a 26 inside a line ends only that line",
-       "ant\x1a"
-       "cat\n",
-       {{"bee", kAdd}},
-       "ant\r\nbee\r\ncat\r\n",
-       "   3 dictionary words, 1 words added"},
-      {"out of order: before the first greater line met",
-       "cat\nbee\n",
-       {{"bee", kAdd}},
-       "bee\r\ncat\r\nbee\r\n",
-       "   3 dictionary words, 1 words added"},
-      {"a line equal to a word is written once",
-       "ant\nbee\ndog\n",
-       {{"bee", kAdd}, {"cat", kAdd}},
-       "ant\r\nbee\r\ncat\r\ndog\r\n",
-       "   4 dictionary words, 1 words added"},
-      {"a line equal to the last word",
-       "ant\nbee\n",
-       {{"bee", kAdd}},
-       "ant\r\nbee\r\n",
-       "   2 dictionary words, 0 words added"},
-      {"a line of byte 255 is an ordinary line",
-       "ant\n\xff\nzoo\n",
-       {{"bee", kAdd}, {"zzz", kAdd}},
-       "ant\r\nbee\r\nzzz\r\n\xff\r\nzoo\r\n",
-       "   5 dictionary words, 2 words added"},
-      {"a last line without its end",
-       "ant\r\ncat",
-       {{"bee", kAdd}},
-       "ant\r\nbee\r\ncat\r\n",
-       "   3 dictionary words, 1 words added"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    WriteDictionary(c.old_dictionary);
-    SetEntries(c.entries);
-    RunUpdate();
-    EXPECT_EQ(ReadFile(DictName), c.new_dictionary);
-    EXPECT_EQ(ReadFile(PathOf("ORTHEX.DC$")), c.old_dictionary);
-    EXPECT_EQ(TrimmedRow(kProgressRow), "  " + std::string(c.final_counts));
-    NextCase();
-  }
+struct MergeCase {
+  const char* name;
+  std::string old_dictionary;
+  std::vector<Entry> entries;
+  std::string new_dictionary;
+  const char* final_counts;
+};
+
+const MergeCase kMergeCases[] = {
+    {"between two lines",
+     "apple\ncherry\n",
+     {{"banana", kAdd}},
+     "apple\r\nbanana\r\ncherry\r\n",
+     "   3 dictionary words, 1 words added"},
+    {"before the first line",
+     "bee\ncat\n",
+     {{"ant", kAdd}},
+     "ant\r\nbee\r\ncat\r\n",
+     "   3 dictionary words, 1 words added"},
+    {"after the last line",
+     "ant\nbee\n",
+     {{"cat", kAdd}, {"dog", kAdd}},
+     "ant\r\nbee\r\ncat\r\ndog\r\n",
+     "   4 dictionary words, 2 words added"},
+    {"an empty dictionary",
+     "",
+     {{"ant", kAdd}, {"bee", kAdd}},
+     "ant\r\nbee\r\n",
+     "   2 dictionary words, 2 words added"},
+    {"entries not added",
+     "ant\ncat\n",
+     {{"bee", ""}, {"cow", "cows"}, {"dog", "[dog]"}},
+     "ant\r\ncat\r\n",
+     "   2 dictionary words, 0 words added"},
+    {"trailing blanks go, empty lines stay",
+     "ant   \n\n   \ncat\n",
+     {{"bee", kAdd}},
+     "ant\r\n\r\n\r\nbee\r\ncat\r\n",
+     "   5 dictionary words, 1 words added"},
+    {"a 26 at a line start ends the old lines",
+     "ant\n\x1a"
+     "cat\n",
+     {{"bee", kAdd}},
+     "ant\r\nbee\r\n",
+     "   2 dictionary words, 1 words added"},
+    {"a 26 inside a line ends only that line",
+     "ant\x1a"
+     "cat\n",
+     {{"bee", kAdd}},
+     "ant\r\nbee\r\ncat\r\n",
+     "   3 dictionary words, 1 words added"},
+    {"out of order: before the first greater line met",
+     "cat\nbee\n",
+     {{"bee", kAdd}},
+     "bee\r\ncat\r\nbee\r\n",
+     "   3 dictionary words, 1 words added"},
+    {"a line equal to a word is written once",
+     "ant\nbee\ndog\n",
+     {{"bee", kAdd}, {"cat", kAdd}},
+     "ant\r\nbee\r\ncat\r\ndog\r\n",
+     "   4 dictionary words, 1 words added"},
+    {"a line equal to the last word",
+     "ant\nbee\n",
+     {{"bee", kAdd}},
+     "ant\r\nbee\r\n",
+     "   2 dictionary words, 0 words added"},
+    {"a line of byte 255 is an ordinary line",
+     "ant\n\xff\nzoo\n",
+     {{"bee", kAdd}, {"zzz", kAdd}},
+     "ant\r\nbee\r\nzzz\r\n\xff\r\nzoo\r\n",
+     "   5 dictionary words, 2 words added"},
+    {"a last line without its end",
+     "ant\r\ncat",
+     {{"bee", kAdd}},
+     "ant\r\nbee\r\ncat\r\n",
+     "   3 dictionary words, 1 words added"},
+};
+
+class UpdateMergeTest : public UpdateTest, public testing::WithParamInterface<MergeCase> {};
+
+TEST_P(UpdateMergeTest, MergesTheAddedWordsIntoTheOldLines) {
+  const MergeCase& c = GetParam();
+  WriteDictionary(c.old_dictionary);
+  SetEntries(c.entries);
+  RunUpdate();
+  EXPECT_EQ(ReadFile(DictName), c.new_dictionary);
+  EXPECT_EQ(ReadFile(PathOf("ORTHEX.DC$")), c.old_dictionary);
+  EXPECT_EQ(TrimmedRow(kProgressRow), "  " + std::string(c.final_counts));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, UpdateMergeTest, testing::ValuesIn(kMergeCases),
+                         CaseName<MergeCase>);
 
 TEST_F(UpdateTest, ReportsTheBackupAndEachAddedWord) {
   WriteDictionary("apple\ncherry\n");

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "e2e/orx_run.h"
+#include "testkit/orx_run.h"
 
 namespace {
 

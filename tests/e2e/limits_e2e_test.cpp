@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/orx_run.h"
+#include "testkit/orx_run.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // terminals the program refuses, the main screen and the restored terminal.
 #include <gtest/gtest.h>
 
-#include "e2e/orx_run.h"
+#include "testkit/orx_run.h"
 
 namespace {
 

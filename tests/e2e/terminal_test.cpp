@@ -1,56 +1,14 @@
-// The terminal backend end to end: this test program, started again in the
-// pseudo-terminal as a probe, shows a test card through the real console and
-// terminal and echoes every key it reads as numbers.
-#include "support/terminal.h"
-
+// The terminal backend end to end: the probe program, started in the
+// pseudo-terminal, shows a test card through the real console and terminal
+// and echoes every key it reads as numbers.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 
-#include "e2e/orx_run.h"
-#include "support/console.h"
+#include "e2e/terminal_probe.h"
 #include "support/cp437.h"
-#include "support/end_of_run.h"
-#include "support/error_numbers.h"
-#include "support/idle_wait.h"
-#include "support/signals.h"
-#include "support/syscalls.h"
+#include "testkit/orx_run.h"
 
 namespace {
-
-constexpr int kKeyRow = 22;
-constexpr int kWorkRow = 23;
-constexpr int kCursorCol = 40, kCursorRow = 20;
-
-// What the card shows for byte b: the bytes the console takes as controls
-// cannot be stored in a cell, and show as '.'.
-char CardByte(int b) {
-  return (b == 7 || b == 8 || b == 10 || b == 13) ? '.' : static_cast<char>(b);
-}
-
-// Rows 1-8: all bytes, 32 a row. Rows 10-17: 'X' in foreground 0-15 (columns
-// 1-16) on background 0-7 (one row each). Row 18: blinking white on black.
-void DrawCard() {
-  for (int b = 0; b < 256; ++b) {
-    GotoXY(b % 32 + 1, b / 32 + 1);
-    WriteChar(CardByte(b));
-  }
-  for (int bg = 0; bg < 8; ++bg) {
-    GotoXY(1, 10 + bg);
-    TextBackground(bg);
-    for (int fg = 0; fg < 16; ++fg) {
-      TextColor(fg);
-      WriteChar('X');
-    }
-  }
-  TextBackground(0);
-  TextColor(15 + 16);
-  GotoXY(1, 18);
-  Write("B");
-  TextColor(7);
-  GotoXY(1, kKeyRow);
-  Write("keys:");
-}
 
 std::string CardRow(int row) {
   std::string bytes;
@@ -58,40 +16,9 @@ std::string CardRow(int row) {
   return Cp437ToUtf8(bytes);
 }
 
-// About three seconds of work that reads no key, then the normal end.
-[[noreturn]] void WorkWithoutKeys() {
-  GotoXY(1, kWorkRow);
-  Write("working");
-  for (int i = 0; i < 300; ++i) IdleWait(10);
-  CloseScreen(false);
-  Halt(0);
-}
-
-// Keys: 'q' ends the run normally, 'e' with a run-time error, 'w' after work
-// that reads no key.
-void EchoKeys() {
-  int x = 7;
-  for (;;) {
-    uint8_t key = ReadKey();
-    if (key == 'q') {
-      CloseScreen(false);
-      Halt(0);
-    }
-    if (key == 'e') RunError(kErrDiskWrite, "the probe");
-    if (key == 'w') WorkWithoutKeys();
-    GotoXY(x, kKeyRow);
-    WriteInt(key);
-    Write(" ");
-    x = WhereX();
-    GotoXY(kCursorCol, kCursorRow);
-  }
-}
-
 OrxOptions ProbeOptions() {
   OrxOptions options;
-  options.program = "/proc/self/exe";
-  options.args = {"--gtest_filter=TerminalProbe.DISABLED_ShowsCardAndEchoesKeys",
-                  "--gtest_also_run_disabled_tests"};
+  options.program = ORX_TERMINAL_PROBE;
   return options;
 }
 
@@ -120,18 +47,6 @@ std::vector<std::string> KeptScreen(const OrxRun& run) {
 }
 
 }  // namespace
-
-TEST(TerminalProbe, DISABLED_ShowsCardAndEchoesKeys) {
-  Sys = RealSyscalls;
-  ResetConsole();
-  UseTerminal();
-  InstallSignalHandlers();
-  if (getenv("PROBE_IGNORE_HANGUP")) signal(SIGHUP, SIG_IGN);
-  OpenScreen();
-  DrawCard();
-  GotoXY(kCursorCol, kCursorRow);
-  EchoKeys();
-}
 
 TEST(TerminalEndToEnd, EveryByteIsDrawnAsItsGlyphInAnyLocale) {
   struct Case {
@@ -317,9 +232,7 @@ TEST(TerminalEndToEnd, CtrlZSuspendsWithTheTerminalRestoredAndFgRepaints) {
   SetEnv(options, "PS1", "$ ");
   OrxRun run(options);
   ASSERT_TRUE(run.WaitForText(1, "$"));
-  std::string probe;
-  for (const std::string& a : ProbeOptions().args) probe += " " + a;
-  run.Type("/proc/" + std::to_string(getpid()) + "/exe" + probe + "\r");
+  run.Type(std::string(ORX_TERMINAL_PROBE) + "\r");
   ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
   run.Type("a\x1a");
   ASSERT_TRUE(run.WaitForText(0, "Stopped")) << "not suspended";

@@ -7,8 +7,9 @@
 
 #include "review/review_fixture.h"
 #include "support/console.h"
-#include "support/fake_console.h"
 #include "support/frame.h"
+#include "testkit/case_name.h"
+#include "testkit/fake_console.h"
 
 namespace {
 
@@ -156,28 +157,29 @@ const ShowCase kShowCases[] = {
      251},
 };
 
-TEST_F(ContextTest, ShowsTheLinesAroundAnOccurrence) {
-  for (const ShowCase& c : kShowCases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    Open(c.document);
-    WordNode* word = NewWord("teh", c.lines);
-    for (int index : c.shown) Show("teh", Occurrence(word, index));
-    EXPECT_EQ(MainRow(5), "       teh" + std::string(c.list));
-    EXPECT_EQ(NumberColumn(), c.numbers);
-    EXPECT_EQ(Box(), c.box);
-    EXPECT_EQ(OpenCalls(), c.opens);
-    EXPECT_EQ(LineNo, c.line_no);
-    EXPECT_EQ(MainColours(5, 11, 10 + std::string(c.list).size()),
-              std::string(std::string(c.list).size(), '7'));
-    EXPECT_EQ(MainColours(9, 1, 5), "aaaaa");
-    EXPECT_EQ(MainRow(7).substr(5), kTopBorder);
-    EXPECT_EQ(MainRow(11).substr(5), kBottomBorder);
-    EXPECT_EQ(TextAttr & 15, 15);
-    EXPECT_EQ(WhereX(), 1);
-    EXPECT_EQ(WhereY(), 1);
-  }
+class ContextShowTest : public ContextTest, public testing::WithParamInterface<ShowCase> {};
+
+TEST_P(ContextShowTest, ShowsTheLinesAroundAnOccurrence) {
+  const ShowCase& c = GetParam();
+  Open(c.document);
+  WordNode* word = NewWord("teh", c.lines);
+  for (int index : c.shown) Show("teh", Occurrence(word, index));
+  EXPECT_EQ(MainRow(5), "       teh" + std::string(c.list));
+  EXPECT_EQ(NumberColumn(), c.numbers);
+  EXPECT_EQ(Box(), c.box);
+  EXPECT_EQ(OpenCalls(), c.opens);
+  EXPECT_EQ(LineNo, c.line_no);
+  EXPECT_EQ(MainColours(5, 11, 10 + std::string(c.list).size()),
+            std::string(std::string(c.list).size(), '7'));
+  EXPECT_EQ(MainColours(9, 1, 5), "aaaaa");
+  EXPECT_EQ(MainRow(7).substr(5), kTopBorder);
+  EXPECT_EQ(MainRow(11).substr(5), kBottomBorder);
+  EXPECT_EQ(TextAttr & 15, 15);
+  EXPECT_EQ(WhereX(), 1);
+  EXPECT_EQ(WhereY(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ContextShowTest, testing::ValuesIn(kShowCases), CaseName<ShowCase>);
 
 TEST_F(ContextTest, WithoutAnOccurrenceShowsNoLineAndReadsNothing) {
   Open(NumberedLines(5));
@@ -190,13 +192,14 @@ TEST_F(ContextTest, WithoutAnOccurrenceShowsNoLineAndReadsNothing) {
   EXPECT_EQ(LineNo, 4);
 }
 
-TEST_F(ContextTest, SearchingShowsEveryHundredthLineOverThePreviousFigure) {
+TEST_F(ContextTest, SearchingUnderAHundredLinesShowsNoFigure) {
   Open(NumberedLines(300));
   Show("teh", NewWord("", {50})->lines);
   for (const std::string& shown : ShownSearchRows())
     EXPECT_EQ(shown.find_first_of("0123456789"), std::string::npos) << shown;
+}
 
-  SetUp();
+TEST_F(ContextTest, SearchingShowsEveryHundredthLineOverThePreviousFigure) {
   Open(NumberedLines(300));
   Show("teh", NewWord("", {250})->lines);
   const std::vector<std::string> expected = {"   Searching...    100", "   Searching...    200"};
@@ -218,16 +221,17 @@ const ListCase kListCases[] = {
      "  (line 100, 101, 102, 103, 104, 105, 106, 107, 108...)"},
 };
 
-TEST_F(ContextTest, TheLineListStopsPastColumn64) {
-  for (const ListCase& c : kListCases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    Open(NumberedLines(130));
-    Show(c.word, NewWord("", {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 120})->lines);
-    EXPECT_EQ(MainRow(5), "       " + std::string(c.word) + c.list);
-    EXPECT_EQ(MainRow(6), "");
-  }
+class ContextListTest : public ContextTest, public testing::WithParamInterface<ListCase> {};
+
+TEST_P(ContextListTest, TheLineListStopsPastColumn64) {
+  const ListCase& c = GetParam();
+  Open(NumberedLines(130));
+  Show(c.word, NewWord("", {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 120})->lines);
+  EXPECT_EQ(MainRow(5), "       " + std::string(c.word) + c.list);
+  EXPECT_EQ(MainRow(6), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ContextListTest, testing::ValuesIn(kListCases), CaseName<ListCase>);
 
 struct LineCase {
   const char* name;
@@ -248,18 +252,19 @@ const LineCase kLineCases[] = {
     {"a short line after a full one", k68, "ab", "", k68 + "|ab|"},
 };
 
-TEST_F(ContextTest, EachLineStaysInItsRowOfTheBox) {
-  for (const LineCase& c : kLineCases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    Open(c.before + "\r\n" + c.own + "\r\n" + c.after + "\r\n");
-    Show("teh", NewWord("", {2})->lines);
-    EXPECT_EQ(Box(), c.box);
-    EXPECT_EQ(NumberColumn(), "    1|    2|    3");
-    EXPECT_EQ(MainRow(7).substr(5), kTopBorder);
-    EXPECT_EQ(MainRow(11).substr(5), kBottomBorder);
-  }
+class ContextLineTest : public ContextTest, public testing::WithParamInterface<LineCase> {};
+
+TEST_P(ContextLineTest, EachLineStaysInItsRowOfTheBox) {
+  const LineCase& c = GetParam();
+  Open(c.before + "\r\n" + c.own + "\r\n" + c.after + "\r\n");
+  Show("teh", NewWord("", {2})->lines);
+  EXPECT_EQ(Box(), c.box);
+  EXPECT_EQ(NumberColumn(), "    1|    2|    3");
+  EXPECT_EQ(MainRow(7).substr(5), kTopBorder);
+  EXPECT_EQ(MainRow(11).substr(5), kBottomBorder);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ContextLineTest, testing::ValuesIn(kLineCases), CaseName<LineCase>);
 
 TEST_F(ContextTest, SteppingForwardReadsTheDocumentOnce) {
   const std::string document = NumberedLines(40000);

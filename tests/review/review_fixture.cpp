@@ -6,16 +6,16 @@
 #include "review/review.h"
 #include "run/startup.h"
 #include "support/console.h"
-#include "support/fake_clock.h"
-#include "support/fake_console.h"
 #include "support/files.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
 #include "support/idle_wait.h"
-#include "support/run_end.h"
 #include "support/software_interrupt.h"
 #include "support/syscalls.h"
-#include "support/temp_dir.h"
+#include "testkit/fake_clock.h"
+#include "testkit/fake_console.h"
+#include "testkit/run_end.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 

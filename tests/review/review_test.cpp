@@ -9,10 +9,11 @@
 #include "review/review_fixture.h"
 #include "run/startup.h"
 #include "support/console.h"
-#include "support/fake_console.h"
 #include "support/files.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
+#include "testkit/case_name.h"
+#include "testkit/fake_console.h"
 
 namespace {
 
@@ -173,23 +174,25 @@ const CommandCase kCommandCases[] = {
      "beta  (line 2)", "   Action? Mark work", 2, 0, 1, "|[alpha]||"},
 };
 
-TEST_F(ReviewTest, EachCommandMovesAndDecidesAsItsName) {
-  for (const CommandCase& c : kCommandCases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    SetUpWords();
-    ASSERT_EQ(RunReview(c.keys), kWaitingForKey);
-    EXPECT_EQ(MainRow(2).substr(59), c.counter);
-    EXPECT_EQ(MainRow(5).substr(7), c.word);
-    ASSERT_EQ(PausedActionRows().size(), static_cast<size_t>(c.commands));
-    EXPECT_EQ(PausedActionRows().back(), c.echo);
-    EXPECT_EQ(AddCount, c.adds);
-    EXPECT_EQ(ChangeCount, c.changes);
-    EXPECT_EQ(Replacements(), c.replacements);
-    EXPECT_EQ(MainRow(13), "   Action?");
-    EXPECT_EQ(MainRow(14), "");
-  }
+class ReviewCommandTest : public ReviewTest, public testing::WithParamInterface<CommandCase> {};
+
+TEST_P(ReviewCommandTest, EachCommandMovesAndDecidesAsItsName) {
+  const CommandCase& c = GetParam();
+  SetUpWords();
+  ASSERT_EQ(RunReview(c.keys), kWaitingForKey);
+  EXPECT_EQ(MainRow(2).substr(59), c.counter);
+  EXPECT_EQ(MainRow(5).substr(7), c.word);
+  ASSERT_EQ(PausedActionRows().size(), static_cast<size_t>(c.commands));
+  EXPECT_EQ(PausedActionRows().back(), c.echo);
+  EXPECT_EQ(AddCount, c.adds);
+  EXPECT_EQ(ChangeCount, c.changes);
+  EXPECT_EQ(Replacements(), c.replacements);
+  EXPECT_EQ(MainRow(13), "   Action?");
+  EXPECT_EQ(MainRow(14), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ReviewCommandTest, testing::ValuesIn(kCommandCases),
+                         CaseName<CommandCase>);
 
 TEST_F(ReviewTest, TheFirstOfTwoCommandsFromOneKeyIsUnknown) {
   WriteDocument(NumberedLines(3));
@@ -201,17 +204,30 @@ TEST_F(ReviewTest, TheFirstOfTwoCommandsFromOneKeyIsUnknown) {
   EXPECT_EQ(PausedActionRows()[1], "   Action? Previous word");
 }
 
-TEST_F(ReviewTest, ASingleWordStaysFirstAndLeadsStraightToTheQuestion) {
-  for (const char* keys : {"PL", "PLI"}) {
-    SCOPED_TRACE(keys);
-    SetUp();
-    WriteDocument(NumberedLines(2));
-    AddUnknown("alpha", {2});
-    ASSERT_EQ(RunReview(keys), kWaitingForKey);
-    EXPECT_EQ(MainRow(2).substr(59), "Word 1 of 1");
-  }
-  EXPECT_EQ(MainRow(15), " Do you want to go through the words again?");
+struct SingleWordCase {
+  const char* name;
+  const char* keys;
+  const char* row15;  // of the main window when the next key is awaited
+};
+
+const SingleWordCase kSingleWordCases[] = {
+    {"back and last", "PL", kMenuRows[0]},
+    {"back, last and ignore", "PLI", " Do you want to go through the words again?"},
+};
+
+class ReviewSingleWordTest : public ReviewTest,
+                             public testing::WithParamInterface<SingleWordCase> {};
+
+TEST_P(ReviewSingleWordTest, ASingleWordStaysFirstAndLeadsStraightToTheQuestion) {
+  WriteDocument(NumberedLines(2));
+  AddUnknown("alpha", {2});
+  ASSERT_EQ(RunReview(GetParam().keys), kWaitingForKey);
+  EXPECT_EQ(MainRow(2).substr(59), "Word 1 of 1");
+  EXPECT_EQ(MainRow(15), GetParam().row15);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ReviewSingleWordTest, testing::ValuesIn(kSingleWordCases),
+                         CaseName<SingleWordCase>);
 
 TEST_F(ReviewTest, TheQuestionTakesOnlyYesOrNo) {
   WriteDocument(NumberedLines(6));
@@ -230,19 +246,18 @@ TEST_F(ReviewTest, TheQuestionTakesOnlyYesOrNo) {
 }
 
 TEST_F(ReviewTest, YesStartsAgainWithEarlierDecisionsShown) {
-  auto review = [this](const char* keys) {
-    SetUp();
-    SetUpWords();
-    return RunReview(keys);
-  };
-  ASSERT_EQ(review("AIMy"), kWaitingForKey);
+  SetUpWords();
+  ASSERT_EQ(RunReview("AIMy"), kWaitingForKey);
   EXPECT_EQ(MainRow(2).substr(59), "Word 1 of 3");
   EXPECT_EQ(MainRow(5).substr(7), "alpha --> ***ADD***  (line 1, 4)");
   EXPECT_EQ(MainRow(14), "");
   ExpectWholeMenu();
   EXPECT_EQ(PausedActionRows().size(), 3u);
+}
 
-  ASSERT_EQ(review("AIMyAIPP"), kWaitingForKey);
+TEST_F(ReviewTest, TheSecondPassDecidesEachWordAgain) {
+  SetUpWords();
+  ASSERT_EQ(RunReview("AIMyAIPP"), kWaitingForKey);
   EXPECT_EQ(MainRow(2).substr(59), "Word 1 of 3");
   EXPECT_EQ(MainRow(5).substr(7), "alpha --> ***ADD***  (line 1, 4)");
   EXPECT_EQ(Replacements(), "|***ADD***||[gamma]");
@@ -288,25 +303,33 @@ TEST_F(ReviewTest, ChangeListHoldsCorrectionsAndMarksInDescendingOrder) {
   EXPECT_EQ(ChangeCount, 2);
 }
 
-TEST_F(ReviewTest, TheRootWordWithoutALineReviewsLikeAnyOther) {
-  auto review = [this](const char* keys) {
-    SetUp();
+class ReviewRootTest : public ReviewTest {
+ protected:
+  // The root word, which has no line, before a word on line 2.
+  static int ReviewRootAndZeta(const char* keys) {
     WriteDocument(NumberedLines(3));
     AddUnknown("root", {});
     AddUnknown("zeta", {2});
     return RunReview(keys);
-  };
-  ASSERT_EQ(review("N"), kWaitingForKey);
+  }
+};
+
+TEST_F(ReviewRootTest, TheRootWordWithoutALineShowsNoContext) {
+  ASSERT_EQ(ReviewRootAndZeta("N"), kWaitingForKey);
   EXPECT_EQ(PausedActionRows().back(), "   Action? NO MORE CONTEXT LINES **");
   EXPECT_EQ(MainRow(5), " Word: root  (no line)");
   for (int y = 8; y <= 10; ++y) EXPECT_EQ(MainRow(y).substr(0, 5), "     ") << "row " << y;
   for (int r = 1; r <= 3; ++r) EXPECT_EQ(BoxRow(r), "") << "box row " << r;
+}
 
-  ASSERT_EQ(review("NA"), kWaitingForKey);
+TEST_F(ReviewRootTest, TheWordAfterTheRootWordShowsItsContext) {
+  ASSERT_EQ(ReviewRootAndZeta("NA"), kWaitingForKey);
   EXPECT_EQ(MainRow(5), " Word: zeta  (line 2)");
   EXPECT_EQ(BoxRow(2), "line 2");
+}
 
-  ASSERT_EQ(review("NAP"), kWaitingForKey);
+TEST_F(ReviewRootTest, TheRootWordReviewsLikeAnyOther) {
+  ASSERT_EQ(ReviewRootAndZeta("NAP"), kWaitingForKey);
   EXPECT_EQ(MainRow(5), " Word: root --> ***ADD***  (no line)");
   EXPECT_EQ(MainRow(9).substr(0, 5), "     ");
   for (int r = 1; r <= 3; ++r) EXPECT_EQ(BoxRow(r), "") << "box row " << r;
@@ -320,8 +343,9 @@ TEST_F(ReviewTest, ALongDocumentNameEndsBeforeTheCounter) {
   ASSERT_EQ(RunReview(""), kWaitingForKey);
   EXPECT_EQ(MainRow(2), Row({{2, "Reviewing unknown words in /HOME/SOMEONE/LETTERS/TO/TH...:"},
                              {60, "Word 1 of 1"}}));
+}
 
-  SetUp();
+TEST_F(ReviewTest, ADocumentNameOfThirtyBytesFillsItsRowUpToTheCounter) {
   WriteDocument(NumberedLines(1));
   DocName = std::string(30, 'N');
   AddUnknown("alpha", {1});
@@ -337,25 +361,33 @@ TEST_F(ReviewTest, ACounterFillingItsRowLeavesTheFreeMemoryFigure) {
   EXPECT_NE(MainRow(3).find("k free ram."), std::string::npos);
 }
 
-TEST_F(ReviewTest, ALongWordAndReplacementStayOnTheirRow) {
-  auto review = [this](const std::string& keys) {
-    SetUp();
+class ReviewLongWordTest : public ReviewTest {
+ protected:
+  // A word of 60 letters on nine lines, before a short one.
+  static int ReviewLongWord(const std::string& keys) {
     WriteDocument(NumberedLines(9));
     AddUnknown(std::string(60, 'w'), {1, 2, 3, 4, 5, 6, 7, 8, 9});
     AddUnknown("zeta", {2});
     return RunReview(keys);
-  };
-  ASSERT_EQ(review(""), kWaitingForKey);
+  }
+};
+
+TEST_F(ReviewLongWordTest, ALongWordStaysOnItsRow) {
+  ASSERT_EQ(ReviewLongWord(""), kWaitingForKey);
   EXPECT_EQ(MainRow(5), " Word: " + std::string(46, 'w') + "...  (line 1...)");
   EXPECT_EQ(MainRow(6), "");
+}
 
-  ASSERT_EQ(review("C" + std::string(50, 'r') + "\rP"), kWaitingForKey);
+TEST_F(ReviewLongWordTest, ALongWordAndALongReplacementShareTheRow) {
+  ASSERT_EQ(ReviewLongWord("C" + std::string(50, 'r') + "\rP"), kWaitingForKey);
   EXPECT_EQ(MainRow(5), " Word: " + std::string(19, 'w') + "... --> " + std::string(19, 'r') +
                             "...  (line 1...)");
   EXPECT_EQ(MainRow(6), "");
   EXPECT_EQ(MainRow(7).substr(0, 5), " line");
+}
 
-  ASSERT_EQ(review("Cshort\rP"), kWaitingForKey);
+TEST_F(ReviewLongWordTest, AShortReplacementLeavesTheLongWordTheRest) {
+  ASSERT_EQ(ReviewLongWord("Cshort\rP"), kWaitingForKey);
   EXPECT_EQ(MainRow(5), " Word: " + std::string(36, 'w') + "... --> short  (line 1...)");
 }
 

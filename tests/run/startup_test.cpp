@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "support/console.h"
-#include "support/fake_console.h"
-#include "support/run_end.h"
-#include "support/temp_dir.h"
+#include "testkit/fake_console.h"
+#include "testkit/run_end.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 

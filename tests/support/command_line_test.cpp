@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/temp_dir.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 

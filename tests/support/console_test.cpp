@@ -4,8 +4,8 @@
 
 #include "support/end_of_run.h"
 #include "support/error_numbers.h"
-#include "support/fake_console.h"
-#include "support/run_end.h"
+#include "testkit/fake_console.h"
+#include "testkit/run_end.h"
 
 namespace {
 

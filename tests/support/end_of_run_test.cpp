@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "support/run_end.h"
+#include "testkit/run_end.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include "support/error_numbers.h"
-#include "support/fake_console.h"
-#include "support/run_end.h"
 #include "support/syscalls.h"
-#include "support/temp_dir.h"
+#include "testkit/fake_console.h"
+#include "testkit/run_end.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/console.h"
-#include "support/fake_console.h"
+#include "testkit/fake_console.h"
 
 namespace {
 

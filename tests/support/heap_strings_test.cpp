@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fake_console.h"
 #include "support/heap.h"
-#include "support/run_end.h"
+#include "testkit/fake_console.h"
+#include "testkit/run_end.h"
 
 namespace {
 

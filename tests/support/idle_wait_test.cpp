@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "support/fake_console.h"
-#include "support/run_end.h"
 #include "support/software_interrupt.h"
 #include "support/syscalls.h"
+#include "testkit/fake_console.h"
+#include "testkit/run_end.h"
 
 namespace {
 

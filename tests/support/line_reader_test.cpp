@@ -8,9 +8,9 @@
 
 #include "support/error_numbers.h"
 #include "support/files.h"
-#include "support/run_end.h"
 #include "support/syscalls.h"
-#include "support/temp_dir.h"
+#include "testkit/run_end.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 

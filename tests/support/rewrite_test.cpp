@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "support/files.h"
-#include "support/run_end.h"
 #include "support/signals.h"
 #include "support/syscalls.h"
-#include "support/temp_dir.h"
+#include "testkit/run_end.h"
+#include "testkit/temp_dir.h"
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;

@@ -9,12 +9,12 @@
 #include "support/console.h"
 #include "support/end_of_run.h"
 #include "support/error_numbers.h"
-#include "support/fake_console.h"
 #include "support/heap.h"
 #include "support/idle_wait.h"
-#include "support/run_end.h"
 #include "support/signals.h"
 #include "support/software_interrupt.h"
+#include "testkit/fake_console.h"
+#include "testkit/run_end.h"
 
 namespace {
 

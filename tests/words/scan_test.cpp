@@ -9,13 +9,13 @@
 
 #include "run/startup.h"
 #include "support/console.h"
-#include "support/fake_clock.h"
-#include "support/fake_console.h"
 #include "support/files.h"
 #include "support/heap.h"
-#include "support/run_end.h"
 #include "support/syscalls.h"
-#include "support/temp_dir.h"
+#include "testkit/fake_clock.h"
+#include "testkit/fake_console.h"
+#include "testkit/run_end.h"
+#include "testkit/temp_dir.h"
 #include "words/word_tree.h"
 
 namespace {

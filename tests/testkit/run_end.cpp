@@ -1,4 +1,4 @@
-#include "support/run_end.h"
+#include "testkit/run_end.h"
 
 #include "support/syscalls.h"
 

@@ -13,7 +13,7 @@
 //   run.Type("i");
 //   EXPECT_EQ(run.WaitForExit(), 0);
 //
-// Files are made with the helpers of support/temp_dir.h. Waits have a generous deadline (10 s) and
+// Files are made with the helpers of testkit/temp_dir.h. Waits have a generous deadline (10 s) and
 // never assert on time. Rows and columns are 1-based as on the console. Colours are the console's
 // colour numbers (0-15), whether the terminal drew a bright colour as a colour of its own or as
 // bold; the terminal's default colours read as 7 on 0.
@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/temp_dir.h"  // MakeTempDir, WriteFile, ReadFile
+#include "testkit/temp_dir.h"  // MakeTempDir, WriteFile, ReadFile
 
 constexpr int kWaitMs = 10000;
 
@@ -140,6 +140,10 @@ struct OrxRun {
   int status = -1;
   struct termios modes_before = {};
 
+  // Whether the program started and has not been waited for.
+  bool Running() const { return pid > 0 && status < 0; }
+  // Closes the terminal's files and frees the emulation.
+  void Release();
   void Pump(int ms);
   void Feed(std::string_view bytes);
   void Drain();

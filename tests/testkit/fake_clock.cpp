@@ -1,4 +1,4 @@
-#include "support/fake_clock.h"
+#include "testkit/fake_clock.h"
 
 #include <algorithm>
 

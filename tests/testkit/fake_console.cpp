@@ -1,4 +1,4 @@
-#include "support/fake_console.h"
+#include "testkit/fake_console.h"
 
 #include <cstdio>
 

@@ -1,5 +1,6 @@
-#include "e2e/orx_run.h"
+#include "testkit/orx_run.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -86,9 +87,18 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
+// Pointers to the strings, ended by a null pointer, as execve takes them.
+std::vector<char*> NullEnded(const std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // The child's side: the terminal becomes its controlling terminal and its
-// standard files, then the program replaces it.
-[[noreturn]] void StartProgram(const OrxOptions& options, const std::string& dir, int slave,
+// standard files, then the program replaces it. Between fork and exec only
+// async-signal-safe calls are made, so everything it needs is built before.
+[[noreturn]] void StartProgram(const char* dir, char* const* argv, char* const* envp, int slave,
                                int keys_in) {
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
@@ -96,14 +106,8 @@ void WriteAll(int fd, std::string_view bytes) {
   dup2(slave, 1);
   dup2(slave, 2);
   for (int fd = 3; fd < 256; ++fd) close(fd);
-  if (chdir(dir.c_str()) != 0) _exit(126);
-  std::vector<char*> argv = {const_cast<char*>(options.program.c_str())};
-  for (const std::string& a : options.args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& e : options.env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  execve(options.program.c_str(), argv.data(), envp.data());
+  if (chdir(dir) != 0) _exit(126);
+  execve(argv[0], argv, envp);
   _exit(127);
 }
 
@@ -166,7 +170,10 @@ OrxRun::OrxRun(const OrxOptions& options) {
     throw std::runtime_error("openpty failed");
   tcgetattr(slave, &modes_before);
   int keys[2] = {-1, -1};
-  if (options.keys_from_pipe && pipe(keys) != 0) throw std::runtime_error("pipe failed");
+  if (options.keys_from_pipe && pipe(keys) != 0) {
+    Release();
+    throw std::runtime_error("pipe failed");
+  }
   vt = vterm_new(options.rows, options.cols);
   vterm_set_utf8(vt, 1);
   vterm_output_set_callback(vt, OnOutput, this);
@@ -174,20 +181,35 @@ OrxRun::OrxRun(const OrxOptions& options) {
   vterm_screen_enable_altscreen(screen, options.alt_screen);
   vterm_screen_set_callbacks(screen, &kScreenCallbacks, this);
   vterm_screen_reset(screen, 1);
+  std::vector<std::string> args = {options.program};
+  args.insert(args.end(), options.args.begin(), options.args.end());
+  std::vector<char*> argv = NullEnded(args);
+  std::vector<char*> envp = NullEnded(options.env);
   pid = fork();
-  if (pid == 0) StartProgram(options, dir, slave, keys[0]);
+  if (pid == 0) StartProgram(dir.c_str(), argv.data(), envp.data(), slave, keys[0]);
+  int fork_error = errno;
   if (keys[0] >= 0) close(keys[0]);
   key_pipe = keys[1];
+  if (pid < 0) {
+    Release();
+    throw std::runtime_error(std::string("fork failed: ") + strerror(fork_error));
+  }
 }
 
 OrxRun::~OrxRun() {
-  if (status < 0 && pid > 0) {
+  if (Running()) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
+  Release();
+}
+
+void OrxRun::Release() {
   for (int fd : {master, slave, key_pipe})
     if (fd >= 0) close(fd);
-  vterm_free(vt);
+  master = slave = key_pipe = -1;
+  if (vt) vterm_free(vt);
+  vt = nullptr;
 }
 
 void OrxRun::WriteToProgram(const char* bytes, size_t len) {
@@ -207,8 +229,10 @@ void OrxRun::EndKeys() {
   key_pipe = -1;
 }
 
+// Only a child not yet waited for: once it is, its number may be another
+// process's, and kill takes 0 and -1 for whole groups of processes.
 void OrxRun::Signal(int signal_number) {
-  kill(pid, signal_number);
+  if (Running()) kill(pid, signal_number);
 }
 
 void OrxRun::HangUp() {
@@ -259,7 +283,7 @@ void OrxRun::Pump(int ms) {
     nanosleep(&pause, nullptr);
   }
   int ended;
-  if (status < 0 && waitpid(pid, &ended, WNOHANG) == pid) status = ended;
+  if (Running() && waitpid(pid, &ended, WNOHANG) == pid) status = ended;
 }
 
 // Reads what the terminal holds already.

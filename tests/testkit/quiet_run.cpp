@@ -1,13 +1,13 @@
-#include "quiet_run.h"
+#include "testkit/quiet_run.h"
 
 #include "dictionary/check.h"
 #include "review/review.h"
 #include "run/startup.h"
-#include "support/fake_console.h"
 #include "support/files.h"
 #include "support/heap.h"
 #include "support/rewrite.h"
 #include "support/syscalls.h"
+#include "testkit/fake_console.h"
 #include "words/word_tree.h"
 
 namespace {

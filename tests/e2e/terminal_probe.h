@@ -1,0 +1,16 @@
+// The test card of the terminal probe (tests/e2e/terminal_probe.cpp), as the
+// probe draws it and the terminal's end-to-end tests read it back.
+#pragma once
+
+// The row that shows "keys:" and the number of each key read since.
+constexpr int kKeyRow = 22;
+// The row that shows "working" while the probe works without reading keys.
+constexpr int kWorkRow = 23;
+// Where the cursor waits for the next key.
+constexpr int kCursorCol = 40, kCursorRow = 20;
+
+// What the card shows for byte b: the bytes the console takes as controls
+// cannot be stored in a cell, and show as '.'.
+inline char CardByte(int b) {
+  return (b == 7 || b == 8 || b == 10 || b == 13) ? '.' : static_cast<char>(b);
+}
