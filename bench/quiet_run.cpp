@@ -6,6 +6,7 @@
 #include "support/fake_console.h"
 #include "support/files.h"
 #include "support/heap.h"
+#include "support/located_names.h"
 #include "support/process.h"
 #include "support/rewrite.h"
 #include "support/syscalls.h"

@@ -6,10 +6,10 @@
 
 #include "dictionary/check.h"
 #include "review/review.h"
-#include "run/startup.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/line_reader.h"
+#include "support/located_names.h"
 #include "support/rewrite.h"
 #include "words/scan.h"
 

@@ -1,6 +1,5 @@
 #include "dictionary/check.h"
 
-#include "run/startup.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/frame.h"
@@ -8,6 +7,7 @@
 #include "support/heap_strings.h"
 #include "support/idle_wait.h"
 #include "support/line_reader.h"
+#include "support/located_names.h"
 #include "support/process.h"
 
 ReviewEntry* UnknownList = nullptr;

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "dictionary/check.h"
-#include "run/startup.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/heap_strings.h"
 #include "support/line_reader.h"
+#include "support/located_names.h"
 #include "support/rewrite.h"
 
 namespace {

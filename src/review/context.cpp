@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "run/startup.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/line_reader.h"
+#include "support/located_names.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include "dictionary/check.h"
 #include "review/context.h"
-#include "run/startup.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/frame.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
 #include "support/idle_wait.h"
+#include "support/located_names.h"
 #include "support/short_string.h"
 
 ReviewEntry* ChangeList = nullptr;

@@ -6,12 +6,9 @@
 #include "review/review.h"
 #include "support/console.h"
 #include "support/frame.h"
+#include "support/located_names.h"
 #include "support/process.h"
 #include "words/scan.h"
-
-std::string DocName;
-std::string DocFile;
-std::string DictName;
 
 namespace {
 
@@ -59,12 +56,6 @@ void RestorePlainScreen() {
 }
 
 }  // namespace
-
-void ResetNames() {
-  DocName.clear();
-  DocFile.clear();
-  DictName.clear();
-}
 
 void PaintMainScreen() {
   TextBackground(kBlack);

@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include "run/startup.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/frame.h"
 #include "support/heap.h"
 #include "support/line_reader.h"
+#include "support/located_names.h"
 #include "support/process.h"
 #include "words/word_tree.h"
 

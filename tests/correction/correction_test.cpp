@@ -20,6 +20,7 @@
 #include "support/files.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
+#include "support/located_names.h"
 #include "support/process.h"
 #include "support/rewrite.h"
 #include "support/run_end.h"

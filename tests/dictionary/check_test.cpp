@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "dictionary/dictionary_fixture.h"
-#include "run/startup.h"
 #include "support/console.h"
 #include "support/fake_console.h"
 #include "support/heap.h"
+#include "support/located_names.h"
 #include "support/run_end.h"
 
 namespace {

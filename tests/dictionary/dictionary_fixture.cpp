@@ -4,13 +4,13 @@
 #include <filesystem>
 
 #include "dictionary/check.h"
-#include "run/startup.h"
 #include "support/console.h"
 #include "support/fake_clock.h"
 #include "support/fake_console.h"
 #include "support/files.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
+#include "support/located_names.h"
 #include "support/process.h"
 #include "support/run_end.h"
 #include "support/syscalls.h"

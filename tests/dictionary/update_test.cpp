@@ -9,11 +9,11 @@
 
 #include "dictionary/check.h"
 #include "dictionary/dictionary_fixture.h"
-#include "run/startup.h"
 #include "support/console.h"
 #include "support/fake_console.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
+#include "support/located_names.h"
 #include "support/rewrite.h"
 #include "support/temp_dir.h"
 

@@ -12,6 +12,7 @@
 #include "support/heap.h"
 #include "support/heap_strings.h"
 #include "support/idle_wait.h"
+#include "support/located_names.h"
 #include "support/process.h"
 #include "support/run_end.h"
 #include "support/syscalls.h"

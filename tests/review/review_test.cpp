@@ -7,12 +7,12 @@
 
 #include "dictionary/check.h"
 #include "review/review_fixture.h"
-#include "run/startup.h"
 #include "support/console.h"
 #include "support/fake_console.h"
 #include "support/files.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
+#include "support/located_names.h"
 
 namespace {
 

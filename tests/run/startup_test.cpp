@@ -8,6 +8,7 @@
 
 #include "support/console.h"
 #include "support/fake_console.h"
+#include "support/located_names.h"
 #include "support/run_end.h"
 #include "support/temp_dir.h"
 

@@ -13,6 +13,7 @@
 #include "support/fake_console.h"
 #include "support/files.h"
 #include "support/heap.h"
+#include "support/located_names.h"
 #include "support/run_end.h"
 #include "support/syscalls.h"
 #include "support/temp_dir.h"
