@@ -13,6 +13,7 @@
 #include "support/line_reader.h"
 #include "support/rewrite.h"
 #include "support/temp_dir.h"
+#include "words/review_records.h"
 #include "words/scan.h"
 
 namespace {

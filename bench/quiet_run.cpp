@@ -1,6 +1,5 @@
 #include "quiet_run.h"
 
-#include "dictionary/check.h"
 #include "review/review.h"
 #include "run/startup.h"
 #include "support/fake_console.h"
@@ -10,6 +9,7 @@
 #include "support/process.h"
 #include "support/rewrite.h"
 #include "support/syscalls.h"
+#include "words/review_records.h"
 #include "words/word_tree.h"
 
 namespace {
@@ -42,7 +42,7 @@ void StartQuietRun(const std::string& document, const std::string& dictionary,
   ResetFiles();
   ResetHeap();
   ResetWordTree();
-  ResetCheck();
+  ResetReviewRecords();
   ResetReview();
   ResetNames();
   ResetRewrites();

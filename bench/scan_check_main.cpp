@@ -7,6 +7,7 @@
 
 #include "dictionary/check.h"
 #include "quiet_run.h"
+#include "words/review_records.h"
 #include "words/scan.h"
 
 int main(int argc, char** argv) {

@@ -8,13 +8,12 @@
 #include <string>
 
 #include "correction/correction.h"
-#include "dictionary/check.h"
 #include "quiet_run.h"
 #include "reference_lines.h"
-#include "review/review.h"
 #include "support/files.h"
 #include "support/heap.h"
 #include "support/temp_dir.h"
+#include "words/review_records.h"
 #include "words/scan.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "reference_lines.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "words/review_records.h"
 #include "words/scan.h"
 
 namespace {
@@ -47,7 +48,7 @@ std::vector<std::string> ChooseReplacements(FuzzedDataProvider& in) {
   std::vector<std::string> added;
   for (ReviewEntry* e = UnknownList; e; e = e->next) {
     const std::string word(WordText(e->word));
-    const std::string choices[] = {std::string(kAddMarker), "", "[" + word + "]", "xyz"};
+    const std::string choices[] = {std::string(kAddMarker), "", MarkText(word), "xyz"};
     const std::string& replacement = choices[in.ConsumeIntegralInRange(0, 3)];
     savestr(e->replacement, replacement);
     if (replacement == kAddMarker) added.push_back(word);

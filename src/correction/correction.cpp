@@ -4,14 +4,14 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "dictionary/check.h"
-#include "review/review.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/line_reader.h"
 #include "support/located_names.h"
 #include "support/rewrite.h"
+#include "words/review_records.h"
 #include "words/scan.h"
+#include "words/word_tree.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ void ReportChange(std::string_view source, std::string_view output, std::string_
 // word of 254 letters or more is made whole again from the word itself.
 std::string ReplacementOf(const ReviewEntry* change) {
   std::string_view stored = StrText(change->replacement);
-  std::string mark = "[" + std::string(WordText(change->word)) + "]";
+  std::string mark = MarkText(WordText(change->word));
   bool cut_mark = stored.size() == kShortStrCapacity && mark.starts_with(stored);
   return cut_mark ? mark : std::string(stored);
 }

@@ -9,11 +9,8 @@
 #include "support/line_reader.h"
 #include "support/located_names.h"
 #include "support/process.h"
-
-ReviewEntry* UnknownList = nullptr;
-int32_t UnknownCount = 0;
-int32_t AddCount = 0;
-int32_t ChangeCount = 0;
+#include "words/review_records.h"
+#include "words/word_tree.h"
 
 namespace {
 
@@ -83,9 +80,8 @@ void AppendUnknown(WordNode* node, ReviewEntry**& tail) {
 // Walks SortedWords and the dictionary side by side: each word passes the
 // lines less than it and is known when the walk then stands at its own text.
 void MergeWords() {
-  UnknownList = nullptr;
+  ResetReviewRecords();
   ReviewEntry** tail = &UnknownList;
-  UnknownCount = AddCount = ChangeCount = 0;
   LinesRead = KnownCount = 0;
   DictLine = {};
   for (WordLink* link = SortedWords; link; link = link->next) {
@@ -101,11 +97,6 @@ void MergeWords() {
 }
 
 }  // namespace
-
-void ResetCheck() {
-  UnknownList = nullptr;
-  UnknownCount = AddCount = ChangeCount = 0;
-}
 
 void CheckDictionary() {
   DrawCheckBox();

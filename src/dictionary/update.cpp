@@ -9,6 +9,8 @@
 #include "support/line_reader.h"
 #include "support/located_names.h"
 #include "support/rewrite.h"
+#include "words/review_records.h"
+#include "words/word_tree.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "dictionary/check.h"
 #include "review/context.h"
 #include "support/console.h"
 #include "support/files.h"
@@ -15,8 +14,8 @@
 #include "support/idle_wait.h"
 #include "support/located_names.h"
 #include "support/short_string.h"
-
-ReviewEntry* ChangeList = nullptr;
+#include "words/review_records.h"
+#include "words/word_tree.h"
 
 namespace {
 
@@ -223,7 +222,7 @@ bool CarryOut(uint8_t key) {
       return true;
     case 'M':
       Write("ark work");
-      savestr(Current->replacement, "[" + std::string(WordText(Current->word)) + "]");
+      savestr(Current->replacement, MarkText(WordText(Current->word)));
       ++ChangeCount;
       return true;
     case 'L':
@@ -299,7 +298,6 @@ void FinishReview() {
 }  // namespace
 
 void ResetReview() {
-  ChangeList = nullptr;
   StartAt(nullptr, 1);
 }
 

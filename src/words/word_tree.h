@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "support/heap_strings.h"
+#include "words/review_records.h"
 
 struct LineRef {
   uint32_t line;
@@ -24,18 +25,9 @@ struct WordNode {
   uint64_t head;  // HeadOf the word
 };
 
-// The record of SortedWords, UnknownList and ChangeList.
-struct ReviewEntry {
-  WordNode* word;
-  ReviewEntry* next;
-  StrPtr replacement;
-};
-using WordLink = ReviewEntry;
-
 // Accounted sizes of the records (2-byte integers, 4-byte references).
 constexpr uint32_t kWordNodeBytes = 16;
 constexpr uint32_t kLineRefBytes = 6;
-constexpr uint32_t kReviewEntryBytes = 12;
 
 extern WordNode* WordRoot;
 extern WordLink* SortedWords;

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "dictionary/check.h"
 #include "review/review.h"
 #include "run/startup.h"
 #include "support/console.h"
@@ -26,6 +25,7 @@
 #include "support/run_end.h"
 #include "support/syscalls.h"
 #include "support/temp_dir.h"
+#include "words/review_records.h"
 #include "words/word_tree.h"
 
 namespace {
@@ -50,7 +50,7 @@ class CorrectionTest : public ::testing::Test {
     ResetFiles();
     ResetRewrites();
     ResetHeap();
-    ResetCheck();
+    ResetReviewRecords();
     ResetReview();
     ResetNames();
     UseFakeConsole();

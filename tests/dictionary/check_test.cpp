@@ -12,6 +12,7 @@
 #include "support/heap.h"
 #include "support/located_names.h"
 #include "support/run_end.h"
+#include "words/review_records.h"
 
 namespace {
 

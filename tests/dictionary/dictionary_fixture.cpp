@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "dictionary/check.h"
 #include "support/console.h"
 #include "support/fake_clock.h"
 #include "support/fake_console.h"
@@ -15,6 +14,7 @@
 #include "support/run_end.h"
 #include "support/syscalls.h"
 #include "support/temp_dir.h"
+#include "words/review_records.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void DictionaryTest::SetUp() {
   ResetFiles();
   ResetHeap();
   ResetWordTree();
-  ResetCheck();
+  ResetReviewRecords();
   ResetNames();
   dir_ = MakeTempDir();
 }

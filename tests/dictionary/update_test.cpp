@@ -16,6 +16,7 @@
 #include "support/located_names.h"
 #include "support/rewrite.h"
 #include "support/temp_dir.h"
+#include "words/review_records.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "dictionary/check.h"
 #include "review/review.h"
 #include "run/startup.h"
 #include "support/console.h"
@@ -17,6 +16,7 @@
 #include "support/run_end.h"
 #include "support/syscalls.h"
 #include "support/temp_dir.h"
+#include "words/review_records.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ std::string TrimRight(std::string s) {
 void ReviewFixture::SetUp() {
   ResetHeap();
   ResetWordTree();
-  ResetCheck();
+  ResetReviewRecords();
   ResetReview();
   ResetNames();
   ResetFiles();

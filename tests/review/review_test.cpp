@@ -1,11 +1,9 @@
-#include "review/review.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "dictionary/check.h"
 #include "review/review_fixture.h"
 #include "support/console.h"
 #include "support/fake_console.h"
@@ -13,6 +11,7 @@
 #include "support/heap.h"
 #include "support/heap_strings.h"
 #include "support/located_names.h"
+#include "words/review_records.h"
 
 namespace {
 
