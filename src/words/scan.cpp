@@ -101,8 +101,7 @@ void ReadDocument() {
   WordCount = 0;
   UniqueCount = 0;
   LineNo = 0;
-  WordRoot = NewRecord<WordNode>(kWordNodeBytes);
-  savestr(WordRoot->word, "root");
+  StartWordTree();
   ShortStr spare;
   while (!Eof(InFile)) {
     ++LineNo;

@@ -37,7 +37,12 @@ extern int32_t LineNo;
 
 void ResetWordTree();
 
-// Records w for line LineNo; WordRoot must exist.
+// Makes WordRoot, holding the word "root" without lines, and starts the index of the words from
+// it; the scan calls it before its first word. The heap being full ends the
+// run (203).
+void StartWordTree();
+
+// Records w for line LineNo; StartWordTree must have begun the tree.
 void InsertWord(std::string_view w);
 
 // Builds SortedWords, in ascending order, from the whole tree.

@@ -17,8 +17,7 @@ class WordTreeTest : public ::testing::Test {
   void SetUp() override {
     ResetHeap();
     ResetWordTree();
-    WordRoot = NewRecord<WordNode>(kWordNodeBytes);
-    savestr(WordRoot->word, "root");
+    StartWordTree();
   }
   void TearDown() override {
     ResetWordTree();
@@ -77,6 +76,17 @@ TEST_F(WordTreeTest, RootWordInTheDocumentIsNotCounted) {
 TEST_F(WordTreeTest, EmptyTreeGivesTheRootAlone) {
   BuildSortedList(WordRoot);
   EXPECT_EQ(SortedTexts(), std::vector<std::string>{"root"});
+}
+
+// A second tree, as a second scan in the same process makes, knows none of
+// the first tree's words.
+TEST_F(WordTreeTest, NewTreeForgetsTheWordsOfTheLast) {
+  InsertOn(1, {"cat"});
+  StartWordTree();
+  InsertOn(2, {"cat"});
+  BuildSortedList(WordRoot);
+  EXPECT_EQ(SortedTexts(), (std::vector<std::string>{"cat", "root"}));
+  EXPECT_EQ(LinesOf(Find("cat")), std::vector<uint32_t>{2});
 }
 
 TEST_F(WordTreeTest, PrefixAndApostropheOrder) {
