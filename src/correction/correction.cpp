@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "support/ascii.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/line_reader.h"
@@ -58,8 +59,8 @@ const ReviewEntry* FindChange(std::string_view lower_word) {
 // letter, and nothing more.
 std::string WithCaseOf(std::string_view as_written, std::string_view replacement) {
   std::string result(replacement);
-  if (!result.empty() && IsUpper(as_written[0]) && result[0] >= 'a' && result[0] <= 'z')
-    result[0] = static_cast<char>(result[0] - 32);
+  if (!result.empty() && IsUpper(as_written[0]))
+    result[0] = static_cast<char>(UpperChar(result[0]));
   return result;
 }
 
@@ -122,7 +123,7 @@ std::string CorrectLine(std::string_view source) {
   std::string output;
   size_t pos = 0;
   while (pos < source.size()) {
-    if (IsWordLetter(LowerChar(source[pos])))
+    if (IsLetter(source[pos]))
       pos = CorrectWord(source, pos, output);
     else
       output.push_back(source[pos++]);

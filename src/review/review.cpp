@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "review/context.h"
+#include "support/ascii.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/frame.h"
@@ -52,10 +53,6 @@ int32_t Position = 1;
 
 void MainWindow() {
   Window(3, 2, 78, 24);
-}
-
-uint8_t UpperCase(uint8_t c) {
-  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
 }
 
 // s whole when it fits in room columns, else its first bytes and "...".
@@ -251,7 +248,7 @@ void AskForAnotherRound() {
   WriteLn();
   Write(" Do you want to go through the words again? ");
   uint8_t key;
-  do key = UpperCase(ReadKey());
+  do key = UpperChar(ReadKey());
   while (key != 'Y' && key != 'N');
   if (key == 'N') return;
   StartAt(UnknownList, 1);
@@ -316,7 +313,7 @@ void ReviewWords() {
   StartAt(UnknownList, 1);
   while (Current) {
     ShowEntry();
-    const uint8_t key = UpperCase(ReadKey());
+    const uint8_t key = UpperChar(ReadKey());
     WriteChar(static_cast<char>(key));
     if (CarryOut(key)) Advance();
     IdleWait(kCommandPauseMs);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "support/ascii.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/frame.h"
@@ -21,7 +22,7 @@ enum ByteKind : uint8_t { kOutsideWords, kApostrophe, kLetter };
 constexpr std::array<ByteKind, 256> kByteKinds = [] {
   std::array<ByteKind, 256> kinds{};
   for (int c = 0; c < 256; ++c)
-    if (IsWordLetter(LowerChar(static_cast<uint8_t>(c)))) kinds[c] = kLetter;
+    if (IsLetter(static_cast<uint8_t>(c))) kinds[c] = kLetter;
   kinds['\''] = kApostrophe;
   return kinds;
 }();
@@ -34,9 +35,7 @@ constexpr int32_t kCountsEvery = 100;
 int32_t WordCount = 0;
 
 void UpperCaseDocName() {
-  for (char& c : DocName) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
+  for (char& c : DocName) c = static_cast<char>(UpperChar(c));
 }
 
 // The framed box and its headings; leaves the cursor at the start of the
