@@ -9,6 +9,7 @@
 #include "support/line_reader.h"
 #include "support/located_names.h"
 #include "support/process.h"
+#include "support/screen_layout.h"
 #include "words/review_records.h"
 #include "words/word_tree.h"
 
@@ -26,19 +27,8 @@ std::string_view DictLine;
 ShortStr DictLineCopy;
 
 void DrawCheckBox() {
-  LowVideo();
-  Window(1, 1, 80, 25);
-  DrawFrame(8, 15, 70, 22, 3);
-  Window(9, 16, 67, 21);
-  HighVideo();
-  WriteLn();
-  Write(" Checking dictionary ");
-  Write(DictName);
-  WriteLn(":");
-  WriteLn();
-  TextColor(kLightGreen);
-  WriteLn("     Dictionary words      Known words     Unknown words");
-  TextColor(kYellow);
+  DrawCountsBox(kCheckBox, " Checking dictionary " + DictName + ":",
+                "     Dictionary words      Known words     Unknown words");
 }
 
 // Rewrites the counts row in place, the numbers ending in columns 15, 35, 51.

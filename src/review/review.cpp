@@ -14,6 +14,7 @@
 #include "support/heap_strings.h"
 #include "support/idle_wait.h"
 #include "support/located_names.h"
+#include "support/screen_layout.h"
 #include "support/short_string.h"
 #include "words/review_records.h"
 #include "words/word_tree.h"
@@ -50,10 +51,6 @@ constexpr MenuLine kMenu[] = {
 ReviewEntry* Current = nullptr;
 const LineRef* Occurrence = nullptr;
 int32_t Position = 1;
-
-void MainWindow() {
-  Window(3, 2, 78, 24);
-}
 
 // s whole when it fits in room columns, else its first bytes and "...".
 std::string Fitted(std::string_view s, size_t room) {
@@ -113,13 +110,13 @@ void ShowFixedScreen() {
   TextColor(kLightRed);
   GotoXY(2, 7);
   Write("line");
-  Window(1, 1, 80, 25);
+  Window(kFullScreen);
   TextColor(kLightGrey);
-  DrawFrame(8, 8, 78, 12, 3);
+  DrawFrame(kContextBox.frame, kFrameDoubleAcross);
   TextColor(kLightRed);
-  GotoXY(60, 8);
+  GotoXY(60, kContextBox.frame.y1);
   Write("Context");
-  MainWindow();
+  Window(kMainWindow);
   ShowCommands();
 }
 
@@ -299,7 +296,7 @@ void ResetReview() {
 }
 
 void ReviewWords() {
-  MainWindow();
+  Window(kMainWindow);
   ClrScr();
   HighVideo();
   if (UnknownCount == 0) {

@@ -8,6 +8,7 @@
 #include "support/frame.h"
 #include "support/located_names.h"
 #include "support/process.h"
+#include "support/screen_layout.h"
 #include "words/scan.h"
 
 namespace {
@@ -48,7 +49,7 @@ void RunPhases() {
 }
 
 void RestorePlainScreen() {
-  Window(1, 1, kScreenCols, kScreenRows);
+  Window(kFullScreen);
   TextBackground(kBlack);
   TextColor(kLightGrey);
   ClrScr();
@@ -61,7 +62,7 @@ void PaintMainScreen() {
   TextBackground(kBlack);
   TextColor(kLightGrey);
   ClrScr();
-  DrawFrame(2, 1, 80, 25, 1);
+  DrawFrame(kMainFrame, kFrameSingle);
   TextColor(kLightGreen);
   GotoXY(5, 1);
   Write(kTitle);
@@ -69,7 +70,7 @@ void PaintMainScreen() {
   Write(kNotice);
   TextBackground(kBlue);
   TextColor(kWhite);
-  Window(3, 2, 78, 24);
+  Window(kMainWindow);
   ClrScr();
 }
 

@@ -5,6 +5,6 @@
 // The whole run; returns only by ending the process.
 [[noreturn]] void RunOrthex(int argc, char** argv);
 
-// The framed main screen with its title and notice, leaving the inner window
-// (columns 3 to 78, rows 2 to 24) cleared to white on blue.
+// The framed main screen with its title and notice, leaving the main window
+// active and cleared to white on blue.
 void PaintMainScreen();

@@ -10,11 +10,10 @@
 #include "support/line_reader.h"
 #include "support/located_names.h"
 #include "support/process.h"
+#include "support/screen_layout.h"
 #include "words/word_tree.h"
 
 namespace {
-
-constexpr uint8_t kFrameAcrossDouble = 3;
 
 // What each byte is to the word rule, looked up once per byte instead of a
 // case fold and range tests: the scan asks it of every byte of the document.
@@ -38,22 +37,9 @@ void UpperCaseDocName() {
   for (char& c : DocName) c = static_cast<char>(UpperChar(c));
 }
 
-// The framed box and its headings; leaves the cursor at the start of the
-// counts row, in the counts' colour.
 void DrawScanBox() {
-  LowVideo();
-  Window(1, 1, 80, 25);
-  DrawFrame(8, 4, 70, 11, kFrameAcrossDouble);
-  Window(9, 5, 67, 10);
-  HighVideo();
-  WriteLn();
-  Write(" Scanning for words in ");
-  Write(DocName);
-  WriteLn(":");
-  WriteLn();
-  TextColor(kLightGreen);
-  WriteLn("      Lines      Words      Unique words     Free RAM");
-  TextColor(kYellow);
+  DrawCountsBox(kScanBox, " Scanning for words in " + DocName + ":",
+                "      Lines      Words      Unique words     Free RAM");
 }
 
 void OpenDocument() {

@@ -23,6 +23,7 @@
 #include "support/process.h"
 #include "support/rewrite.h"
 #include "support/run_end.h"
+#include "support/screen_layout.h"
 #include "support/syscalls.h"
 #include "support/temp_dir.h"
 #include "words/review_records.h"
@@ -94,7 +95,7 @@ class CorrectionTest : public ::testing::Test {
 
   // Row y of the inner window, without its trailing blanks.
   static std::string Row(int y) {
-    std::string text = ScreenText(3, 78, y + 1);
+    std::string text = ScreenText(kMainWindow.x1, kMainWindow.x2, kMainWindow.y1 - 1 + y);
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
 

@@ -15,6 +15,7 @@
 #include "support/heap_strings.h"
 #include "support/located_names.h"
 #include "support/rewrite.h"
+#include "support/screen_layout.h"
 #include "support/temp_dir.h"
 #include "words/review_records.h"
 
@@ -48,7 +49,7 @@ class UpdateTest : public DictionaryTest {
     DocName = "LETTER.TXT";
     AddCount = 1;
     TextAttr = 0x1F;
-    Window(3, 2, 78, 24);
+    Window(kMainWindow);
     ClrScr();
     ResetRewrites();
     UpdateDictionary();
@@ -174,7 +175,7 @@ TEST_F(UpdateTest, AtTheWindowBottomTheReportsScrollTheWindow) {
   DocName = "LETTER.TXT";
   AddCount = 1;
   TextAttr = 0x1F;
-  Window(3, 2, 78, 24);
+  Window(kMainWindow);
   ClrScr();
   GotoXY(1, 20);
   UpdateDictionary();
@@ -253,7 +254,7 @@ TEST_F(UpdateTest, DoesNothingWhenNoWordWasChosenForAdding) {
   SetEntries({{"bee", kAdd}});
   AddCount = 0;
   TextAttr = 0x1F;
-  Window(3, 2, 78, 24);
+  Window(kMainWindow);
   ClrScr();
   UpdateDictionary();
   EXPECT_EQ(ReadFile(DictName), "ant\n");

@@ -14,6 +14,7 @@
 #include "support/located_names.h"
 #include "support/process.h"
 #include "support/run_end.h"
+#include "support/screen_layout.h"
 #include "support/syscalls.h"
 #include "support/temp_dir.h"
 #include "words/review_records.h"
@@ -160,11 +161,12 @@ const std::vector<std::string>& ShownSearchRows() {
 }
 
 std::string MainRow(int y) {
-  return TrimRight(ScreenText(3, 78, y + 1));
+  return TrimRight(ScreenText(kMainWindow.x1, kMainWindow.x2, kMainWindow.y1 - 1 + y));
 }
 std::string BoxRow(int r) {
-  return TrimRight(ScreenText(9, 76, 8 + r));
+  const Rect& box = kContextBox.inside;
+  return TrimRight(ScreenText(box.x1, box.x2, box.y1 - 1 + r));
 }
 std::string MainColours(int y, int x1, int x2) {
-  return ForegroundRow(y + 1).substr(x1 + 1, x2 - x1 + 1);
+  return ForegroundRow(kMainWindow.y1 - 1 + y).substr(kMainWindow.x1 - 2 + x1, x2 - x1 + 1);
 }
