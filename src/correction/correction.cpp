@@ -9,6 +9,7 @@
 #include "support/files.h"
 #include "support/line_reader.h"
 #include "support/located_names.h"
+#include "support/progress_intervals.h"
 #include "support/rewrite.h"
 #include "words/review_records.h"
 #include "words/scan.h"
@@ -136,7 +137,7 @@ std::string CorrectLine(std::string_view source) {
 void CorrectLines() {
   ShortStr source;
   while (!Eof(InFile)) {
-    if (LineCount % 100 == 0) ShowProgress();
+    if (LineCount % kDocumentLinesPerShowing == 0) ShowProgress();
     LineCount++;
     bool continues = GetLine(InFile, source);
     Write(OutFile, CorrectLine(source.View()));

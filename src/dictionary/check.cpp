@@ -9,6 +9,7 @@
 #include "support/line_reader.h"
 #include "support/located_names.h"
 #include "support/process.h"
+#include "support/progress_intervals.h"
 #include "support/screen_layout.h"
 #include "words/review_records.h"
 #include "words/word_tree.h"
@@ -53,7 +54,7 @@ void ReadDictLine() {
     DictLine = kEndMarker;
     return;
   }
-  if (LinesRead % 1000 == 0) ShowCounts();
+  if (LinesRead % kDictionaryLinesPerShowing == 0) ShowCounts();
   ++LinesRead;
   DictLine = WithoutTrailingBlanks(GetLineView(InFile, DictLineCopy));
 }

@@ -8,6 +8,7 @@
 #include "support/files.h"
 #include "support/line_reader.h"
 #include "support/located_names.h"
+#include "support/progress_intervals.h"
 #include "support/screen_layout.h"
 
 namespace {
@@ -73,7 +74,7 @@ ShortStr SkipTo(int64_t target) {
   ShortStr line;
   while (LineNo < target && !Eof(InFile)) {
     ++LineNo;
-    if (LineNo % 100 == 0) ShowSearchFigure();
+    if (LineNo % kDocumentLinesPerShowing == 0) ShowSearchFigure();
     GetLine(InFile, line);
   }
   return line;

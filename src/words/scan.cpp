@@ -10,6 +10,7 @@
 #include "support/line_reader.h"
 #include "support/located_names.h"
 #include "support/process.h"
+#include "support/progress_intervals.h"
 #include "support/screen_layout.h"
 #include "words/word_tree.h"
 
@@ -29,8 +30,6 @@ constexpr std::array<ByteKind, 256> kByteKinds = [] {
 ByteKind KindOf(char c) {
   return kByteKinds[static_cast<uint8_t>(c)];
 }
-constexpr int32_t kCountsEvery = 100;
-
 int32_t WordCount = 0;
 
 void UpperCaseDocName() {
@@ -66,7 +65,7 @@ void RecordWord(std::string_view text) {
   // bit 32 set already: setting it lowers the letters and keeps the rest.
   for (size_t i = 0; i < text.size(); ++i) word.text[i] = static_cast<char>(text[i] | 0x20);
   InsertWord(word.View());
-  if (++WordCount % kCountsEvery == 0) ShowCounts();
+  if (++WordCount % kWordsPerShowing == 0) ShowCounts();
 }
 
 void RecordWordsOf(std::string_view line) {
