@@ -1,16 +1,10 @@
 #include "quiet_run.h"
 
-#include "review/review.h"
+#include "run/run_state.h"
 #include "run/startup.h"
 #include "support/fake_console.h"
-#include "support/files.h"
-#include "support/heap.h"
 #include "support/located_names.h"
-#include "support/process.h"
-#include "support/rewrite.h"
 #include "support/syscalls.h"
-#include "words/review_records.h"
-#include "words/word_tree.h"
 
 namespace {
 
@@ -39,13 +33,7 @@ void StartQuietRun(const std::string& document, const std::string& dictionary,
   Sys.clock_gettime = JumpingClock;
   Sys.fsync = NoWaitForDisk;
   Sys.nanosleep = NoSleep;
-  ResetFiles();
-  ResetHeap();
-  ResetWordTree();
-  ResetReviewRecords();
-  ResetReview();
-  ResetNames();
-  ResetRewrites();
+  ResetRun();
   DocName = DocFile = document;
   DictName = dictionary;
   UseFakeConsole(keys);

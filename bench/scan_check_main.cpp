@@ -9,6 +9,7 @@
 #include "quiet_run.h"
 #include "words/review_records.h"
 #include "words/scan.h"
+#include "words/word_tree.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -17,6 +17,7 @@
 #include "support/temp_dir.h"
 #include "words/review_records.h"
 #include "words/scan.h"
+#include "words/word_tree.h"
 
 namespace {
 

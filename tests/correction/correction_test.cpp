@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "review/review.h"
+#include "run/run_state.h"
 #include "run/startup.h"
 #include "support/console.h"
 #include "support/fake_console.h"
@@ -48,12 +49,7 @@ class CorrectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseTestSyscalls();
-    ResetFiles();
-    ResetRewrites();
-    ResetHeap();
-    ResetReviewRecords();
-    ResetReview();
-    ResetNames();
+    ResetRun();
     UseFakeConsole();
     // Where the review leaves the screen: the inner window cleared, the
     // cursor at the start of its second row.

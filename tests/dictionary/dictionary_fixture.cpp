@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "run/run_state.h"
 #include "support/console.h"
 #include "support/fake_clock.h"
 #include "support/fake_console.h"
@@ -37,16 +38,12 @@ const ConsoleBackend RecordingBackend = {OpenNothing, RecordRow, NoKey, NoBeep, 
 
 void DictionaryTest::SetUp() {
   UseTestSyscalls();
+  ResetRun();
   UseSteppingClock(50'000'000);
   UseFakeConsole();
   OpenScreen();
   RecordY = 0;
   Recorded.clear();
-  ResetFiles();
-  ResetHeap();
-  ResetWordTree();
-  ResetReviewRecords();
-  ResetNames();
   dir_ = MakeTempDir();
 }
 

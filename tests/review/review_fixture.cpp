@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "review/review.h"
+#include "run/run_state.h"
 #include "run/startup.h"
 #include "support/console.h"
 #include "support/fake_clock.h"
@@ -64,12 +65,7 @@ std::string TrimRight(std::string s) {
 }  // namespace
 
 void ReviewFixture::SetUp() {
-  ResetHeap();
-  ResetWordTree();
-  ResetReviewRecords();
-  ResetReview();
-  ResetNames();
-  ResetFiles();
+  ResetRun();
   UseTestSyscalls();
   Sys.open = CountingOpen;
   Sys.read = CountingRead;

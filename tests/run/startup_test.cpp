@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "run/run_state.h"
 #include "support/console.h"
 #include "support/fake_console.h"
 #include "support/located_names.h"
@@ -18,7 +19,7 @@ class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseTestSyscalls();
-    ResetConsole();
+    ResetRun();
     dir = MakeTempDir();
     ASSERT_EQ(chdir(dir.c_str()), 0);
     saved_path = getenv("PATH");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "run/run_state.h"
 #include "run/startup.h"
 #include "support/console.h"
 #include "support/fake_clock.h"
@@ -31,11 +32,8 @@ class ScanTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseTestSyscalls();
+    ResetRun();
     UseFakeConsole();
-    ResetFiles();
-    ResetHeap();
-    ResetWordTree();
-    ResetNames();
     dir_ = MakeTempDir();
     PaintMainScreen();
     OpenScreen();

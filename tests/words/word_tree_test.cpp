@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "run/run_state.h"
 #include "support/heap.h"
 
 namespace {
@@ -15,14 +16,10 @@ class WordTreeTest : public ::testing::Test {
  protected:
   // The tree as the scan starts it: the root word alone.
   void SetUp() override {
-    ResetHeap();
-    ResetWordTree();
+    ResetRun();
     StartWordTree();
   }
-  void TearDown() override {
-    ResetWordTree();
-    ResetHeap();
-  }
+  void TearDown() override { ResetRun(); }
 
   static void InsertOn(int32_t line, std::initializer_list<const char*> words) {
     LineNo = line;
