@@ -12,8 +12,9 @@
 constexpr int kScreenCols = 80;
 constexpr int kScreenRows = 25;
 
-// Corners of a part of the screen in absolute 1-based positions, as Window and
-// DrawFrame take them.
+// The top-left and bottom-right corners of a part of the screen, 1-based, as
+// Window takes them; DrawFrame reads them in the window, its outline ending
+// in column x2 - 1.
 struct Rect {
   int x1, y1, x2, y2;
 };
