@@ -13,6 +13,7 @@
 #include "support/rewrite.h"
 #include "testkit/quiet_run.h"
 #include "testkit/temp_dir.h"
+#include "words/review_records.h"
 #include "words/scan.h"
 
 namespace {

@@ -9,25 +9,20 @@
 
 #include "correction/correction.h"
 #include "dictionary/check.h"
+#include "quiet_run.h"
 #include "reference_lines.h"
-#include "review/review.h"
+#include "support/ascii.h"
 #include "support/files.h"
 #include "support/heap.h"
 #include "testkit/quiet_run.h"
 #include "testkit/temp_dir.h"
+#include "words/review_records.h"
 #include "words/scan.h"
+#include "words/word_tree.h"
 
 namespace {
 
 using Changes = std::map<std::string, std::string, std::less<>>;
-
-bool IsLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
 
 // The word that starts at line[pos]: letters and apostrophes, less one
 // trailing apostrophe.
@@ -40,8 +35,7 @@ std::string_view WordAt(std::string_view line, size_t pos) {
 
 std::string Replaced(std::string_view as_written, const std::string& replacement) {
   std::string result = replacement;
-  if (as_written[0] >= 'A' && as_written[0] <= 'Z' && result[0] >= 'a' && result[0] <= 'z')
-    result[0] = static_cast<char>(result[0] - 32);
+  if (IsUpper(as_written[0])) result[0] = static_cast<char>(UpperChar(result[0]));
   return result;
 }
 
@@ -54,7 +48,7 @@ std::string CorrectedLine(std::string_view line, const Changes& changes) {
     }
     std::string_view word = WordAt(line, pos);
     std::string lower;
-    for (char c : word) lower.push_back(Lower(c));
+    for (char c : word) lower.push_back(static_cast<char>(LowerChar(c)));
     auto change = word.size() > 1 ? changes.find(lower) : changes.end();
     out += change == changes.end() ? std::string(word) : Replaced(word, change->second);
     pos += word.size();

@@ -15,7 +15,9 @@
 #include "support/files.h"
 #include "testkit/quiet_run.h"
 #include "testkit/temp_dir.h"
+#include "words/review_records.h"
 #include "words/scan.h"
+#include "words/word_tree.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ std::vector<std::string> ChooseReplacements(FuzzedDataProvider& in) {
   std::vector<std::string> added;
   for (ReviewEntry* e = UnknownList; e; e = e->next) {
     const std::string word(WordText(e->word));
-    const std::string choices[] = {std::string(kAddMarker), "", "[" + word + "]", "xyz"};
+    const std::string choices[] = {std::string(kAddMarker), "", MarkText(word), "xyz"};
     const std::string& replacement = choices[in.ConsumeIntegralInRange(0, 3)];
     savestr(e->replacement, replacement);
     if (replacement == kAddMarker) added.push_back(word);

@@ -4,14 +4,16 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "dictionary/check.h"
-#include "review/review.h"
-#include "run/startup.h"
+#include "support/ascii.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/line_reader.h"
+#include "support/located_names.h"
+#include "support/progress_intervals.h"
 #include "support/rewrite.h"
+#include "words/review_records.h"
 #include "words/scan.h"
+#include "words/word_tree.h"
 
 namespace {
 
@@ -58,8 +60,8 @@ const ReviewEntry* FindChange(std::string_view lower_word) {
 // letter, and nothing more.
 std::string WithCaseOf(std::string_view as_written, std::string_view replacement) {
   std::string result(replacement);
-  if (!result.empty() && IsUpper(as_written[0]) && result[0] >= 'a' && result[0] <= 'z')
-    result[0] = static_cast<char>(result[0] - 32);
+  if (!result.empty() && IsUpper(as_written[0]))
+    result[0] = static_cast<char>(UpperChar(result[0]));
   return result;
 }
 
@@ -93,7 +95,7 @@ void ReportChange(std::string_view source, std::string_view output, std::string_
 // word of 254 letters or more is made whole again from the word itself.
 std::string ReplacementOf(const ReviewEntry* change) {
   std::string_view stored = StrText(change->replacement);
-  std::string mark = "[" + std::string(WordText(change->word)) + "]";
+  std::string mark = MarkText(WordText(change->word));
   bool cut_mark = stored.size() == kShortStrCapacity && mark.starts_with(stored);
   return cut_mark ? mark : std::string(stored);
 }
@@ -122,7 +124,7 @@ std::string CorrectLine(std::string_view source) {
   std::string output;
   size_t pos = 0;
   while (pos < source.size()) {
-    if (IsWordLetter(LowerChar(source[pos])))
+    if (IsLetter(source[pos]))
       pos = CorrectWord(source, pos, output);
     else
       output.push_back(source[pos++]);
@@ -135,7 +137,7 @@ std::string CorrectLine(std::string_view source) {
 void CorrectLines() {
   ShortStr source;
   while (!Eof(InFile)) {
-    if (LineCount % 100 == 0) ShowProgress();
+    if (LineCount % kDocumentLinesPerShowing == 0) ShowProgress();
     LineCount++;
     bool continues = GetLine(InFile, source);
     Write(OutFile, CorrectLine(source.View()));

@@ -1,6 +1,5 @@
 #include "dictionary/check.h"
 
-#include "run/startup.h"
 #include "support/console.h"
 #include "support/end_of_run.h"
 #include "support/files.h"
@@ -9,11 +8,11 @@
 #include "support/heap_strings.h"
 #include "support/idle_wait.h"
 #include "support/line_reader.h"
-
-ReviewEntry* UnknownList = nullptr;
-int32_t UnknownCount = 0;
-int32_t AddCount = 0;
-int32_t ChangeCount = 0;
+#include "support/located_names.h"
+#include "support/progress_intervals.h"
+#include "support/screen_layout.h"
+#include "words/review_records.h"
+#include "words/word_tree.h"
 
 namespace {
 
@@ -29,19 +28,8 @@ std::string_view DictLine;
 ShortStr DictLineCopy;
 
 void DrawCheckBox() {
-  LowVideo();
-  Window(1, 1, 80, 25);
-  DrawFrame(8, 15, 70, 22, 3);
-  Window(9, 16, 67, 21);
-  HighVideo();
-  WriteLn();
-  Write(" Checking dictionary ");
-  Write(DictName);
-  WriteLn(":");
-  WriteLn();
-  TextColor(kLightGreen);
-  WriteLn("     Dictionary words      Known words     Unknown words");
-  TextColor(kYellow);
+  DrawCountsBox(kCheckBox, " Checking dictionary " + DictName + ":",
+                "     Dictionary words      Known words     Unknown words");
 }
 
 // Rewrites the counts row in place, the numbers ending in columns 15, 35, 51.
@@ -66,7 +54,7 @@ void ReadDictLine() {
     DictLine = kEndMarker;
     return;
   }
-  if (LinesRead % 1000 == 0) ShowCounts();
+  if (LinesRead % kDictionaryLinesPerShowing == 0) ShowCounts();
   ++LinesRead;
   DictLine = WithoutTrailingBlanks(GetLineView(InFile, DictLineCopy));
 }
@@ -83,9 +71,8 @@ void AppendUnknown(WordNode* node, ReviewEntry**& tail) {
 // Walks SortedWords and the dictionary side by side: each word passes the
 // lines less than it and is known when the walk then stands at its own text.
 void MergeWords() {
-  UnknownList = nullptr;
+  ResetReviewRecords();
   ReviewEntry** tail = &UnknownList;
-  UnknownCount = AddCount = ChangeCount = 0;
   LinesRead = KnownCount = 0;
   DictLine = {};
   for (WordLink* link = SortedWords; link; link = link->next) {
@@ -101,11 +88,6 @@ void MergeWords() {
 }
 
 }  // namespace
-
-void ResetCheck() {
-  UnknownList = nullptr;
-  UnknownCount = AddCount = ChangeCount = 0;
-}
 
 void CheckDictionary() {
   DrawCheckBox();

@@ -7,19 +7,6 @@
 #include <string_view>
 
 #include "support/short_string.h"
-#include "words/word_tree.h"
-
-// The words the dictionary lacks, in ascending order, each with its decision.
-extern ReviewEntry* UnknownList;
-extern int32_t UnknownCount;
-// Review commands that add a word, and that correct or mark one.
-extern int32_t AddCount;
-extern int32_t ChangeCount;
-
-// The replacement that asks for a word to be added to the dictionary.
-constexpr std::string_view kAddMarker = "***ADD***";
-
-void ResetCheck();
 
 // Merges SortedWords against DictName in one forward pass, showing the counts
 // in the check box, and leaves UnknownList. A dictionary that cannot be opened

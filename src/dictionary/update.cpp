@@ -3,12 +3,15 @@
 #include <string>
 
 #include "dictionary/check.h"
-#include "run/startup.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/heap_strings.h"
 #include "support/line_reader.h"
+#include "support/located_names.h"
+#include "support/progress_intervals.h"
 #include "support/rewrite.h"
+#include "words/review_records.h"
+#include "words/word_tree.h"
 
 namespace {
 
@@ -48,8 +51,8 @@ void WriteCounts() {
   Write(" words added");
 }
 
-void ShowProgressAtThousands() {
-  if (LinesWritten % 1000 != 0) return;
+void ShowProgressAtIntervals() {
+  if (LinesWritten % kDictionaryLinesPerShowing != 0) return;
   WriteCounts();
   ShowScreenSoon();
 }
@@ -80,14 +83,14 @@ void MergeEntries() {
       if (order > 0 && StrText(entry->replacement) == kAddMarker) AddWord(word);
       entry = entry->next;
     }
-    ShowProgressAtThousands();
+    ShowProgressAtIntervals();
   }
 }
 
 // The last old line is written without a showing: the final counts follow.
 void CopyRemainingLines() {
   while (!OldLinesDone) {
-    if (!Eof(InFile)) ShowProgressAtThousands();
+    if (!Eof(InFile)) ShowProgressAtIntervals();
     CopyOldLine();
   }
 }

@@ -4,27 +4,18 @@
 #include <string>
 #include <string_view>
 
-#include "run/startup.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/line_reader.h"
+#include "support/located_names.h"
+#include "support/progress_intervals.h"
+#include "support/screen_layout.h"
 
 namespace {
 
-constexpr int kBoxWidth = 68;
+constexpr int kBoxWidth = kContextBox.inside.x2 - kContextBox.inside.x1 + 1;
 // Past this column the line list stops with "...".
 constexpr int kLineListEnd = 64;
-
-void MainWindow() {
-  Window(3, 2, 78, 24);
-}
-
-// The box's window reaches one row into its bottom border: a line that fills
-// the third row then only moves the cursor below it instead of scrolling the
-// box. Nothing is ever written on that fourth row.
-void BoxWindow() {
-  Window(9, 9, 76, 12);
-}
 
 void ShowLineList(const LineRef* occurrence) {
   TextColor(kLightGrey);
@@ -83,7 +74,7 @@ ShortStr SkipTo(int64_t target) {
   ShortStr line;
   while (LineNo < target && !Eof(InFile)) {
     ++LineNo;
-    if (LineNo % 100 == 0) ShowSearchFigure();
+    if (LineNo % kDocumentLinesPerShowing == 0) ShowSearchFigure();
     GetLine(InFile, line);
   }
   return line;
@@ -116,7 +107,7 @@ void ShowNextLine(int row) {
 
 void ShowBox(const LineRef* occurrence) {
   TextColor(kWhite);
-  BoxWindow();
+  Window(kContextBox.inside);
   ClearBoxRow(1);
   ClearBoxRow(3);
   GotoXY(1, 2);
@@ -145,6 +136,6 @@ void ShowContext(const LineRef* occurrence) {
   ShowLineList(occurrence);
   ShowNumberColumn(occurrence);
   ShowBox(occurrence);
-  MainWindow();
+  Window(kMainWindow);
   TextColor(kWhite);
 }

@@ -5,18 +5,19 @@
 #include <string>
 #include <string_view>
 
-#include "dictionary/check.h"
 #include "review/context.h"
-#include "run/startup.h"
+#include "support/ascii.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/frame.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
 #include "support/idle_wait.h"
+#include "support/located_names.h"
+#include "support/screen_layout.h"
 #include "support/short_string.h"
-
-ReviewEntry* ChangeList = nullptr;
+#include "words/review_records.h"
+#include "words/word_tree.h"
 
 namespace {
 
@@ -50,14 +51,6 @@ constexpr MenuLine kMenu[] = {
 ReviewEntry* Current = nullptr;
 const LineRef* Occurrence = nullptr;
 int32_t Position = 1;
-
-void MainWindow() {
-  Window(3, 2, 78, 24);
-}
-
-uint8_t UpperCase(uint8_t c) {
-  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-}
 
 // s whole when it fits in room columns, else its first bytes and "...".
 std::string Fitted(std::string_view s, size_t room) {
@@ -117,13 +110,13 @@ void ShowFixedScreen() {
   TextColor(kLightRed);
   GotoXY(2, 7);
   Write("line");
-  Window(1, 1, 80, 25);
+  Window(kFullScreen);
   TextColor(kLightGrey);
-  DrawFrame(8, 8, 78, 12, 3);
+  DrawFrame(kContextBox.frame, kFrameDoubleAcross);
   TextColor(kLightRed);
-  GotoXY(60, 8);
+  GotoXY(60, kContextBox.frame.y1);
   Write("Context");
-  MainWindow();
+  Window(kMainWindow);
   ShowCommands();
 }
 
@@ -223,7 +216,7 @@ bool CarryOut(uint8_t key) {
       return true;
     case 'M':
       Write("ark work");
-      savestr(Current->replacement, "[" + std::string(WordText(Current->word)) + "]");
+      savestr(Current->replacement, MarkText(WordText(Current->word)));
       ++ChangeCount;
       return true;
     case 'L':
@@ -252,7 +245,7 @@ void AskForAnotherRound() {
   WriteLn();
   Write(" Do you want to go through the words again? ");
   uint8_t key;
-  do key = UpperCase(ReadKey());
+  do key = UpperChar(ReadKey());
   while (key != 'Y' && key != 'N');
   if (key == 'N') return;
   StartAt(UnknownList, 1);
@@ -299,12 +292,11 @@ void FinishReview() {
 }  // namespace
 
 void ResetReview() {
-  ChangeList = nullptr;
   StartAt(nullptr, 1);
 }
 
 void ReviewWords() {
-  MainWindow();
+  Window(kMainWindow);
   ClrScr();
   HighVideo();
   if (UnknownCount == 0) {
@@ -318,7 +310,7 @@ void ReviewWords() {
   StartAt(UnknownList, 1);
   while (Current) {
     ShowEntry();
-    const uint8_t key = UpperCase(ReadKey());
+    const uint8_t key = UpperChar(ReadKey());
     WriteChar(static_cast<char>(key));
     if (CarryOut(key)) Advance();
     IdleWait(kCommandPauseMs);

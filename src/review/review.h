@@ -1,11 +1,7 @@
 // The review of the unknown words, one key a decision.
 #pragma once
 
-#include "words/word_tree.h"
-
-// The corrected and marked words, in descending word order, built at the end.
-extern ReviewEntry* ChangeList;
-
+// Puts the review back at its first word.
 void ResetReview();
 
 void ReviewWords();

@@ -10,11 +10,9 @@
 #include "support/frame.h"
 #include "support/signals.h"
 #include "support/terminal.h"
+#include "support/located_names.h"
+#include "support/screen_layout.h"
 #include "words/scan.h"
-
-std::string DocName;
-std::string DocFile;
-std::string DictName;
 
 namespace {
 
@@ -54,7 +52,7 @@ void RunPhases() {
 }
 
 void RestorePlainScreen() {
-  Window(1, 1, kScreenCols, kScreenRows);
+  Window(kFullScreen);
   TextBackground(kBlack);
   TextColor(kLightGrey);
   ClrScr();
@@ -63,17 +61,11 @@ void RestorePlainScreen() {
 
 }  // namespace
 
-void ResetNames() {
-  DocName.clear();
-  DocFile.clear();
-  DictName.clear();
-}
-
 void PaintMainScreen() {
   TextBackground(kBlack);
   TextColor(kLightGrey);
   ClrScr();
-  DrawFrame(2, 1, 80, 25, 1);
+  DrawFrame(kMainFrame, kFrameSingle);
   TextColor(kLightGreen);
   GotoXY(5, 1);
   Write(kTitle);
@@ -81,7 +73,7 @@ void PaintMainScreen() {
   Write(kNotice);
   TextBackground(kBlue);
   TextColor(kWhite);
-  Window(3, 2, 78, 24);
+  Window(kMainWindow);
   ClrScr();
 }
 

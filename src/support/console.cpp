@@ -7,6 +7,7 @@
 #include "support/end_of_run.h"
 #include "support/error_numbers.h"
 #include "support/signals.h"
+#include "support/ascii.h"
 #include "support/syscalls.h"
 
 namespace {
@@ -24,6 +25,8 @@ int NoKey() {
 const ConsoleBackend NoDisplay = {DrawNothing, DrawNothing, NoKey, BeepNothing, CloseNothing};
 
 constexpr int kLineEntryLimit = 126;
+// What ReadKey returns for a key without a character; its scan code follows.
+constexpr uint8_t kKeyWithoutChar = 0;
 constexpr int64_t kShowIntervalNs = 30'000'000;
 
 Cell Screen[kScreenRows][kScreenCols];
@@ -58,16 +61,16 @@ void LineFeed() {
 
 void PutByte(uint8_t c) {
   switch (c) {
-    case 7:
+    case kBell:
       if (Open) Backend->beep();
       return;
-    case 8:
+    case kBackspace:
       if (CurX > WinLeft) --CurX;
       return;
-    case 10:
+    case kLineFeed:
       LineFeed();
       return;
-    case 13:
+    case kCarriageReturn:
       CurX = WinLeft;
       return;
   }
@@ -236,45 +239,48 @@ uint8_t ReadKey() {
   int key = NextKey();
   if (key >= kExtendedKey) {
     PendingScanCode = (key - kExtendedKey) & 0xFF;
-    return 0;
+    return kKeyWithoutChar;
   }
   return static_cast<uint8_t>(key);
 }
 
+// Ctrl-S and Ctrl-D are the classic line editor's left and right: the one
+// takes a character back, the other copies one from the previous entry, as
+// Ctrl-F copies the rest of it. Ctrl-A and Esc erase the whole entry.
 void ReadLine(ShortStr& line) {
   line.len = 0;
   for (;;) {
     uint8_t c = ReadKey();
     switch (c) {
-      case 0:
+      case kKeyWithoutChar:
         ReadKey();  // a key without a character has no meaning in the entry
         break;
-      case 8:
-      case 19:
-      case 127:
+      case kBackspace:
+      case Ctrl('S'):
+      case kDelete:
         if (line.len > 0) {
           --line.len;
           EraseEchoedChar();
         }
         break;
-      case 1:
-      case 27:
+      case Ctrl('A'):
+      case kEscape:
         EraseEntry(line);
         break;
-      case 4:
+      case Ctrl('D'):
         if (line.len < PreviousEntry.len) AppendEntry(line, PreviousEntry.text[line.len]);
         break;
-      case 6:
+      case Ctrl('F'):
         while (line.len < PreviousEntry.len && line.len < kLineEntryLimit)
           AppendEntry(line, PreviousEntry.text[line.len]);
         break;
-      case 10:
-      case 13:
+      case kLineFeed:
+      case kCarriageReturn:
         PreviousEntry = line;
         WriteLn();
         return;
       default:
-        if (c >= 32) AppendEntry(line, static_cast<char>(c));
+        if (c >= kFirstPrintable) AppendEntry(line, static_cast<char>(c));
     }
   }
 }

@@ -12,6 +12,14 @@
 constexpr int kScreenCols = 80;
 constexpr int kScreenRows = 25;
 
+// The top-left and bottom-right corners of a part of the screen, 1-based, as
+// Window takes them; DrawFrame reads them in the window, its outline ending
+// in column x2 - 1.
+struct Rect {
+  int x1, y1, x2, y2;
+};
+constexpr Rect kFullScreen = {1, 1, kScreenCols, kScreenRows};
+
 // The colour numbers the screens use.
 enum Colour : int {
   kBlack = 0,
@@ -83,7 +91,12 @@ void ResetConsole();
 void OpenScreen();
 void CloseScreen(bool keep_screen);
 
+// Makes columns x1 to x2 and rows y1 to y2 the window, the cursor at its
+// top left; a rectangle that is not on the screen leaves all as it was.
 void Window(int x1, int y1, int x2, int y2);
+inline void Window(const Rect& r) {
+  Window(r.x1, r.y1, r.x2, r.y2);
+}
 void GotoXY(int x, int y);
 int WhereX();
 int WhereY();

@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "support/console.h"
-
-const char FrameStyles[11][8] = {
+const char FrameStyles[kFrameStyleCount][8] = {
     {'\x20', '\x20', '\x20', '\x20', '\x20', '\x20', '\x20', '\x20'},
     {'\xDA', '\xC4', '\xBF', '\xB3', '\xB3', '\xC0', '\xC4', '\xD9'},
     {'\xC9', '\xCD', '\xBB', '\xBA', '\xBA', '\xC8', '\xCD', '\xBC'},
@@ -36,8 +34,9 @@ std::string Side(char c, int rows) {
 
 }  // namespace
 
-void DrawFrame(int x1, int y1, int x2, int y2, uint8_t style) {
+void DrawFrame(const Rect& outline, FrameStyle style) {
   const char* c = FrameStyles[style];
+  const auto [x1, y1, x2, y2] = outline;
   const int width = x2 - x1;
   const int side_rows = y2 - y1 - 1;
   GotoXY(x1, y1);
@@ -48,4 +47,18 @@ void DrawFrame(int x1, int y1, int x2, int y2, uint8_t style) {
   Write(Side(c[4], side_rows));
   GotoXY(x1, y2);
   Write(HorizontalLine(c[5], c[6], c[7], width));
+}
+
+void DrawCountsBox(const Box& box, std::string_view heading, std::string_view column_heads) {
+  LowVideo();
+  Window(kFullScreen);
+  DrawFrame(box.frame, kFrameDoubleAcross);
+  Window(box.inside);
+  HighVideo();
+  WriteLn();
+  WriteLn(heading);
+  WriteLn();
+  TextColor(kLightGreen);
+  WriteLn(column_heads);
+  TextColor(kYellow);
 }

@@ -2,18 +2,19 @@
 
 #include <array>
 
-#include "run/startup.h"
+#include "support/ascii.h"
 #include "support/console.h"
 #include "support/end_of_run.h"
 #include "support/files.h"
 #include "support/frame.h"
 #include "support/heap.h"
 #include "support/line_reader.h"
+#include "support/located_names.h"
+#include "support/progress_intervals.h"
+#include "support/screen_layout.h"
 #include "words/word_tree.h"
 
 namespace {
-
-constexpr uint8_t kFrameAcrossDouble = 3;
 
 // What each byte is to the word rule, looked up once per byte instead of a
 // case fold and range tests: the scan asks it of every byte of the document.
@@ -21,7 +22,7 @@ enum ByteKind : uint8_t { kOutsideWords, kApostrophe, kLetter };
 constexpr std::array<ByteKind, 256> kByteKinds = [] {
   std::array<ByteKind, 256> kinds{};
   for (int c = 0; c < 256; ++c)
-    if (IsWordLetter(LowerChar(static_cast<uint8_t>(c)))) kinds[c] = kLetter;
+    if (IsLetter(static_cast<uint8_t>(c))) kinds[c] = kLetter;
   kinds['\''] = kApostrophe;
   return kinds;
 }();
@@ -29,32 +30,15 @@ constexpr std::array<ByteKind, 256> kByteKinds = [] {
 ByteKind KindOf(char c) {
   return kByteKinds[static_cast<uint8_t>(c)];
 }
-constexpr int32_t kCountsEvery = 100;
-
 int32_t WordCount = 0;
 
 void UpperCaseDocName() {
-  for (char& c : DocName) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
+  for (char& c : DocName) c = static_cast<char>(UpperChar(c));
 }
 
-// The framed box and its headings; leaves the cursor at the start of the
-// counts row, in the counts' colour.
 void DrawScanBox() {
-  LowVideo();
-  Window(1, 1, 80, 25);
-  DrawFrame(8, 4, 70, 11, kFrameAcrossDouble);
-  Window(9, 5, 67, 10);
-  HighVideo();
-  WriteLn();
-  Write(" Scanning for words in ");
-  Write(DocName);
-  WriteLn(":");
-  WriteLn();
-  TextColor(kLightGreen);
-  WriteLn("      Lines      Words      Unique words     Free RAM");
-  TextColor(kYellow);
+  DrawCountsBox(kScanBox, " Scanning for words in " + DocName + ":",
+                "      Lines      Words      Unique words     Free RAM");
 }
 
 void OpenDocument() {
@@ -81,7 +65,7 @@ void RecordWord(std::string_view text) {
   // bit 32 set already: setting it lowers the letters and keeps the rest.
   for (size_t i = 0; i < text.size(); ++i) word.text[i] = static_cast<char>(text[i] | 0x20);
   InsertWord(word.View());
-  if (++WordCount % kCountsEvery == 0) ShowCounts();
+  if (++WordCount % kWordsPerShowing == 0) ShowCounts();
 }
 
 void RecordWordsOf(std::string_view line) {
@@ -101,8 +85,7 @@ void ReadDocument() {
   WordCount = 0;
   UniqueCount = 0;
   LineNo = 0;
-  WordRoot = NewRecord<WordNode>(kWordNodeBytes);
-  savestr(WordRoot->word, "root");
+  StartWordTree();
   ShortStr spare;
   while (!Eof(InFile)) {
     ++LineNo;

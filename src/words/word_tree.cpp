@@ -13,6 +13,9 @@ int32_t LineNo = 0;
 
 namespace {
 
+// Every tree starts from this word; it has lines only when the document has it.
+constexpr std::string_view kRootWord = "root";
+
 // Records LineNo at the end of the node's line list. The scan only ever
 // increases LineNo, so comparing with the last element keeps the list
 // ascending and free of repeats. A repeat would be allocated and released at
@@ -68,7 +71,6 @@ WordNode* LeastGreater(WordNode* node) {
 // accounted heap; the tree, the lists and every figure stay as they were.
 std::vector<WordNode*> Index;  // open addressing; the size is a power of two
 size_t IndexUsed = 0;
-const WordNode* IndexedRoot = nullptr;
 
 // Most words lie whole in their head; the bytes past it are mixed in one at
 // a time. The product's high half is the hash, its best-mixed bits.
@@ -100,13 +102,10 @@ void AddToIndex(WordNode** slot, WordNode* node) {
   if (++IndexUsed * 2 > Index.size()) GrowIndex();
 }
 
-// The scan makes a new root for every run; the index follows it, and gives
-// the root its head. It starts large enough for the words of most documents.
+// The index starts large enough for the words of most documents.
 void IndexFromRoot() {
   Index.assign(8192, nullptr);
   IndexUsed = 0;
-  IndexedRoot = WordRoot;
-  WordRoot->head = HeadOf(WordText(WordRoot));
   AddToIndex(IndexSlot(WordText(WordRoot), WordRoot->head), WordRoot);
 }
 
@@ -114,15 +113,21 @@ void IndexFromRoot() {
 
 void ResetWordTree() {
   Index.clear();
-  IndexedRoot = nullptr;
+  IndexUsed = 0;
   WordRoot = nullptr;
   SortedWords = nullptr;
   UniqueCount = 0;
   LineNo = 0;
 }
 
+void StartWordTree() {
+  WordRoot = NewRecord<WordNode>(kWordNodeBytes);
+  savestr(WordRoot->word, kRootWord);
+  WordRoot->head = HeadOf(kRootWord);
+  IndexFromRoot();
+}
+
 void InsertWord(std::string_view w) {
-  if (IndexedRoot != WordRoot) IndexFromRoot();
   const uint64_t head = HeadOf(w);
   WordNode** slot = IndexSlot(w, head);
   if (*slot) {

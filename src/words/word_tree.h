@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "support/heap_strings.h"
+#include "words/review_records.h"
 
 struct LineRef {
   uint32_t line;
@@ -24,18 +25,9 @@ struct WordNode {
   uint64_t head;  // HeadOf the word
 };
 
-// The record of SortedWords, UnknownList and ChangeList.
-struct ReviewEntry {
-  WordNode* word;
-  ReviewEntry* next;
-  StrPtr replacement;
-};
-using WordLink = ReviewEntry;
-
 // Accounted sizes of the records (2-byte integers, 4-byte references).
 constexpr uint32_t kWordNodeBytes = 16;
 constexpr uint32_t kLineRefBytes = 6;
-constexpr uint32_t kReviewEntryBytes = 12;
 
 extern WordNode* WordRoot;
 extern WordLink* SortedWords;
@@ -45,7 +37,12 @@ extern int32_t LineNo;
 
 void ResetWordTree();
 
-// Records w for line LineNo; WordRoot must exist.
+// Makes WordRoot, holding the word "root" without lines, and starts the index of the words from
+// it; the scan calls it before its first word. The heap being full ends the
+// run (203).
+void StartWordTree();
+
+// Records w for line LineNo; StartWordTree must have begun the tree.
 void InsertWord(std::string_view w);
 
 // Builds SortedWords, in ascending order, from the whole tree.

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "dictionary/check.h"
 #include "review/review.h"
+#include "run/run_state.h"
 #include "run/startup.h"
 #include "support/console.h"
 #include "support/files.h"
@@ -25,6 +25,9 @@
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
 #include "testkit/temp_dir.h"
+#include "support/located_names.h"
+#include "support/screen_layout.h"
+#include "words/review_records.h"
 #include "words/word_tree.h"
 
 namespace {
@@ -46,12 +49,7 @@ class CorrectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseTestSyscalls();
-    ResetFiles();
-    ResetRewrites();
-    ResetHeap();
-    ResetCheck();
-    ResetReview();
-    ResetNames();
+    ResetRun();
     UseFakeConsole();
     // Where the review leaves the screen: the inner window cleared, the
     // cursor at the start of its second row.
@@ -93,7 +91,7 @@ class CorrectionTest : public ::testing::Test {
 
   // Row y of the inner window, without its trailing blanks.
   static std::string Row(int y) {
-    std::string text = ScreenText(3, 78, y + 1);
+    std::string text = ScreenText(kMainWindow.x1, kMainWindow.x2, kMainWindow.y1 - 1 + y);
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
 

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "dictionary/dictionary_fixture.h"
-#include "run/startup.h"
 #include "support/console.h"
 #include "support/heap.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
+#include "support/located_names.h"
+#include "words/review_records.h"
 
 namespace {
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "dictionary/check.h"
-#include "run/startup.h"
+#include "run/run_state.h"
 #include "support/console.h"
 #include "support/end_of_run.h"
 #include "support/error_numbers.h"
@@ -16,6 +15,8 @@
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
 #include "testkit/temp_dir.h"
+#include "support/located_names.h"
+#include "words/review_records.h"
 
 namespace {
 
@@ -38,16 +39,12 @@ const ConsoleBackend RecordingBackend = {OpenNothing, RecordRow, NoKey, NoBeep, 
 
 void DictionaryTest::SetUp() {
   UseTestSyscalls();
+  ResetRun();
   UseSteppingClock(50'000'000);
   UseFakeConsole();
   OpenScreen();
   RecordY = 0;
   Recorded.clear();
-  ResetFiles();
-  ResetHeap();
-  ResetWordTree();
-  ResetCheck();
-  ResetNames();
   dir_ = MakeTempDir();
 }
 

@@ -9,14 +9,16 @@
 
 #include "dictionary/check.h"
 #include "dictionary/dictionary_fixture.h"
-#include "run/startup.h"
 #include "support/console.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
+#include "support/located_names.h"
 #include "support/rewrite.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
 #include "testkit/temp_dir.h"
+#include "support/screen_layout.h"
+#include "words/review_records.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ class UpdateTest : public DictionaryTest {
     DocName = "LETTER.TXT";
     AddCount = 1;
     TextAttr = 0x1F;
-    Window(3, 2, 78, 24);
+    Window(kMainWindow);
     ClrScr();
     ResetRewrites();
     UpdateDictionary();
@@ -178,7 +180,7 @@ TEST_F(UpdateTest, AtTheWindowBottomTheReportsScrollTheWindow) {
   DocName = "LETTER.TXT";
   AddCount = 1;
   TextAttr = 0x1F;
-  Window(3, 2, 78, 24);
+  Window(kMainWindow);
   ClrScr();
   GotoXY(1, 20);
   UpdateDictionary();
@@ -257,7 +259,7 @@ TEST_F(UpdateTest, DoesNothingWhenNoWordWasChosenForAdding) {
   SetEntries({{"bee", kAdd}});
   AddCount = 0;
   TextAttr = 0x1F;
-  Window(3, 2, 78, 24);
+  Window(kMainWindow);
   ClrScr();
   UpdateDictionary();
   EXPECT_EQ(ReadFile(DictName), "ant\n");

@@ -10,6 +10,7 @@
 #include "support/frame.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
+#include "support/screen_layout.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ class ContextTest : public ReviewFixture {
   // The document opened as the review leaves it, under the context box.
   static void Open(const std::string& document) {
     WriteDocument(document);
-    Window(1, 1, 80, 25);
+    Window(kFullScreen);
     TextColor(7);
-    DrawFrame(8, 8, 78, 12, 3);
-    Window(3, 2, 78, 24);
+    DrawFrame(kContextBox.frame, kFrameDoubleAcross);
+    Window(kMainWindow);
     OpenContextDocument();
   }
 

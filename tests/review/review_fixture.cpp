@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "dictionary/check.h"
 #include "review/review.h"
+#include "run/run_state.h"
 #include "run/startup.h"
 #include "support/console.h"
 #include "support/files.h"
@@ -16,6 +16,9 @@
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
 #include "testkit/temp_dir.h"
+#include "support/located_names.h"
+#include "support/screen_layout.h"
+#include "words/review_records.h"
 
 namespace {
 
@@ -62,12 +65,7 @@ std::string TrimRight(std::string s) {
 }  // namespace
 
 void ReviewFixture::SetUp() {
-  ResetHeap();
-  ResetWordTree();
-  ResetCheck();
-  ResetReview();
-  ResetNames();
-  ResetFiles();
+  ResetRun();
   UseTestSyscalls();
   Sys.open = CountingOpen;
   Sys.read = CountingRead;
@@ -159,11 +157,12 @@ const std::vector<std::string>& ShownSearchRows() {
 }
 
 std::string MainRow(int y) {
-  return TrimRight(ScreenText(3, 78, y + 1));
+  return TrimRight(ScreenText(kMainWindow.x1, kMainWindow.x2, kMainWindow.y1 - 1 + y));
 }
 std::string BoxRow(int r) {
-  return TrimRight(ScreenText(9, 76, 8 + r));
+  const Rect& box = kContextBox.inside;
+  return TrimRight(ScreenText(box.x1, box.x2, box.y1 - 1 + r));
 }
 std::string MainColours(int y, int x1, int x2) {
-  return ForegroundRow(y + 1).substr(x1 + 1, x2 - x1 + 1);
+  return ForegroundRow(kMainWindow.y1 - 1 + y).substr(kMainWindow.x1 - 2 + x1, x2 - x1 + 1);
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "words/review_records.h"
 #include "words/word_tree.h"
 
 class ReviewFixture : public ::testing::Test {

@@ -1,19 +1,18 @@
-#include "review/review.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "dictionary/check.h"
 #include "review/review_fixture.h"
-#include "run/startup.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
+#include "support/located_names.h"
+#include "words/review_records.h"
 
 namespace {
 

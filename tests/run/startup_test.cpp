@@ -6,10 +6,12 @@
 
 #include <cstdlib>
 
+#include "run/run_state.h"
 #include "support/console.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
 #include "testkit/temp_dir.h"
+#include "support/located_names.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseTestSyscalls();
-    ResetConsole();
+    ResetRun();
     dir = MakeTempDir();
     ASSERT_EQ(chdir(dir.c_str()), 0);
     saved_path = getenv("PATH");

@@ -1,7 +1,6 @@
 #include "testkit/quiet_run.h"
 
-#include "dictionary/check.h"
-#include "review/review.h"
+#include "run/run_state.h"
 #include "run/startup.h"
 #include "support/files.h"
 #include "support/heap.h"
@@ -9,6 +8,7 @@
 #include "support/syscalls.h"
 #include "testkit/fake_console.h"
 #include "words/word_tree.h"
+#include "support/located_names.h"
 
 namespace {
 
@@ -37,13 +37,7 @@ void StartQuietRun(const std::string& document, const std::string& dictionary,
   Sys.clock_gettime = JumpingClock;
   Sys.fsync = NoWaitForDisk;
   Sys.nanosleep = NoSleep;
-  ResetFiles();
-  ResetHeap();
-  ResetWordTree();
-  ResetCheck();
-  ResetReview();
-  ResetNames();
-  ResetRewrites();
+  ResetRun();
   DocName = DocFile = document;
   DictName = dictionary;
   UseFakeConsole(keys);

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "run/run_state.h"
 #include "run/startup.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/heap.h"
+#include "support/located_names.h"
 #include "support/syscalls.h"
 #include "testkit/fake_clock.h"
 #include "testkit/fake_console.h"
@@ -30,11 +32,8 @@ class ScanTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseTestSyscalls();
+    ResetRun();
     UseFakeConsole();
-    ResetFiles();
-    ResetHeap();
-    ResetWordTree();
-    ResetNames();
     dir_ = MakeTempDir();
     PaintMainScreen();
     OpenScreen();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "run/run_state.h"
 #include "support/heap.h"
 
 namespace {
@@ -15,15 +16,10 @@ class WordTreeTest : public ::testing::Test {
  protected:
   // The tree as the scan starts it: the root word alone.
   void SetUp() override {
-    ResetHeap();
-    ResetWordTree();
-    WordRoot = NewRecord<WordNode>(kWordNodeBytes);
-    savestr(WordRoot->word, "root");
+    ResetRun();
+    StartWordTree();
   }
-  void TearDown() override {
-    ResetWordTree();
-    ResetHeap();
-  }
+  void TearDown() override { ResetRun(); }
 
   static void InsertOn(int32_t line, std::initializer_list<const char*> words) {
     LineNo = line;
@@ -77,6 +73,17 @@ TEST_F(WordTreeTest, RootWordInTheDocumentIsNotCounted) {
 TEST_F(WordTreeTest, EmptyTreeGivesTheRootAlone) {
   BuildSortedList(WordRoot);
   EXPECT_EQ(SortedTexts(), std::vector<std::string>{"root"});
+}
+
+// A second tree, as a second scan in the same process makes, knows none of
+// the first tree's words.
+TEST_F(WordTreeTest, NewTreeForgetsTheWordsOfTheLast) {
+  InsertOn(1, {"cat"});
+  StartWordTree();
+  InsertOn(2, {"cat"});
+  BuildSortedList(WordRoot);
+  EXPECT_EQ(SortedTexts(), (std::vector<std::string>{"cat", "root"}));
+  EXPECT_EQ(LinesOf(Find("cat")), std::vector<uint32_t>{2});
 }
 
 TEST_F(WordTreeTest, PrefixAndApostropheOrder) {

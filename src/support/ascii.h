@@ -1,0 +1,39 @@
+// The ASCII letters and control codes. Case folding touches A to Z and a to z
+// alone: the code page's other letters are no letters to the program.
+#pragma once
+
+#include <cstdint>
+
+constexpr bool IsUpper(uint8_t c) {
+  return c >= 'A' && c <= 'Z';
+}
+constexpr bool IsLower(uint8_t c) {
+  return c >= 'a' && c <= 'z';
+}
+constexpr bool IsLetter(uint8_t c) {
+  return IsUpper(c) || IsLower(c);
+}
+
+// A to Z become a to z; every other byte stays.
+constexpr uint8_t LowerChar(uint8_t c) {
+  return IsUpper(c) ? c - 'A' + 'a' : c;
+}
+// a to z become A to Z; every other byte stays.
+constexpr uint8_t UpperChar(uint8_t c) {
+  return IsLower(c) ? c - 'a' + 'A' : c;
+}
+
+// The code of a letter typed with Ctrl held: Ctrl('A') is 1.
+constexpr uint8_t Ctrl(char letter) {
+  return static_cast<uint8_t>(letter & 0x1F);
+}
+
+enum ControlCode : uint8_t {
+  kBell = 7,
+  kBackspace = 8,
+  kLineFeed = 10,
+  kCarriageReturn = 13,
+  kEscape = 27,
+  kFirstPrintable = 32,
+  kDelete = 127,
+};

@@ -1,0 +1,11 @@
+#include "support/located_names.h"
+
+std::string DocName;
+std::string DocFile;
+std::string DictName;
+
+void ResetNames() {
+  DocName.clear();
+  DocFile.clear();
+  DictName.clear();
+}
