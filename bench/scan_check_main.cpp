@@ -7,7 +7,6 @@
 
 #include "dictionary/check.h"
 #include "testkit/quiet_run.h"
-#include "quiet_run.h"
 #include "words/review_records.h"
 #include "words/scan.h"
 #include "words/word_tree.h"

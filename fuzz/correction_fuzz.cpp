@@ -9,7 +9,6 @@
 
 #include "correction/correction.h"
 #include "dictionary/check.h"
-#include "quiet_run.h"
 #include "reference_lines.h"
 #include "support/ascii.h"
 #include "support/files.h"
