@@ -9,6 +9,7 @@
 #include "support/signals.h"
 #include "support/ascii.h"
 #include "support/syscalls.h"
+#include "support/visible_text.h"
 
 namespace {
 
@@ -81,12 +82,18 @@ void PutByte(uint8_t c) {
   }
 }
 
-// Before the screen is opened, writes are the start-up messages: plain
-// bytes on standard output, with the system's own line end.
+// Outside the full screen (the start-up messages before it is opened, the
+// report after it is closed), writes are plain text on standard output with
+// the system's own line end; any other control byte is shown as an escape.
 void WritePlain(std::string_view s) {
   std::string text;
-  for (char c : s)
-    if (c != '\r') text += c;
+  for (;;) {
+    size_t line_end = s.find("\r\n");
+    text += VisibleText(s.substr(0, line_end));
+    if (line_end == std::string_view::npos) break;
+    text += '\n';
+    s.remove_prefix(line_end + 2);
+  }
   Sys.write(1, text.data(), text.size());
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/syscalls.h"
+#include "support/visible_text.h"
 
 namespace {
 
@@ -40,8 +41,10 @@ void ResetRunEnd() {
 
 void RunError(int code, std::string_view location) {
   std::string notes = TakeSteps(true);
-  WriteToStdout("Runtime error " + std::to_string(code) + " at " + std::string(location) + notes +
-                ".\n");
+  // The location and the notes name files, whose names may hold any bytes.
+  WriteToStdout(VisibleText("Runtime error " + std::to_string(code) + " at " +
+                            std::string(location) + notes + ".") +
+                "\n");
   Sys.exit(code);
   abort();
 }

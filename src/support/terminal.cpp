@@ -22,6 +22,7 @@
 #include "support/error_numbers.h"
 #include "support/signals.h"
 #include "support/syscalls.h"
+#include "support/visible_text.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ bool KeysFromTerminal = false;
 int ColourCount = 0;
 
 [[noreturn]] void Refuse(const std::string& line) {
-  std::string text = line + "\n";
+  std::string text = VisibleText(line) + "\n";
   Sys.write(2, text.data(), text.size());
   Halt(1);
 }

@@ -188,6 +188,23 @@ TEST(ConsoleStartUpTest, WithoutABackendNothingIsDrawnAndAKeyWaitEndsTheRun) {
   EXPECT_EQ(code, kErrDiskRead);
 }
 
+// Outside the full screen a name's control bytes must not reach the terminal.
+TEST(ConsoleStartUpTest, PlainWritesHaveLineEndsAndShowControlBytesEscaped) {
+  UseTestSyscalls();
+  ResetConsole();
+  EXPECT_EQ(StdoutOf([] {
+              WriteLn("Can't locate a\x1b]0;x\a.txt");
+              Write("b\r");
+              WriteLn();
+              Write("c\r\nd\n");
+            }),
+            "Can't locate a\\e]0;x\\a.txt\nb\\r\nc\nd\\n");
+  UseFakeConsole();
+  EXPECT_EQ(StdoutOf([] { WriteLn("e\x1b"); }), "");
+  CloseScreen(false);
+  EXPECT_EQ(StdoutOf([] { WriteLn("after the screen\x9b"); }), "after the screen\\x9b\n");
+}
+
 std::string Closes;
 void RecordClose(bool keep_screen) {
   Closes += keep_screen ? "kept " : "cleared ";

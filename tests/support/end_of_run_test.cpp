@@ -45,6 +45,8 @@ TEST_F(EndOfRunTest, EveryEndTakesTheStepsLastFirstOnceEach) {
   } cases[] = {
       {"run error", [] { RunError(5, "renaming x"); }, 5, "B+A+",
        "Runtime error 5 at renaming x; B could not.\n"},
+      {"run error naming a crafted file", [] { RunError(2, "opening \x1b[2Jx"); }, 2, "B+A+",
+       "Runtime error 2 at opening \\e[2Jx; B could not.\n"},
       {"halt", [] { Halt(0); }, 0, "B+A+", ""},
       {"interrupt", [] { EndRun(130, false); }, 130, "B-A-", ""},
   };
