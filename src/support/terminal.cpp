@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "support/command_line.h"
@@ -32,6 +33,9 @@ constexpr int kSignalCheckMs = 100;
 constexpr int kHangupGraceTicks = 10;  // of 10 ms
 constexpr int kCtrlC = 3;
 constexpr int kCtrlZ = 26;
+// The screen's last row is the bottom border and its notice: a terminal of
+// 24 rows, the most common size, shows everything else.
+constexpr int kLeastRows = kScreenRows - 1;
 
 // The terminal's colour numbers of the console's eight base colours, which
 // come in a different order.
@@ -95,8 +99,8 @@ void CheckTerminalType() {
   int rows = tigetnum("lines"), cols = tigetnum("cols");
   del_curterm(cur_term);
   if (!addressable) Refuse(need + "TERM=" + type + " cannot.");
-  if (isatty(fileno(stdout)) && (rows < kScreenRows || cols < kScreenCols))
-    Refuse("Orthex needs 80 columns and 25 rows; this terminal has " + std::to_string(cols) +
+  if (isatty(fileno(stdout)) && (rows < kLeastRows || cols < kScreenCols))
+    Refuse("Orthex needs 80 columns and 24 rows; this terminal has " + std::to_string(cols) +
            " columns and " + std::to_string(rows) + " rows.");
 }
 
@@ -176,9 +180,14 @@ void PutCell(int col, int row) {
   mvwadd_wch(stdscr, row - 1, col - 1, &shown);
 }
 
+// The screen's rows the terminal has room for, from the top.
+int ShownRows() {
+  return std::min(LINES, kScreenRows);
+}
+
 void FlushTerminal() {
   if (Terminal == nullptr) return;
-  for (int row = 1; row <= kScreenRows; ++row)
+  for (int row = 1; row <= ShownRows(); ++row)
     for (int col = 1; col <= kScreenCols; ++col) PutCell(col, row);
   wmove(stdscr, CursorRow() - 1, CursorColumn() - 1);
   wrefresh(stdscr);
@@ -271,7 +280,7 @@ void BeepTerminal() {
 // The last screen as plain text, left on the terminal after the program ends.
 void WriteScreenAsText() {
   std::string text;
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= ShownRows(); ++row) {
     std::string line;
     for (int col = 1; col <= kScreenCols; ++col) line += static_cast<char>(ScreenCell(col, row).ch);
     line.erase(line.find_last_not_of(' ') + 1);

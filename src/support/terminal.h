@@ -12,6 +12,7 @@
 // Makes the user's terminal the console's backend; done by the start-up before
 // the screen is opened. Opening then ends the run with a one-line message and
 // exit code 1 when the terminal cannot show the screen (TERM unset or unknown,
-// no cursor addressing, fewer than 80 x 25 cells); reading a key ends it
+// no cursor addressing, fewer than 80 x 24 cells; on 24 rows the screen's
+// last row, the bottom border, is not shown); reading a key ends it
 // through the I/O check when the input ends or fails.
 void UseTerminal();

@@ -96,4 +96,44 @@ TEST(RunEndToEnd, CorrectionTypedWithTheKeysTerminalsSend) {
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TX$"), kLetter);
 }
 
+// On 24 rows every row the phases write is shown; only the bottom border with
+// its notice is not. A resize to 25 rows shows it, and back repaints.
+TEST(RunEndToEnd, AWholeRunOnTwentyFourRows) {
+  OrxOptions options = LetterRun();
+  options.rows = 24;
+  OrxRun run(options);
+  ASSERT_TRUE(run.WaitForText(14, "Action?"));
+  EXPECT_TRUE(run.FirstShowing(9, "         3         13            13").has_value());
+  EXPECT_TRUE(run.FirstShowing(20, "12               2").has_value());
+  // The screen is drawn from the top down: once its last row is there, all is.
+  auto expect_main_screen = [&](int rows) {
+    ASSERT_TRUE(run.WaitForText(rows, rows == 24 ? "│" : "┘"));
+    ScreenShot s = run.Screen();
+    ASSERT_EQ(s.rows, rows);
+    EXPECT_EQ(s.Text(1, 5, 26), "Orthex 1.41 (04-25-89)");
+    EXPECT_EQ(s.Text(3, 3, 40), " Reviewing unknown words in LETTER.TXT");
+    EXPECT_EQ(s.Text(24, 1, 2), " │");
+    EXPECT_EQ(s.Text(24, 79, 80), "│ ");
+    EXPECT_EQ(s.Background(24).substr(2, 76), std::string(76, '1'));
+  };
+  expect_main_screen(24);
+  run.Resize(25, 80);
+  ASSERT_TRUE(run.WaitForText(25, "Spelling for plain text"));
+  expect_main_screen(25);
+  EXPECT_EQ(run.Screen().Text(25, 1, 2), " └");
+  // A shrink loses what the terminal showed: the program must send it again.
+  run.Resize(10, 20);
+  ASSERT_TRUE(run.WaitForText(1, " ┌──Orthex"));
+  run.Resize(24, 80);
+  ASSERT_TRUE(run.WaitForText(14, "Action?"));
+  expect_main_screen(24);
+  run.Type("cthe\r");
+  ASSERT_TRUE(run.WaitForText(3, "Word 2 of 2"));
+  run.Type("an");
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"),
+            "Dear Sir,\r\nThe cat sat on the mat.\r\nIt was a wrod of pride.\r\n");
+  EXPECT_NE(ReadFile(options.dir + "/ORTHEX.DCT").find("\r\nwrod\r\n"), std::string::npos);
+}
+
 }  // namespace

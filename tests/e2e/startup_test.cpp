@@ -89,10 +89,10 @@ TEST(StartupEndToEnd, TerminalsThatCannotShowTheScreenAreRefusedUntouched) {
        "Orthex needs a terminal that can place the cursor; TERM=dumb cannot."},
       {"unknown TERM", "no-such-terminal", 25, 80,
        "Orthex needs a known terminal type; TERM=no-such-terminal is unknown."},
-      {"24 rows", "xterm-256color", 24, 80,
-       "Orthex needs 80 columns and 25 rows; this terminal has 80 columns and 24 rows."},
-      {"79 columns", "xterm-256color", 25, 79,
-       "Orthex needs 80 columns and 25 rows; this terminal has 79 columns and 25 rows."},
+      {"23 rows", "xterm-256color", 23, 80,
+       "Orthex needs 80 columns and 24 rows; this terminal has 80 columns and 23 rows."},
+      {"79 columns", "xterm-256color", 24, 79,
+       "Orthex needs 80 columns and 24 rows; this terminal has 79 columns and 24 rows."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
