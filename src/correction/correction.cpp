@@ -15,6 +15,10 @@
 #include "words/scan.h"
 #include "words/word_tree.h"
 
+std::string DocBackup;
+int32_t ReplacedWords = 0;
+int32_t MarkedWords = 0;
+
 namespace {
 
 constexpr size_t kShownChars = 57;
@@ -114,7 +118,9 @@ size_t CorrectWord(std::string_view source, size_t pos, std::string& output) {
     return next;
   }
   Changes++;
-  std::string cased = WithCaseOf(as_written, ReplacementOf(change));
+  const std::string replacement = ReplacementOf(change);
+  if (replacement == MarkText(lower)) MarkedWords++;
+  std::string cased = WithCaseOf(as_written, replacement);
   ReportChange(source, output, as_written, cased, next);
   output.append(cased);
   return next;
@@ -151,12 +157,14 @@ void CorrectDocument() {
   if (ChangeCount == 0) return;
   std::string target = RewriteTarget(DocFile);
   std::string backup = BackupName(target);
+  // Said once the backup is made, so that a failure never claims one.
+  BeginRewrite(target, backup);
   HighVideo();
   WriteLn();
   WriteLn(" Your original document is saved in " + backup);
-  BeginRewrite(target, backup);
   LineCount = 0;
   Changes = 0;
+  MarkedWords = 0;
   WriteLn(" Making corrections in your document:");
   LowVideo();
   IndexChanges();
@@ -165,4 +173,11 @@ void CorrectDocument() {
   WriteLn();
   for (int i = 0; i < 4; i++) WriteLn();
   FinishRewrite();
+  DocBackup = backup;
+  ReplacedWords = Changes;
+}
+
+void ResetCorrection() {
+  DocBackup.clear();
+  ReplacedWords = MarkedWords = 0;
 }

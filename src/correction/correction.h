@@ -2,5 +2,17 @@
 // with the replacements of ChangeList, an initial capital carried over.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+// What the correction did, for the report after the run: the document's
+// backup ("" when the phase had nothing to do), and the words it replaced,
+// MarkedWords of them with their marks.
+extern std::string DocBackup;
+extern int32_t ReplacedWords;
+extern int32_t MarkedWords;
+
+void ResetCorrection();
+
 // Does nothing when ChangeCount is 0.
 void CorrectDocument();

@@ -13,10 +13,13 @@
 #include "words/review_records.h"
 #include "words/word_tree.h"
 
+std::string DictWritten;
+std::string DictBackup;
+int32_t WordsAdded = 0;
+
 namespace {
 
 int32_t LinesWritten = 0;
-int32_t WordsAdded = 0;
 // The old line in hand, and whether the old dictionary is used up. The flag,
 // not a sentinel text, marks the end, so that no old line is mistaken for it.
 ShortStr OldLine;
@@ -102,6 +105,29 @@ void AnnounceBackup(const std::string& backup) {
   WriteLn(backup);
 }
 
+void AnnounceNewDictionary() {
+  HighVideo();
+  WriteLn();
+  WriteLn(" Dictionary left as it was; the new one is " + NewDictFile + " in the current folder");
+}
+
+// The merge goes into the dictionary itself, kept as its backup, or into a new
+// file when the user may not rewrite it; each is said once it is made.
+void BeginMerge() {
+  if (!NewDictFile.empty()) {
+    BeginCopy(DictName, NewDictFile);
+    AnnounceNewDictionary();
+    DictWritten = NewDictFile;
+    return;
+  }
+  std::string target = RewriteTarget(DictName);
+  std::string backup = BackupName(target);
+  BeginRewrite(target, backup);
+  AnnounceBackup(backup);
+  DictWritten = DictName;
+  DictBackup = backup;
+}
+
 void AnnounceMerge() {
   Write(" Adding new words to dictionary from ");
   Write(DocName);
@@ -123,14 +149,17 @@ void MergeNewWords() {
 
 void UpdateDictionary() {
   if (AddCount == 0) return;
-  std::string target = RewriteTarget(DictName);
-  std::string backup = BackupName(target);
-  AnnounceBackup(backup);
-  BeginRewrite(target, backup);
+  BeginMerge();
   AnnounceMerge();
   MergeNewWords();
   WriteCounts();
   WriteLn();
   WriteLn();
   FinishRewrite();
+}
+
+void ResetUpdate() {
+  DictWritten.clear();
+  DictBackup.clear();
+  WordsAdded = 0;
 }

@@ -1,5 +1,7 @@
 #include "run/run_state.h"
 
+#include "correction/correction.h"
+#include "dictionary/update.h"
 #include "review/review.h"
 #include "support/located_names.h"
 #include "support/support_state.h"
@@ -12,4 +14,6 @@ void ResetRun() {
   ResetWordTree();
   ResetReviewRecords();
   ResetReview();
+  ResetCorrection();
+  ResetUpdate();
 }

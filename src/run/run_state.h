@@ -3,7 +3,7 @@
 
 // Puts every unit's state back to where a run starts: the support layer
 // (screen, files, heap, rewrites, signals, clean-up steps, command line), the
-// located names, the
-// word tree, the review's records and the review's place. Tests, benchmarks
-// and fuzzers call it before each case, then install their console.
+// located names, the word tree, the review's records and the review's place,
+// and what the correction and the update did. Tests, benchmarks and fuzzers
+// call it before each case, then install their console.
 void ResetRun();

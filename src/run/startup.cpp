@@ -4,20 +4,24 @@
 #include "dictionary/check.h"
 #include "dictionary/update.h"
 #include "review/review.h"
+#include "run/help.h"
+#include "run/report.h"
 #include "support/command_line.h"
 #include "support/console.h"
 #include "support/end_of_run.h"
 #include "support/frame.h"
+#include "support/located_names.h"
+#include "support/rewrite.h"
+#include "support/screen_layout.h"
 #include "support/signals.h"
 #include "support/terminal.h"
-#include "support/located_names.h"
-#include "support/screen_layout.h"
 #include "words/scan.h"
 
 namespace {
 
 constexpr std::string_view kDictionaryFile = "ORTHEX.DCT";
-constexpr std::string_view kTitle = "Orthex 1.41 (04-25-89)";
+// The exit code of a start-up that refuses a document or a dictionary.
+constexpr int kRefused = 1;
 // Stands over the bottom border from column 41 and ends before its corner.
 constexpr std::string_view kNotice = " Spelling for plain text ";
 
@@ -27,12 +31,28 @@ void CheckArguments() {
   Halt(0);
 }
 
+[[noreturn]] void Refuse(const std::string& message) {
+  WriteLn(message);
+  Halt(kRefused);
+}
+
+// A real file of an option's name is a document like any other.
 void LocateDocument() {
   DocFile = FSearch(ParamStr(1), GetEnv("PATH"));
   DocName = DocFile;
   if (!DocFile.empty()) return;
+  AnswerOption(ParamStr(1));
   WriteLn("Can't locate input file file " + ParamStr(1) + ".");
   Halt(0);
+}
+
+// A document is refused before the screen is painted when it is a program,
+// which a rewrite with CR LF line ends would destroy, or when it could not be
+// rewritten at the end, when every decision of the review would be lost.
+void CheckDocument() {
+  if (IsProgram(DocFile)) Refuse("Can't check " + DocFile + ": it is a program, not a document.");
+  std::string why = WhyNotRewritable(RewriteTarget(DocFile));
+  if (!why.empty()) Refuse("Can't rewrite " + DocFile + ": " + why + ".");
 }
 
 void LocateDictionary() {
@@ -41,6 +61,20 @@ void LocateDictionary() {
   WriteLn("Can't locate dictionary file " + std::string(kDictionaryFile) + ".");
   WriteLn("It must be in a directory listed in your PATH.");
   Halt(0);
+}
+
+// A dictionary the user may not rewrite (one installed for all users) is only
+// read; the words they add go into a new one in the current folder. Where even
+// that cannot be made, the added words would be lost at the end.
+void ChooseDictionaryDestination() {
+  if (WhyNotRewritable(RewriteTarget(DictName)).empty()) return;
+  const std::string new_file(kDictionaryFile);
+  if (MayCreate(new_file)) {
+    NewDictFile = new_file;
+    return;
+  }
+  Refuse("Can't keep added words: you may not write to " + DictName + ", nor make a new " +
+         new_file + " in the current folder; run orx in a folder you may write.");
 }
 
 void RunPhases() {
@@ -82,11 +116,14 @@ void RunOrthex(int argc, char** argv) {
   InstallSignalHandlers();
   CheckArguments();
   LocateDocument();
+  CheckDocument();
   LocateDictionary();
+  ChooseDictionaryDestination();
   UseTerminal();
   OpenScreen();
   PaintMainScreen();
   RunPhases();
   RestorePlainScreen();
+  WriteRunReport();
   Halt(0);
 }

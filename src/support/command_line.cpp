@@ -1,5 +1,6 @@
 #include "support/command_line.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -59,4 +60,19 @@ std::string FSearch(std::string_view name, std::string_view list) {
     if (IsRegularFile(candidate)) return candidate;
   }
   return "";
+}
+
+bool IsProgram(const std::string& name) {
+  int fd = Sys.open(name.c_str(), O_RDONLY, 0);
+  if (fd < 0) return false;
+  char head[4] = {};
+  ssize_t got = Sys.read(fd, head, sizeof head);
+  struct stat st;
+  bool executable = Sys.fstat(fd, &st) == 0 && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
+  Sys.close(fd);
+  std::string_view start(head, got > 0 ? static_cast<size_t>(got) : 0);
+  return start ==
+             "\x7f"
+             "ELF" ||
+         (start.starts_with("#!") && executable);
 }

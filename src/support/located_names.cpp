@@ -3,9 +3,11 @@
 std::string DocName;
 std::string DocFile;
 std::string DictName;
+std::string NewDictFile;
 
 void ResetNames() {
   DocName.clear();
   DocFile.clear();
   DictName.clear();
+  NewDictFile.clear();
 }

@@ -9,6 +9,10 @@
 extern std::string DocName;
 extern std::string DocFile;
 extern std::string DictName;
+// Where the update makes the merged dictionary when the user may not rewrite
+// DictName (one installed for all users): ORTHEX.DCT in the current folder,
+// where later runs there find it first. "" when DictName itself is rewritten.
+extern std::string NewDictFile;
 
-// Empties all three, as before the start-up locates them.
+// Empties all four, as before the start-up locates them.
 void ResetNames();

@@ -1,5 +1,6 @@
 #include "support/rewrite.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "support/end_of_run.h"
+#include "support/error_numbers.h"
 #include "support/files.h"
 #include "support/signals.h"
 #include "support/syscalls.h"
@@ -71,8 +73,27 @@ std::string AbandonRewrite(bool) {
                  (stage == RewriteStage::kCreating && OutFile.mode == FileMode::kOutput);
   ResetFiles();
   if (created) Sys.unlink(Target.c_str());
+  // A copy never moved its source.
+  if (Backup.empty()) return {};
   if (Sys.rename_noreplace(Backup.c_str(), Target.c_str()) == 0) return {};
   return "the original " + Target + " is kept whole in " + Backup;
+}
+
+// From here until FinishRewrite an end of the run undoes the rewrite.
+void HoldRewrite(const std::string& target, const std::string& backup) {
+  HoldInterrupts(true);
+  AtRunEnd(AbandonRewrite);
+  Target = target;
+  Backup = backup;
+}
+
+void CreateTarget(const FileAccess& access) {
+  Assign(OutFile, Target);
+  Stage = RewriteStage::kCreating;
+  CreateNew(OutFile, access);
+  Stage = RewriteStage::kCreated;
+  SetTextBuf(OutFile, IoBuffer, kIoBufferSize);
+  MadeThisRun.push_back(Resolved(Target));
 }
 
 }  // namespace
@@ -109,24 +130,38 @@ void BeginRewrite(const std::string& target, const std::string& backup) {
   // Root may write anywhere; the check is for the user the run belongs to.
   if (Sys.access(target.c_str(), W_OK) != 0)
     RunError(LastErrorNumber(false), "rewriting " + target + ": " + LastErrorText());
-  HoldInterrupts(true);
-  AtRunEnd(AbandonRewrite);
-  Target = target;
-  Backup = backup;
+  HoldRewrite(target, backup);
   TryErase(backup);
   // Fails when an old backup could not be erased: nothing has been touched yet.
   Rename(target, backup);
   Stage = RewriteStage::kMoved;
   Assign(InFile, backup);
   Reset(InFile);
-  const FileAccess access = AccessOf(InFile);
-  Assign(OutFile, target);
-  Stage = RewriteStage::kCreating;
-  CreateNew(OutFile, access);
-  Stage = RewriteStage::kCreated;
-  SetTextBuf(OutFile, IoBuffer, kIoBufferSize);
-  MadeThisRun.push_back(Resolved(target));
+  CreateTarget(AccessOf(InFile));
   MadeThisRun.push_back(Resolved(backup));
+}
+
+void BeginCopy(const std::string& source, const std::string& target) {
+  HoldRewrite(target, "");
+  Assign(InFile, source);
+  Reset(InFile);
+  // The copy is the user's own, theirs to write, whoever owns the source.
+  const unsigned kOwnersAsMade = static_cast<unsigned>(-1);
+  CreateTarget({AccessOf(InFile).permissions | S_IRUSR | S_IWUSR, kOwnersAsMade, kOwnersAsMade});
+}
+
+std::string WhyNotRewritable(const std::string& target) {
+  if (Sys.access(target.c_str(), W_OK) != 0)
+    return std::string("you may not write to it (") + LastErrorText() + ")";
+  if (Sys.access(DirectoryOf(target).c_str(), W_OK | X_OK) != 0)
+    return std::string("you may not make files in its folder (") + LastErrorText() + ")";
+  return {};
+}
+
+bool MayCreate(const std::string& name) {
+  if (Sys.access(name.c_str(), F_OK) == 0 || LastErrorNumber(true) != kErrFileNotFound)
+    return false;
+  return Sys.access(DirectoryOf(name).c_str(), W_OK | X_OK) == 0;
 }
 
 void FinishRewrite() {

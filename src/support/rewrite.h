@@ -30,5 +30,22 @@ void ResetRewrites();
 // that fails.
 void BeginRewrite(const std::string& target, const std::string& backup);
 
+// Makes target anew from source, which stays as it is: opens source on InFile
+// and creates target on OutFile (there must be no file of that name yet) with
+// IoBuffer attached, as the user's own file with source's permission bits and
+// leave to write it. Interrupts are held until FinishRewrite; any end of the
+// run before then removes the partial target.
+void BeginCopy(const std::string& source, const std::string& target);
+
 // Writes the new file out to the disk and closes both files.
 void FinishRewrite();
+
+// Why the user may not rewrite the target, asked before the work that leads to
+// the rewrite: "" when nothing stands in the way, else the reason for a
+// message ("you may not write to it (...)", or "you may not make files in its
+// folder (...)", for the backup and the new file), with the system's words.
+std::string WhyNotRewritable(const std::string& target);
+
+// True when there is no file of the name yet and its folder lets the user
+// make one.
+bool MayCreate(const std::string& name);

@@ -19,14 +19,14 @@
 #include "support/files.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
+#include "support/located_names.h"
 #include "support/rewrite.h"
+#include "support/screen_layout.h"
 #include "support/signals.h"
 #include "support/syscalls.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
 #include "testkit/temp_dir.h"
-#include "support/located_names.h"
-#include "support/screen_layout.h"
 #include "words/review_records.h"
 #include "words/word_tree.h"
 
@@ -250,6 +250,30 @@ TEST_F(CorrectionTest, MessageNamesTheBackupAsOnDisk) {
   Correct("teh\n", {{"teh", "the"}});
   EXPECT_EQ(Row(3), " Your original document is saved in " + File("letter.tx$"));
   EXPECT_TRUE(FileExists(File("letter.tx$")));
+}
+
+// What the report after the run tells: the replacements, the marks among
+// them, and the backup.
+TEST_F(CorrectionTest, KeepsTheCountsAndTheBackupForTheReport) {
+  Correct("Teh cat, teh wrod.\n", {{"teh", "the"}, {"wrod", "[wrod]"}});
+  EXPECT_EQ(ReplacedWords, 3);
+  EXPECT_EQ(MarkedWords, 1);
+  EXPECT_EQ(DocBackup, File("LETTER.TX$"));
+}
+
+TEST_F(CorrectionTest, ARewriteThatCannotStartClaimsNoBackup) {
+  WriteFile(DocFile, "teh\n");
+  SetChanges({{"teh", "the"}});
+  Sys.rename_noreplace = [](const char*, const char*) {
+    errno = EACCES;
+    return -1;
+  };
+  int code = -1;
+  StdoutOf([&] { code = ExitCodeOf(CorrectDocument); });
+  EXPECT_EQ(code, 5);
+  for (int y = 2; y <= 23; ++y) EXPECT_EQ(Row(y), "") << y;
+  EXPECT_EQ(DocBackup, "");
+  EXPECT_EQ(ReadFile(DocFile), "teh\n");
 }
 
 TEST_F(CorrectionTest, LinkedDocumentIsRewrittenWhereItLeads) {

@@ -1,7 +1,9 @@
 #include "dictionary/update.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -14,10 +16,12 @@
 #include "support/heap_strings.h"
 #include "support/located_names.h"
 #include "support/rewrite.h"
+#include "support/screen_layout.h"
+#include "support/syscalls.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
+#include "testkit/run_end.h"
 #include "testkit/temp_dir.h"
-#include "support/screen_layout.h"
 #include "words/review_records.h"
 
 namespace {
@@ -251,6 +255,44 @@ TEST_F(UpdateTest, ThroughALinkRewritesTheFileItLeadsTo) {
   EXPECT_EQ(ReadFile(PathOf("ORTHEX.DCT")), "ant\r\nbee\r\ncat\r\n");
   EXPECT_EQ(ReadFile(PathOf("real/ORTHEX.DC$")), "ant\ncat\n");
   EXPECT_EQ(TrimmedRow(kBackupRow), "   Original dictionary saved in " + PathOf("real/ORTHEX.DC$"));
+}
+
+// A dictionary the user may not rewrite is only read: the merge goes into a
+// new file in the current folder, and no backup is made or claimed.
+TEST_F(UpdateTest, WithANewDictionaryFileTheLocatedOneStaysAsItWas) {
+  std::filesystem::create_directory(PathOf("installed"));
+  DictName = PathOf("installed/ORTHEX.DCT");
+  WriteFile(DictName, "apple\ncherry\n");
+  std::filesystem::permissions(DictName, std::filesystem::perms::owner_read);
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  NewDictFile = "ORTHEX.DCT";
+  SetEntries({{"banana", kAdd}});
+  RunUpdate();
+  EXPECT_EQ(ReadFile(PathOf("ORTHEX.DCT")), "apple\r\nbanana\r\ncherry\r\n");
+  EXPECT_EQ(ReadFile(DictName), "apple\ncherry\n");
+  EXPECT_FALSE(FileExists(PathOf("installed/ORTHEX.DC$")));
+  EXPECT_FALSE(FileExists(PathOf("ORTHEX.DC$")));
+  EXPECT_EQ(TrimmedRow(kBackupRow),
+            "   Dictionary left as it was; the new one is ORTHEX.DCT in the current folder");
+  EXPECT_EQ(TrimmedRow(kAddingRow), "   Adding new words to dictionary from LETTER.TXT:");
+  EXPECT_EQ(TrimmedRow(kAddRow), "     Add: banana");
+  EXPECT_EQ(DictWritten, "ORTHEX.DCT");
+  EXPECT_EQ(DictBackup, "");
+  EXPECT_EQ(WordsAdded, 1);
+}
+
+TEST_F(UpdateTest, ARewriteThatCannotStartClaimsNoBackup) {
+  WriteDictionary("apple\n");
+  SetEntries({{"banana", kAdd}});
+  Sys.rename_noreplace = [](const char*, const char*) {
+    errno = EACCES;
+    return -1;
+  };
+  int code = -1;
+  StdoutOf([&] { code = ExitCodeOf([&] { RunUpdate(); }); });
+  EXPECT_EQ(code, 5);
+  for (int y = 2; y <= 24; ++y) EXPECT_EQ(TrimmedRow(y), "") << y;
+  EXPECT_EQ(ReadFile(DictName), "apple\n");
 }
 
 TEST_F(UpdateTest, DoesNothingWhenNoWordWasChosenForAdding) {

@@ -1,6 +1,7 @@
 // Start-up end to end: the messages before the screen is touched, the
 // terminals the program refuses, the main screen and the restored terminal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "testkit/orx_run.h"
 
@@ -47,6 +48,12 @@ TEST(StartupEndToEnd, MessagesAreWrittenPlainlyAndEndWithCodeZero) {
        false,
        {"Can't locate dictionary file ORTHEX.DCT.",
         "It must be in a directory listed in your PATH."}},
+      {"a name with escape codes",
+       {"\x1b]0;owned\a\x1b[2J\x9b"},
+       true,
+       true,
+       {"Can't locate input file file \\e]0;owned\\a\\e[2J\\x9b."}},
+      {"--version", {"--version"}, true, true, {"Orthex 1.41 (04-25-89)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,6 +70,58 @@ TEST(StartupEndToEnd, MessagesAreWrittenPlainlyAndEndWithCodeZero) {
     EXPECT_TRUE(SendsNoControlSequence(run));
     EXPECT_TRUE(run.ModesRestored());
   }
+}
+
+TEST(StartupEndToEnd, HelpIsAnsweredUnlessADocumentHasItsName) {
+  for (const char* option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    OrxOptions options = RunOnLetter();
+    options.args = {option};
+    OrxRun run(options);
+    EXPECT_EQ(run.WaitForExit(), 0);
+    std::vector<std::string> lines = run.Lines();
+    EXPECT_EQ(lines[0], "Usage:  orx DOCUMENT");
+    EXPECT_EQ(lines[4], "  A  add it to the dictionary         I  ignore it");
+    EXPECT_TRUE(SendsNoControlSequence(run));
+  }
+  OrxOptions options = RunOnLetter();
+  WriteFile(options.dir + "/--help", "Dear Sir,\n");
+  options.args = {"--help"};
+  OrxRun run(options);
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_TRUE(run.FirstShowing(6, "Scanning for words in --HELP:").has_value());
+  EXPECT_EQ(run.Lines()[0], "--help: no unknown words; nothing was written.");
+}
+
+// A rewrite with CR LF line ends would destroy a program or a script.
+TEST(StartupEndToEnd, AProgramIsRefusedAsADocumentUntouched) {
+  struct Case {
+    const char* name;
+    const char* argument;
+    const char* message;
+  } cases[] = {
+      {"a program along PATH", "ls", "Can't check /usr/bin/ls: it is a program, not a document."},
+      {"a script", "tidy", "Can't check tidy: it is a program, not a document."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrxOptions options = RunOnLetter();
+    WriteFile(options.dir + "/tidy", "#!/bin/sh\nexit 0\n");
+    chmod((options.dir + "/tidy").c_str(), 0755);
+    options.args = {c.argument};
+    OrxRun run(options);
+    EXPECT_EQ(run.WaitForExit(), 1);
+    EXPECT_EQ(run.Lines()[0], c.message);
+    EXPECT_TRUE(SendsNoControlSequence(run));
+    EXPECT_EQ(ReadFile(options.dir + "/tidy"), "#!/bin/sh\nexit 0\n");
+  }
+  // Without an execute bit, a text that starts with "#!" is a document.
+  OrxOptions options = RunOnLetter();
+  WriteFile(options.dir + "/notes", "#!Dear Sir,\n");
+  options.args = {"notes"};
+  OrxRun run(options);
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(run.Lines()[0], "notes: no unknown words; nothing was written.");
 }
 
 TEST(StartupEndToEnd, TheDictionaryIsFoundAlongPath) {
@@ -89,6 +148,8 @@ TEST(StartupEndToEnd, TerminalsThatCannotShowTheScreenAreRefusedUntouched) {
        "Orthex needs a terminal that can place the cursor; TERM=dumb cannot."},
       {"unknown TERM", "no-such-terminal", 25, 80,
        "Orthex needs a known terminal type; TERM=no-such-terminal is unknown."},
+      {"TERM with escape codes", "\x1b]0;owned\a", 25, 80,
+       "Orthex needs a known terminal type; TERM=\\e]0;owned\\a is unknown."},
       {"23 rows", "xterm-256color", 23, 80,
        "Orthex needs 80 columns and 24 rows; this terminal has 80 columns and 23 rows."},
       {"79 columns", "xterm-256color", 24, 79,
@@ -121,10 +182,14 @@ TEST(StartupEndToEnd, ANormalEndLeavesTheTerminalAsItWas) {
     EXPECT_EQ(run.WaitForExit(), 0);
     EXPECT_TRUE(run.ModesRestored());
     // Without an alternate screen the last screen stays: cleared light grey
-    // on black.
+    // on black, with the report after the run from the top.
     ScreenShot s = run.Screen();
+    std::string report = "LETTER.TXT: no unknown words; nothing was written.";
+    EXPECT_EQ(s.Row(1), report + std::string(80 - report.size(), ' '));
     for (int y = 1; y <= 25; ++y) {
-      EXPECT_EQ(s.Row(y), std::string(80, ' '));
+      if (y > 1) {
+        EXPECT_EQ(s.Row(y), std::string(80, ' '));
+      }
       EXPECT_EQ(s.Foreground(y), std::string(80, '7'));
       EXPECT_EQ(s.Background(y), std::string(80, '0'));
     }

@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include "run/run_state.h"
 #include "support/console.h"
+#include "support/located_names.h"
+#include "support/syscalls.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
 #include "testkit/temp_dir.h"
-#include "support/located_names.h"
 
 namespace {
 
@@ -24,7 +27,10 @@ class StartupTest : public ::testing::Test {
     ASSERT_EQ(chdir(dir.c_str()), 0);
     saved_path = getenv("PATH");
   }
-  void TearDown() override { setenv("PATH", saved_path.c_str(), 1); }
+  void TearDown() override {
+    setenv("PATH", saved_path.c_str(), 1);
+    Sys.access = RealSyscalls.access;
+  }
 
   // Runs orx with the arguments; returns what it wrote, the exit code in code.
   std::string Run(std::vector<std::string> args, int& code) {
@@ -63,6 +69,93 @@ TEST_F(StartupTest, StartUpFailuresWriteTheirMessageAndEndWithZero) {
     EXPECT_EQ(Run(c.args, code), c.out);
     EXPECT_EQ(code, 0);
   }
+}
+
+// The names the system's access check refuses to let the user write.
+std::vector<std::string> Unwritable;
+int RefusingAccess(const char* path, int mode) {
+  if ((mode & W_OK) && std::find(Unwritable.begin(), Unwritable.end(), path) != Unwritable.end()) {
+    errno = EACCES;
+    return -1;
+  }
+  return RealSyscalls.access(path, mode);
+}
+
+// The document and the dictionary are checked before the screen is opened, so
+// that no decision of the review is lost at the end and no program rewritten.
+TEST_F(StartupTest, StartUpRefusesWhatCouldNotBeRewrittenWithCodeOne) {
+  mkdir("docs", 0755);
+  mkdir("bin", 0755);
+  WriteFile("docs/Letter.txt", "x");
+  WriteFile("bin/ORTHEX.DCT", "");
+  WriteFile("prog",
+            "\x7f"
+            "ELF\x02\x01");
+  WriteFile("script", "#!/bin/sh\necho\n");
+  chmod("script", 0755);
+  setenv("PATH", (dir + "/bin").c_str(), 1);
+  const std::string dictionary = dir + "/bin/ORTHEX.DCT";
+  struct Case {
+    const char* name;
+    std::string document;
+    std::vector<std::string> unwritable;
+    std::string out;
+  } cases[] = {
+      {"a program", "prog", {}, "Can't check prog: it is a program, not a document.\n"},
+      {"a script", "script", {}, "Can't check script: it is a program, not a document.\n"},
+      {"a read-only document",
+       "docs/Letter.txt",
+       {"docs/Letter.txt"},
+       "Can't rewrite docs/Letter.txt: you may not write to it (Permission denied).\n"},
+      {"a document in a folder of no new files",
+       "docs/Letter.txt",
+       {"docs"},
+       "Can't rewrite docs/Letter.txt: you may not make files in its folder (Permission "
+       "denied).\n"},
+      {"neither the dictionary nor the current folder writable",
+       "docs/Letter.txt",
+       {dictionary, "."},
+       "Can't keep added words: you may not write to " + dictionary +
+           ", nor make a new ORTHEX.DCT in the current folder; run orx in a folder you may "
+           "write.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetRun();
+    Unwritable = c.unwritable;
+    Sys.access = RefusingAccess;
+    int code = -1;
+    EXPECT_EQ(Run({c.document}, code), c.out);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(ReadFile("docs/Letter.txt"), "x");
+  }
+}
+
+// The options are answered only when no document of that name is found.
+TEST_F(StartupTest, HelpAndVersionUnlessADocumentHasTheirName) {
+  struct Case {
+    const char* name;
+    const char* argument;
+    const char* first_line;
+  } cases[] = {
+      {"--help", "--help", "Usage:  orx DOCUMENT\n"},
+      {"-h", "-h", "Usage:  orx DOCUMENT\n"},
+      {"--version", "--version", "Orthex 1.41 (04-25-89)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetRun();
+    int code = -1;
+    std::string out = Run({c.argument}, code);
+    EXPECT_EQ(out.substr(0, out.find('\n') + 1), c.first_line);
+    EXPECT_EQ(code, 0);
+  }
+  WriteFile("--help", "x");
+  ResetRun();
+  int code = -1;
+  EXPECT_EQ(Run({"--help"}, code),
+            "Can't locate dictionary file ORTHEX.DCT.\nIt must be in a directory listed in your "
+            "PATH.\n");
 }
 
 TEST_F(StartupTest, DocumentIsFoundAlongPath) {

@@ -361,6 +361,83 @@ TEST_F(RewriteTest, OriginalThatCannotBePutBackStaysUnderTheBackupName) {
   }
 }
 
+// The check before the work that leads to a rewrite names what stands in the way.
+TEST_F(RewriteTest, WhyNotRewritableNamesTheFileOrItsFolder) {
+  struct Case {
+    const char* name;
+    int failing_access;  // 0: none
+    int error;
+    std::string why;
+  } cases[] = {
+      {"rewritable", 0, 0, ""},
+      {"read-only file", 1, EACCES, "you may not write to it (Permission denied)"},
+      {"folder of no new files", 2, EACCES,
+       "you may not make files in its folder (Permission denied)"},
+      {"read-only file system", 2, EROFS,
+       "you may not make files in its folder (Read-only file system)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaceFiles();
+    if (c.failing_access) Faults = {{Call::kAccess, c.failing_access, false, c.error}};
+    EXPECT_EQ(WhyNotRewritable(target), c.why);
+    EXPECT_EQ(ReadFile(target), original);
+  }
+  EXPECT_EQ(WhyNotRewritable("NOT-HERE"), "you may not write to it (No such file or directory)");
+}
+
+TEST_F(RewriteTest, MayCreateOnlyANewFileInAFolderThatAllowsIt) {
+  EXPECT_TRUE(MayCreate(File("NEW.DCT")));
+  EXPECT_FALSE(MayCreate(target));
+  EXPECT_FALSE(MayCreate(File("no-folder/NEW.DCT")));
+  PlaceFiles();
+  Faults = {{Call::kAccess, 2, false, EACCES}};
+  EXPECT_FALSE(MayCreate(File("NEW.DCT")));
+}
+
+// The copy is the user's to write, and the source is only read.
+TEST_F(RewriteTest, CopyMakesANewFileAndLeavesTheSource) {
+  const std::string copy = File("NEW.DCT");
+  chmod(target.c_str(), 0444);
+  EXPECT_EQ(ExitCodeOf([&] {
+              BeginCopy(target, copy);
+              CopyInCapitals();
+              FinishRewrite();
+            }),
+            -1);
+  EXPECT_EQ(ReadFile(copy), Rewritten());
+  EXPECT_EQ(ModeOf(copy), 0644u);
+  EXPECT_EQ(ReadFile(target), original);
+  EXPECT_EQ(ModeOf(target), 0444u);
+}
+
+// Every call of the copy fails in turn: the run ends with the error, leaves
+// no partial copy, and the source is as it was.
+TEST_F(RewriteTest, AnyFailingCallOfACopyLeavesNoPartialFile) {
+  const std::string copy = File("NEW.DCT");
+  const Call calls[] = {Call::kOpen,  Call::kFstat, Call::kFchmod, Call::kRead,
+                        Call::kWrite, Call::kFsync, Call::kClose};
+  for (Call call : calls) {
+    for (int nth = 1;; nth++) {
+      SCOPED_TRACE("call kind " + std::to_string(static_cast<int>(call)) + " number " +
+                   std::to_string(nth));
+      PlaceFiles();
+      unlink(copy.c_str());
+      Faults = {{call, nth, true, EIO}};
+      int code = ExitCodeOf([&] {
+        BeginCopy(target, copy);
+        CopyInCapitals();
+        FinishRewrite();
+      });
+      if (code == -1) break;
+      EXPECT_THAT(Stdout, StartsWith("Runtime error " + std::to_string(code) + " at "));
+      EXPECT_FALSE(FileExists(copy));
+      EXPECT_EQ(ReadFile(target), original);
+      if (HasFailure()) return;
+    }
+  }
+}
+
 // Root writes anywhere, so these run the rewrite as an ordinary user.
 TEST_F(RewriteTest, FileTheUserMayNotWriteIsNotTouched) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";

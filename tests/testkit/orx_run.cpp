@@ -22,6 +22,8 @@ namespace {
 // The console's colour numbers of the terminal's eight base colours.
 constexpr uint8_t kConsoleColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr uint8_t kUnknownColour = 0xFF;
+// The ids of the ordinary user whom runs as root take on: nobody and nogroup.
+constexpr unsigned kOrdinaryUser = 65534;
 
 // Screens are taken just before these: a clear of the whole screen, and the
 // ways of leaving the alternate screen.
@@ -59,6 +61,12 @@ int OnMoveCursor(VTermPos, VTermPos, int, void* user) {
   static_cast<OrxRun*>(user)->NoteChange();
   return 1;
 }
+// The UTF-8 characters of a row of text: its bytes that start one.
+int CharactersIn(std::string_view text) {
+  return static_cast<int>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
 std::string TrimmedRight(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
@@ -120,6 +128,19 @@ std::string DictionaryDir() {
 
 void CopyDictionary(const std::string& dir) {
   WriteFile(dir + "/ORTHEX.DCT", ReadFile(ORX_DICTIONARY));
+}
+
+void RunAsOrdinaryUser(OrxOptions& options) {
+  if (geteuid() != 0) return;
+  const std::string ids = std::to_string(kOrdinaryUser);
+  options.args.insert(options.args.begin(), {"--reuid=" + ids, "--regid=" + ids, "--clear-groups",
+                                             "--", options.program});
+  options.program = "/usr/bin/setpriv";
+}
+
+void GiveToOrdinaryUser(const std::string& path) {
+  if (geteuid() == 0 && chown(path.c_str(), kOrdinaryUser, kOrdinaryUser) != 0)
+    throw std::runtime_error("chown " + path + " failed");
 }
 
 void SetEnv(OrxOptions& options, std::string_view name, std::string_view value) {
@@ -366,5 +387,19 @@ std::vector<std::string> OrxRun::Transcript() const {
   std::vector<std::string> lines = scrolled;
   ScreenShot now = Screen();
   for (int y = 1; y <= now.rows; ++y) lines.push_back(TrimmedRight(now.Row(y)));
+  return lines;
+}
+
+std::vector<std::string> OrxRun::Lines() const {
+  std::vector<std::string> lines;
+  bool continued = false;
+  const int cols = Screen().cols;
+  for (const std::string& row : Transcript()) {
+    if (continued)
+      lines.back() += row;
+    else
+      lines.push_back(row);
+    continued = CharactersIn(row) == cols;
+  }
   return lines;
 }

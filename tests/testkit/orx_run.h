@@ -51,6 +51,13 @@ struct OrxOptions {
   int rows = 25, cols = 80;
 };
 
+// Root writes anywhere, so runs that show what an ordinary user meets take on
+// the ids of one (nobody, 65534) through setpriv when the tests run as root;
+// run by anyone else, they keep the tests' own user, who is ordinary already.
+// The files such a run must write have to be given to that user.
+void RunAsOrdinaryUser(OrxOptions& options);
+void GiveToOrdinaryUser(const std::string& path);
+
 // Sets or replaces NAME in the options' environment; UnsetEnv removes it.
 void SetEnv(OrxOptions& options, std::string_view name, std::string_view value);
 void UnsetEnv(OrxOptions& options, std::string_view name);
@@ -118,6 +125,9 @@ struct OrxRun {
   // The terminal's text as a user scrolling back sees it: the lines scrolled
   // off the top, then the rows of the screen now, trailing blanks removed.
   std::vector<std::string> Transcript() const;
+  // The transcript as the lines written: a row filled to the last column is
+  // joined with the next, onto which the line went on.
+  std::vector<std::string> Lines() const;
   // Everything the program wrote, byte for byte.
   const std::string& Output() const { return output; }
   // True when the terminal's modes are those it had before the run.

@@ -1,0 +1,46 @@
+#include "run/report.h"
+
+#include <string>
+
+#include "correction/correction.h"
+#include "dictionary/update.h"
+#include "support/console.h"
+#include "support/located_names.h"
+#include "words/review_records.h"
+
+namespace {
+
+// "1 word", "2 words".
+std::string Words(int32_t count) {
+  return std::to_string(count) + (count == 1 ? " word" : " words");
+}
+
+void ReportDocument() {
+  WriteLn(DocFile + ": " + Words(ReplacedWords - MarkedWords) + " corrected, " +
+          std::to_string(MarkedWords) + " marked; the original is kept in " + DocBackup + ".");
+}
+
+void ReportDictionary() {
+  if (DictBackup.empty()) {
+    WriteLn(DictWritten + ": new in the current folder, with " + Words(WordsAdded) + " added to " +
+            DictName + ", which is unchanged.");
+    return;
+  }
+  WriteLn(DictWritten + ": " + Words(WordsAdded) + " added; the original is kept in " + DictBackup +
+          ".");
+}
+
+}  // namespace
+
+void WriteRunReport() {
+  if (UnknownCount == 0) {
+    WriteLn(DocFile + ": no unknown words; nothing was written.");
+    return;
+  }
+  if (DocBackup.empty() && DictWritten.empty()) {
+    WriteLn(DocFile + ": nothing to change; no file was written.");
+    return;
+  }
+  if (!DocBackup.empty()) ReportDocument();
+  if (!DictWritten.empty()) ReportDictionary();
+}

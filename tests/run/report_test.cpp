@@ -1,0 +1,66 @@
+#include "run/report.h"
+
+#include <gtest/gtest.h>
+
+#include "correction/correction.h"
+#include "dictionary/update.h"
+#include "run/run_state.h"
+#include "support/located_names.h"
+#include "testkit/case_name.h"
+#include "testkit/run_end.h"
+#include "words/review_records.h"
+
+namespace {
+
+struct Outcome {
+  const char* name;
+  int32_t unknown;
+  const char* doc_backup;
+  int32_t replaced, marked;
+  const char* dict_written;
+  const char* dict_backup;
+  int32_t added;
+  const char* report;
+};
+
+class ReportTest : public ::testing::TestWithParam<Outcome> {};
+
+TEST_P(ReportTest, SaysWhatWasWrittenAndWhereTheOriginalsAre) {
+  const Outcome& c = GetParam();
+  UseTestSyscalls();
+  ResetRun();
+  DocFile = "letter.txt";
+  DictName = "/usr/local/bin/ORTHEX.DCT";
+  UnknownCount = c.unknown;
+  DocBackup = c.doc_backup;
+  ReplacedWords = c.replaced;
+  MarkedWords = c.marked;
+  DictWritten = c.dict_written;
+  DictBackup = c.dict_backup;
+  WordsAdded = c.added;
+  EXPECT_EQ(StdoutOf(WriteRunReport), c.report);
+}
+
+const Outcome kOutcomes[] = {
+    {"no unknown words", 0, "", 0, 0, "", "", 0,
+     "letter.txt: no unknown words; nothing was written.\n"},
+    {"nothing to write", 3, "", 0, 0, "", "", 0,
+     "letter.txt: nothing to change; no file was written.\n"},
+    {"corrections and a mark", 3, "letter.tx$", 3, 1, "", "", 0,
+     "letter.txt: 2 words corrected, 1 marked; the original is kept in letter.tx$.\n"},
+    {"one correction", 1, "letter.tx$", 1, 0, "", "", 0,
+     "letter.txt: 1 word corrected, 0 marked; the original is kept in letter.tx$.\n"},
+    {"words added", 2, "", 0, 0, "/usr/local/bin/ORTHEX.DCT", "/usr/local/bin/ORTHEX.DC$", 2,
+     "/usr/local/bin/ORTHEX.DCT: 2 words added; the original is kept in "
+     "/usr/local/bin/ORTHEX.DC$.\n"},
+    {"both", 2, "letter.tx$", 1, 1, "ORTHEX.DCT", "ORTHEX.DC$", 1,
+     "letter.txt: 0 words corrected, 1 marked; the original is kept in letter.tx$.\n"
+     "ORTHEX.DCT: 1 word added; the original is kept in ORTHEX.DC$.\n"},
+    {"a new dictionary in the current folder", 1, "", 0, 0, "ORTHEX.DCT", "", 1,
+     "ORTHEX.DCT: new in the current folder, with 1 word added to /usr/local/bin/ORTHEX.DCT, "
+     "which is unchanged.\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ReportTest, testing::ValuesIn(kOutcomes), CaseName<Outcome>);
+
+}  // namespace
