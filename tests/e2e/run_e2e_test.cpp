@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <string>
+#include <vector>
 
 #include "testkit/orx_run.h"
 
@@ -134,6 +135,10 @@ TEST(RunEndToEnd, AWholeRunOnTwentyFourRows) {
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"),
             "Dear Sir,\r\nThe cat sat on the mat.\r\nIt was a wrod of pride.\r\n");
   EXPECT_NE(ReadFile(options.dir + "/ORTHEX.DCT").find("\r\nwrod\r\n"), std::string::npos);
+  std::vector<std::string> report = run.Lines();
+  EXPECT_EQ(report[0],
+            "LETTER.TXT: 1 word corrected, 0 marked; the original is kept in LETTER.TX$.");
+  EXPECT_EQ(report[1], "ORTHEX.DCT: 1 word added; the original is kept in ORTHEX.DC$.");
 }
 
 }  // namespace
