@@ -73,7 +73,7 @@ void ChooseDictionaryDestination() {
     NewDictFile = new_file;
     return;
   }
-  Refuse("Can't keep added words: you may not write to " + DictName + ", nor make a new " +
+  Refuse("Can't keep added words: you may not rewrite " + DictName + ", nor make a new " +
          new_file + " in the current folder; run orx in a folder you may write.");
 }
 

@@ -101,7 +101,7 @@ TEST(RewritableEndToEnd, NoFolderToKeepAddedWordsIsSaidAtStartUp) {
   chmod(options.dir.c_str(), 0555);
   OrxRun run(options);
   EXPECT_EQ(run.WaitForExit(), 1);
-  EXPECT_EQ(run.Lines()[0], "Can't keep added words: you may not write to " + installed +
+  EXPECT_EQ(run.Lines()[0], "Can't keep added words: you may not rewrite " + installed +
                                 "/ORTHEX.DCT, nor make a new ORTHEX.DCT in the current folder; "
                                 "run orx in a folder you may write.");
   EXPECT_FALSE(ScreenWasOpened(run));

@@ -115,7 +115,7 @@ TEST_F(StartupTest, StartUpRefusesWhatCouldNotBeRewrittenWithCodeOne) {
       {"neither the dictionary nor the current folder writable",
        "docs/Letter.txt",
        {dictionary, "."},
-       "Can't keep added words: you may not write to " + dictionary +
+       "Can't keep added words: you may not rewrite " + dictionary +
            ", nor make a new ORTHEX.DCT in the current folder; run orx in a folder you may "
            "write.\n"},
   };
