@@ -1,5 +1,6 @@
-// The run: the argument check, locating the document and the dictionary, the
-// main screen, the five phases in order, and the plain screen at the end.
+// The run: the argument check, locating the document and the dictionary and
+// checking that the run can write what it will have to, the main screen, the
+// five phases in order, the plain screen at the end and the report after it.
 #pragma once
 
 // The whole run; returns only by ending the process.
