@@ -28,10 +28,10 @@ void ReadAllLines(const std::string& path, uint8_t* buffer, uint16_t size) {
   Assign(InFile, path);
   Reset(InFile);
   SetTextBuf(InFile, buffer, size);
-  ShortStr line;
+  std::string line;
   while (!Eof(InFile)) {
     GetLine(InFile, line);
-    benchmark::DoNotOptimize(line.len);
+    benchmark::DoNotOptimize(line.size());
   }
   Close(InFile);
 }

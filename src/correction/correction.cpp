@@ -11,6 +11,7 @@
 #include "support/located_names.h"
 #include "support/progress_intervals.h"
 #include "support/rewrite.h"
+#include "support/short_string.h"
 #include "words/review_records.h"
 #include "words/scan.h"
 #include "words/word_tree.h"
@@ -23,9 +24,6 @@ namespace {
 
 constexpr size_t kShownChars = 57;
 constexpr size_t kShownRestChars = 60;
-// The change row stops short of the window's last column: a row that filled
-// it would wrap and push the report down a row at every change.
-constexpr size_t kChangeRowRoom = 75;
 
 int32_t LineCount = 0;
 int32_t Changes = 0;
@@ -69,37 +67,50 @@ std::string WithCaseOf(std::string_view as_written, std::string_view replacement
   return result;
 }
 
-// The four report rows of the latest change; the cursor goes back to the
-// counts row, which the next report or progress line overwrites.
+// The start of the line as changed so far: the output made, the replacement
+// and what follows the word. Only the bytes shown are put together, so that a
+// long line's output is not copied at every change.
+std::string ShownAfter(std::string_view output, std::string_view replacement,
+                       std::string_view following) {
+  std::string after(output.substr(0, kShownChars));
+  after.append(replacement.substr(0, kShownChars));
+  after.append(following.substr(0, kShownRestChars));
+  return after.substr(0, kShownChars);
+}
+
+// The report of the latest change, each row written in full: a long word or
+// replacement runs on into the rows below, and at the window's bottom the
+// window scrolls. The cursor goes back three rows, to where the next report or
+// progress line is written over this one.
 void ReportChange(std::string_view source, std::string_view output, std::string_view as_written,
                   std::string_view replacement, size_t rest) {
   WriteCounts();
   WriteLn(".");
-  std::string changed = "   Line: " + std::to_string(LineCount) +
-                        "  Word: " + std::string(as_written) +
-                        "  Changed to: " + std::string(replacement);
-  if (changed.size() > kChangeRowRoom) changed = changed.substr(0, kChangeRowRoom - 3) + "...";
-  Write(changed);
+  Write("   Line: ");
+  WriteInt(LineCount);
+  Write("  Word: ");
+  Write(as_written);
+  Write("  Changed to: ");
+  Write(replacement);
   ClrEol();
   WriteLn();
   Write("   Before: ");
-  Write(source.substr(0, kShownChars));
+  WriteDocumentText(source.substr(0, kShownChars));
   ClrEol();
   WriteLn();
-  std::string after(output);
-  after.append(replacement).append(source.substr(rest, kShownRestChars));
   Write("   After:  ");
-  Write(std::string_view(after).substr(0, kShownChars));
+  WriteDocumentText(ShownAfter(output, replacement, source.substr(rest)));
   ClrEol();
   GotoXY(1, WhereY() - 3);
   ShowScreenSoon();
 }
 
-// A heap string keeps only the first 255 bytes of a mark, so the mark of a
-// word of 254 letters or more is made whole again from the word itself.
-std::string ReplacementOf(const ReviewEntry* change) {
+// A heap string keeps only the first 255 bytes of a mark, and the word index
+// only the first 255 letters of a word, so the mark of a long word is made
+// whole again from the word as it stands, lowered.
+std::string ReplacementOf(const ReviewEntry* change, std::string_view lower_word) {
   std::string_view stored = StrText(change->replacement);
-  std::string mark = MarkText(WordText(change->word));
+  std::string mark = MarkText(lower_word);
   bool cut_mark = stored.size() == kShortStrCapacity && mark.starts_with(stored);
   return cut_mark ? mark : std::string(stored);
 }
@@ -111,14 +122,16 @@ size_t CorrectWord(std::string_view source, size_t pos, std::string& output) {
   size_t next = pos + as_written.size();
   std::string lower(as_written);
   for (char& c : lower) c = static_cast<char>(LowerChar(c));
-  // A replacement is put in as it stands and never looked up again.
-  const ReviewEntry* change = lower.size() > 1 ? FindChange(lower) : nullptr;
+  // A replacement is put in as it stands and never looked up again. A word
+  // is recorded by its first 255 letters, and looked up by them.
+  const ReviewEntry* change =
+      lower.size() > 1 ? FindChange(std::string_view(lower).substr(0, kShortStrCapacity)) : nullptr;
   if (!change) {
     output.append(as_written);
     return next;
   }
   Changes++;
-  const std::string replacement = ReplacementOf(change);
+  const std::string replacement = ReplacementOf(change, lower);
   if (replacement == MarkText(lower)) MarkedWords++;
   std::string cased = WithCaseOf(as_written, replacement);
   ReportChange(source, output, as_written, cased, next);
@@ -138,17 +151,19 @@ std::string CorrectLine(std::string_view source) {
   return output;
 }
 
-// Each piece the line reader delivers counts as a line, as in the scan, but
-// a long line is written back as one line: it is ended only after its last piece.
+// Each line is written back ended as it was read: by CR LF, or by its 26.
+// What follows a 26 where a line begins is no part of the text, and is kept
+// after it as it stands.
 void CorrectLines() {
-  ShortStr source;
+  std::string source;
   while (!Eof(InFile)) {
     if (LineCount % kDocumentLinesPerShowing == 0) ShowProgress();
     LineCount++;
-    bool continues = GetLine(InFile, source);
-    Write(OutFile, CorrectLine(source.View()));
-    if (!continues) WriteLn(OutFile);
+    const LineEnd end = GetLine(InFile, source);
+    Write(OutFile, CorrectLine(source));
+    Write(OutFile, WrittenLineEnd(end));
   }
+  CopyRest(InFile, OutFile);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "dictionary/check.h"
 
+#include <string>
+
 #include "support/console.h"
 #include "support/end_of_run.h"
 #include "support/files.h"
@@ -11,6 +13,7 @@
 #include "support/located_names.h"
 #include "support/progress_intervals.h"
 #include "support/screen_layout.h"
+#include "support/short_string.h"
 #include "words/review_records.h"
 #include "words/word_tree.h"
 
@@ -25,7 +28,7 @@ int32_t KnownCount = 0;
 // The dictionary line the walk stands at, and where it is kept when it
 // cannot be seen in the file's buffer.
 std::string_view DictLine;
-ShortStr DictLineCopy;
+std::string DictLineCopy;
 
 void DrawCheckBox() {
   DrawCountsBox(kCheckBox, " Checking dictionary " + DictName + ":",
@@ -99,6 +102,6 @@ void CheckDictionary() {
   TextColor(kWhite);
 }
 
-void TrimTrailingBlanks(ShortStr& line) {
-  line.len = static_cast<uint8_t>(WithoutTrailingBlanks(line.View()).size());
+void TrimTrailingBlanks(std::string& line) {
+  line.resize(WithoutTrailingBlanks(line).size());
 }

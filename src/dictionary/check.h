@@ -1,12 +1,13 @@
 // The dictionary check, and the dictionary file it owns: one word per line in
 // ascending byte order, trailing blanks ignored, no header; it ends at the end
-// of the data or at a byte 26 where a line would begin.
+// of the data or at a byte 26 where a line would begin. A line longer than 255
+// bytes is one line, placed in the order by all its bytes; it matches no word,
+// since no word is recorded longer.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
-
-#include "support/short_string.h"
 
 // Merges SortedWords against DictName in one forward pass, showing the counts
 // in the check box, and leaves UnknownList. A dictionary that cannot be opened
@@ -21,4 +22,4 @@ inline std::string_view WithoutTrailingBlanks(std::string_view line) {
   return line.substr(0, len);
 }
 // Removes the trailing blanks of a dictionary line in place.
-void TrimTrailingBlanks(ShortStr& line);
+void TrimTrailingBlanks(std::string& line);

@@ -10,6 +10,7 @@
 #include "support/located_names.h"
 #include "support/progress_intervals.h"
 #include "support/rewrite.h"
+#include "support/short_string.h"
 #include "words/review_records.h"
 #include "words/word_tree.h"
 
@@ -20,9 +21,11 @@ int32_t WordsAdded = 0;
 namespace {
 
 int32_t LinesWritten = 0;
-// The old line in hand, and whether the old dictionary is used up. The flag,
-// not a sentinel text, marks the end, so that no old line is mistaken for it.
-ShortStr OldLine;
+// The old line in hand with what ended it, and whether the old dictionary is
+// used up. The flag, not a sentinel text, marks the end, so that no old line
+// is mistaken for it.
+std::string OldLine;
+LineEnd OldLineEnd = LineEnd::kLineFeed;
 bool OldLinesDone = false;
 
 void ReadOldLine() {
@@ -30,18 +33,20 @@ void ReadOldLine() {
     OldLinesDone = true;
     return;
   }
-  GetLine(InFile, OldLine);
+  OldLineEnd = GetLine(InFile, OldLine);
   TrimTrailingBlanks(OldLine);
 }
 
 // The old line in hand against a word; past the end it is greater than all.
 int CompareOldLine(std::string_view word) {
-  return OldLinesDone ? 1 : CompareStr(OldLine.View(), word);
+  return OldLinesDone ? 1 : CompareStr(OldLine, word);
 }
 
+// A line that a 26 ended keeps it, so that the new dictionary reads as the old.
 void CopyOldLine() {
   ++LinesWritten;
-  WriteLn(OutFile, OldLine.View());
+  Write(OutFile, OldLine);
+  Write(OutFile, WrittenLineEnd(OldLineEnd));
   ReadOldLine();
 }
 
@@ -143,6 +148,9 @@ void MergeNewWords() {
   ReadOldLine();
   MergeEntries();
   CopyRemainingLines();
+  // What follows a 26 where a line begins is no part of the dictionary, and
+  // is kept after it as it stands.
+  CopyRest(InFile, OutFile);
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include "support/located_names.h"
 #include "support/progress_intervals.h"
 #include "support/screen_layout.h"
+#include "words/scan.h"
 
 namespace {
 
-constexpr int kBoxWidth = kContextBox.inside.x2 - kContextBox.inside.x1 + 1;
+constexpr size_t kBoxWidth = kContextBox.inside.x2 - kContextBox.inside.x1 + 1;
+constexpr std::string_view kDots = "...";
 // Past this column the line list stops with "...".
 constexpr int kLineListEnd = 64;
 
@@ -64,48 +66,75 @@ void ShowSearchFigure() {
 }
 
 // Reads up to line target, from the present position when it lies ahead and
-// from the start otherwise; returns the last line read (line target, or empty
-// when target is 0, or the last line there is when the document is shorter).
-ShortStr SkipTo(int64_t target) {
+// from the start otherwise; leaves in line the last line read (line target,
+// or empty when target is 0, or the last line there is when the document is
+// shorter).
+void SkipTo(int64_t target, std::string& line) {
   if (LineNo >= target) {
     Close(InFile);
     OpenContextDocument();
   }
-  ShortStr line;
+  line.clear();
   while (LineNo < target && !Eof(InFile)) {
     ++LineNo;
     if (LineNo % kDocumentLinesPerShowing == 0) ShowSearchFigure();
     GetLine(InFile, line);
   }
-  return line;
+}
+
+std::string_view WithoutLeadingBlanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+// Where a line too long for its row is cut: its first bytes and "...".
+std::string StartOf(std::string_view text) {
+  return std::string(text.substr(0, kBoxWidth - kDots.size())) + std::string(kDots);
+}
+
+// The part of a long line that holds the word at [start, start + length),
+// the word in the middle, with "..." where the line is cut; a word too long
+// for the row shows its first letters.
+std::string PartHolding(std::string_view text, size_t start, size_t length) {
+  const size_t room = kBoxWidth - 2 * kDots.size();
+  const size_t before = length < room ? (room - length) / 2 : 0;
+  if (start <= before) return StartOf(text);
+  const size_t from = start - before;
+  if (text.size() - from <= kBoxWidth - kDots.size())
+    return std::string(kDots) + std::string(text.substr(text.size() - (kBoxWidth - kDots.size())));
+  return std::string(kDots) + std::string(text.substr(from, room)) + std::string(kDots);
+}
+
+// What a row shows of a line: all of it when it fits, else its start; the
+// line of the occurrence shows the part that holds the word when the word
+// would lie past the start.
+std::string ShownPart(std::string_view text, std::string_view word) {
+  if (text.size() <= kBoxWidth) return std::string(text);
+  size_t length = 0;
+  const size_t start = word.empty() ? std::string_view::npos : FindWord(text, word, length);
+  if (start == std::string_view::npos || start + length <= kBoxWidth - kDots.size())
+    return StartOf(text);
+  return PartHolding(text, start, length);
 }
 
 // Writes a line in its row of the box, from its first byte that is not a
-// blank, cut with "..." to the box's width; a line that fills the row leaves
-// the next row untouched.
-void ShowContextLine(const ShortStr& line, int row) {
-  std::string_view text = line.View();
-  const size_t first = text.find_first_not_of(' ');
-  text = first == std::string_view::npos ? std::string_view() : text.substr(first);
+// blank, cut to the box's width; a line that fills the row leaves the next
+// row untouched.
+void ShowContextLine(std::string_view line, int row, std::string_view word = {}) {
   GotoXY(1, row);
   HighVideo();
-  if (text.size() > kBoxWidth) {
-    Write(text.substr(0, kBoxWidth - 3));
-    Write("...");
-  } else {
-    Write(text);
-  }
+  WriteDocumentText(ShownPart(WithoutLeadingBlanks(line), word));
   if (WhereY() == row) ClrEol();
 }
 
-void ShowNextLine(int row) {
-  ShortStr line;
+void ShowNextLine(int row, std::string_view word = {}) {
+  std::string line;
   ++LineNo;
   GetLine(InFile, line);
-  ShowContextLine(line, row);
+  ShowContextLine(line, row, word);
 }
 
-void ShowBox(const LineRef* occurrence) {
+void ShowBox(std::string_view word, const LineRef* occurrence) {
   TextColor(kWhite);
   Window(kContextBox.inside);
   ClearBoxRow(1);
@@ -117,9 +146,11 @@ void ShowBox(const LineRef* occurrence) {
   }
   Write("   Searching...  ");
   ClrEol();
-  ShowContextLine(SkipTo(int64_t{occurrence->line} - 1), 1);
+  std::string line;
+  SkipTo(int64_t{occurrence->line} - 1, line);
+  ShowContextLine(line, 1);
   // The line of the word itself exists, so it is read without an end test.
-  ShowNextLine(2);
+  ShowNextLine(2, word);
   if (!Eof(InFile)) ShowNextLine(3);
 }
 
@@ -132,10 +163,10 @@ void OpenContextDocument() {
   LineNo = 0;
 }
 
-void ShowContext(const LineRef* occurrence) {
+void ShowContext(std::string_view word, const LineRef* occurrence) {
   ShowLineList(occurrence);
   ShowNumberColumn(occurrence);
-  ShowBox(occurrence);
+  ShowBox(word, occurrence);
   Window(kMainWindow);
   TextColor(kWhite);
 }

@@ -3,13 +3,16 @@
 // them, going on from the last line read and from the start only when needed.
 #pragma once
 
-#include "support/short_string.h"
+#include <string_view>
+
 #include "words/word_tree.h"
 
 // Opens the document on InFile with IoBuffer attached and LineNo at 0, the
 // state ShowContext reads on from; a document that cannot be opened ends the run.
 void OpenContextDocument();
 
+// Shows the line list from the occurrence of word on, the line numbers and
+// the three lines around it, the word's own line cut so that the word shows.
 // Expects the main window active with the cursor after the word, and InFile
 // open on the document; an occurrence of null shows that there is none.
-void ShowContext(const LineRef* occurrence);
+void ShowContext(std::string_view word, const LineRef* occurrence);

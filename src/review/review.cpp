@@ -152,7 +152,7 @@ void ShowEntry() {
   TextColor(kYellow);
   Write(ShownWord(WordText(Current->word), StrText(Current->replacement)));
   ClrEol();
-  ShowContext(Occurrence);
+  ShowContext(WordText(Current->word), Occurrence);
   ShowPrompt();
 }
 

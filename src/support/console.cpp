@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "support/ascii.h"
 #include "support/end_of_run.h"
 #include "support/error_numbers.h"
 #include "support/signals.h"
-#include "support/ascii.h"
 #include "support/syscalls.h"
 #include "support/visible_text.h"
 
@@ -60,6 +60,15 @@ void LineFeed() {
     ScrollWindowUp();
 }
 
+// Shows c's glyph in the cursor cell and advances, wrapping.
+void PutGlyph(uint8_t c) {
+  At(CurX, CurY) = {c, TextAttr};
+  if (++CurX > WinRight) {
+    CurX = WinLeft;
+    LineFeed();
+  }
+}
+
 void PutByte(uint8_t c) {
   switch (c) {
     case kBell:
@@ -75,11 +84,7 @@ void PutByte(uint8_t c) {
       CurX = WinLeft;
       return;
   }
-  At(CurX, CurY) = {c, TextAttr};
-  if (++CurX > WinRight) {
-    CurX = WinLeft;
-    LineFeed();
-  }
+  PutGlyph(c);
 }
 
 // Outside the full screen (the start-up messages before it is opened, the
@@ -220,6 +225,16 @@ void HighVideo() {
 void Write(std::string_view s) {
   if (!Open) return WritePlain(s);
   for (char c : s) PutByte(static_cast<uint8_t>(c));
+}
+
+void WriteDocumentText(std::string_view s) {
+  if (!Open) return WritePlain(s);
+  for (char c : s) {
+    if (c == '\r')
+      PutGlyph(static_cast<uint8_t>(c));
+    else
+      PutByte(static_cast<uint8_t>(c));
+  }
 }
 
 void WriteChar(char c) {

@@ -111,6 +111,9 @@ void HighVideo();
 // down a row, 13 to column 1; others are stored and the cursor advances,
 // wrapping; moving below the window's bottom row scrolls the window up.
 void Write(std::string_view s);
+// Writes text of a document's line as Write does, except that a CR, which in
+// a line is content, shows as its glyph instead of moving the cursor.
+void WriteDocumentText(std::string_view s);
 void WriteChar(char c);
 // Writes a number right-aligned in width columns; a wider number is written whole.
 void WriteInt(int64_t value, int width = 0);

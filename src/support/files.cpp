@@ -132,6 +132,15 @@ void WriteLn(TextFile& f, std::string_view s) {
   Write(f, "\r\n");
 }
 
+void CopyRest(TextFile& in, TextFile& out) {
+  ExpectMode(in, FileMode::kInput, "reading");
+  while (in.buf_pos < in.buf_end || FillBuffer(in) > 0) {
+    Write(out, {reinterpret_cast<const char*>(in.buffer + in.buf_pos),
+                static_cast<size_t>(in.buf_end - in.buf_pos)});
+    in.buf_pos = in.buf_end;
+  }
+}
+
 void FlushToDisk(TextFile& f) {
   ExpectMode(f, FileMode::kOutput, "writing");
   WriteOut(f);

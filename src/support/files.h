@@ -66,6 +66,9 @@ uint16_t FillBuffer(TextFile& f);
 void Write(TextFile& f, std::string_view s);
 // Writes s and the line end 13, 10.
 void WriteLn(TextFile& f, std::string_view s = {});
+// Writes every byte of the input file in that is not read yet to the output
+// file out, unchanged: what stands after the data's end (a 26 and all after it).
+void CopyRest(TextFile& in, TextFile& out);
 // Writes out the buffer, then makes sure the data is on the disk (output only).
 void FlushToDisk(TextFile& f);
 void Close(TextFile& f);

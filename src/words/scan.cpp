@@ -1,6 +1,8 @@
 #include "words/scan.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 #include "support/ascii.h"
 #include "support/console.h"
@@ -12,6 +14,7 @@
 #include "support/located_names.h"
 #include "support/progress_intervals.h"
 #include "support/screen_layout.h"
+#include "support/short_string.h"
 #include "words/word_tree.h"
 
 namespace {
@@ -58,12 +61,13 @@ void ShowCounts() {
   ShowScreenSoon();
 }
 
+// A word longer than a short string is recorded by its first 255 letters.
 void RecordWord(std::string_view text) {
   ShortStr word;
-  word.len = static_cast<uint8_t>(text.size());
+  word.len = static_cast<uint8_t>(std::min<size_t>(text.size(), kShortStrCapacity));
   // A word's bytes are letters and apostrophes, and the apostrophe has the
   // bit 32 set already: setting it lowers the letters and keeps the rest.
-  for (size_t i = 0; i < text.size(); ++i) word.text[i] = static_cast<char>(text[i] | 0x20);
+  for (size_t i = 0; i < word.len; ++i) word.text[i] = static_cast<char>(text[i] | 0x20);
   InsertWord(word.View());
   if (++WordCount % kWordsPerShowing == 0) ShowCounts();
 }
@@ -86,7 +90,7 @@ void ReadDocument() {
   UniqueCount = 0;
   LineNo = 0;
   StartWordTree();
-  ShortStr spare;
+  std::string spare;
   while (!Eof(InFile)) {
     ++LineNo;
     RecordWordsOf(GetLineView(InFile, spare));
@@ -101,6 +105,27 @@ size_t WordLengthAt(std::string_view line, size_t start) {
   while (end < line.size() && KindOf(line[end]) != kOutsideWords) ++end;
   if (line[end - 1] == '\'') --end;
   return end - start;
+}
+
+bool IsWordOf(std::string_view as_written, std::string_view word) {
+  const std::string_view kept = as_written.substr(0, kShortStrCapacity);
+  if (kept.size() != word.size()) return false;
+  for (size_t i = 0; i < kept.size(); ++i)
+    if (LowerChar(kept[i]) != static_cast<uint8_t>(word[i])) return false;
+  return true;
+}
+
+size_t FindWord(std::string_view line, std::string_view word, size_t& length) {
+  for (size_t i = 0; i < line.size();) {
+    if (KindOf(line[i]) != kLetter) {
+      ++i;
+      continue;
+    }
+    length = WordLengthAt(line, i);
+    if (length >= 2 && IsWordOf(line.substr(i, length), word)) return i;
+    i += length;
+  }
+  return std::string_view::npos;
 }
 
 void ScanDocument() {

@@ -133,13 +133,24 @@ TEST_F(CorrectionTest, ReplacesTheWordsOfTheChangeList) {
        "\t\x01\xe9the\x7f\f.\r\n"},
       {"empty lines", "\n\nteh\n\n", {{"teh", "the"}}, "\r\n\r\nthe\r\n\r\n"},
       {"LF only, last line without end", "teh\nteh", {{"teh", "the"}}, "the\r\nthe\r\n"},
-      {"CR dropped where it stands", "a\rb teh\r\n", {{"teh", "the"}}, "ab the\r\n"},
-      {"empty document", "", {{"teh", "the"}}, ""},
-      {"the data ends at a Ctrl-Z",
-       "teh\r\n\x1a"
-       "teh\r\n",
+      {"lone CRs kept where they stand",
+       "a\rb teh\rteh\r\r\n",
        {{"teh", "the"}},
-       "the\r\n"},
+       "a\rb the\rthe\r\r\n"},
+      {"CR-only file", "teh\rTeh\r", {{"teh", "the"}}, "the\rThe\r\r\n"},
+      {"empty document", "", {{"teh", "the"}}, ""},
+      {"the bytes from a Ctrl-Z at a line start are kept",
+       "teh\r\n\x1a"
+       "teh\r\n\x1a\rteh",
+       {{"teh", "the"}},
+       "the\r\n\x1a"
+       "teh\r\n\x1a\rteh"},
+      {"a Ctrl-Z inside a line ends it and stays",
+       "teh\x1a"
+       "teh\nteh\x1a",
+       {{"teh", "the"}},
+       "the\x1a"
+       "the\r\nthe\x1a"},
       {"empty change list", "Teh x\n", {}, "Teh x\r\n"},
       {"word at the 255th byte",
        std::string(251, '.') + " Teh\n",
@@ -153,12 +164,23 @@ TEST_F(CorrectionTest, ReplacesTheWordsOfTheChangeList) {
        Repeat("ab teh ", 100),
        {{"teh", "the"}},
        Repeat("ab the ", 100) + "\r\n"},
-      // The line reader cuts a long line at 255 bytes, and the scan takes the
-      // words of each piece: a word across the cut is two words here too.
-      {"word across the cut",
-       std::string(253, '.') + "teh teh\n",
+      {"a word across byte 255 is not changed by another's change",
+       std::string(245, '.') + "It was wonderfully good\nit was wonderfull\n",
+       {{"wonderfull", "wonderful"}},
+       std::string(245, '.') + "It was wonderfully good\r\nit was wonderful\r\n"},
+      {"a 100 KB line",
+       Repeat("teh ", 25000) + "\n",
        {{"teh", "the"}},
-       std::string(253, '.') + "teh the\r\n"},
+       Repeat("the ", 25000) + "\r\n"},
+      // A word is recorded by its first 255 letters, and replaced whole.
+      {"a word of 300 letters",
+       std::string(300, 'x') + " x\n",
+       {{std::string(255, 'x'), "long"}},
+       "long x\r\n"},
+      {"mark of a 300-letter word",
+       "X" + std::string(299, 'x') + "\n",
+       {{std::string(255, 'x'), "[" + std::string(255, 'x') + "]"}},
+       "[" + std::string(300, 'x') + "]\r\n"},
       {"mark of a 254-letter word",
        std::string(254, 'x') + "\n",
        {{std::string(254, 'x'), "[" + std::string(254, 'x') + "]"}},
@@ -211,17 +233,65 @@ TEST_F(CorrectionTest, ReportShowsTheStartOfLongLines) {
   EXPECT_EQ(Row(8), "   After:  " + corrected.substr(0, 57));
 }
 
-TEST_F(CorrectionTest, LongWordAndReplacementKeepTheReportInItsRows) {
-  std::string word = "internationalizationxx";
-  std::string replacement = "internationalizations and a good deal more";
-  Correct(word + " a\n" + word + " b\n", {{word, replacement}});
-  std::string changed = "   Line: 2  Word: " + word + "  Changed to: " + replacement;
-  EXPECT_EQ(Row(5), "   2 lines, 2 changes made.");
-  EXPECT_EQ(Row(6), changed.substr(0, 72) + "...");
-  EXPECT_EQ(Row(7), "   Before: " + word + " b");
-  EXPECT_EQ(Row(8), "   After:  " + replacement + " b");
-  EXPECT_EQ(Row(9), "");
-  EXPECT_EQ(WhereY(), 10);
+// Text written over the start of a row that is not cleared first.
+std::string Over(const std::string& written, const std::string& row) {
+  return written + (row.size() > written.size() ? row.substr(written.size()) : "");
+}
+
+TEST_F(CorrectionTest, LongReportRowsRunOnIntoTheRowsBelow) {
+  const std::string word(60, 'w');
+  const std::string replacement(70, 'r');
+  const std::string changed_word = "   Line: 1  Word: " + word + "  Changed to: short";
+  const std::string changed_replacement = "   Line: 1  Word: teh  Changed to: " + replacement;
+  struct Case {
+    const char* name;
+    std::string text;
+    Changes changes;
+    std::vector<std::string> rows;  // rows 5 to 10 of the window
+  } cases[] = {
+      {"a long word",
+       word + " end\n",
+       {{word, "short"}},
+       {"   1 lines, 1 changes made.",
+        Over("   1 lines, 1 changes made", changed_word.substr(0, 76)), changed_word.substr(76),
+        "   Before: " + word.substr(0, 57), "   After:  short end", ""}},
+      {"a long replacement",
+       "teh end\n",
+       {{"teh", replacement}},
+       {"   1 lines, 1 changes made.",
+        Over("   1 lines, 1 changes made", changed_replacement.substr(0, 76)),
+        changed_replacement.substr(76), "   Before: teh end",
+        "   After:  " + replacement.substr(0, 57), ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole();
+    PaintMainScreen();
+    GotoXY(1, 2);
+    Correct(c.text, c.changes);
+    for (int y = 5; y <= 10; ++y) EXPECT_EQ(Row(y), c.rows[y - 5]) << y;
+    EXPECT_EQ(WhereY(), 11);
+  }
+}
+
+TEST_F(CorrectionTest, LongReportsScrollTheWindowAtItsBottom) {
+  const std::string word(60, 'w');
+  const std::string replacement(30, 'r');
+  Correct(Repeat(word + " end\n", 20), {{word, replacement}});
+  // Each report goes one row further down than the one before, until the
+  // last ones scroll the window; the summary's line ends scroll it twice more.
+  const std::string changed_19 = "   Line: 19  Word: " + word;
+  const std::string changed_20 = "   Line: 20  Word: " + word + "  Changed to: " + replacement;
+  const std::string counts = "   20 lines, 20 changes made";
+  EXPECT_EQ(Row(17), Over(counts + ".", changed_19.substr(0, 76)));
+  EXPECT_EQ(Row(18), Over(counts, changed_20.substr(0, 76)));
+  EXPECT_EQ(Row(19), changed_20.substr(76));
+  EXPECT_EQ(Row(20), "   Before: " + word.substr(0, 57));
+  EXPECT_EQ(Row(21), "   After:  " + replacement + " end");
+  EXPECT_EQ(Row(22), "");
+  EXPECT_EQ(Row(23), "");
+  EXPECT_EQ(WhereY(), 23);
+  for (int y = 1; y <= 23; ++y) EXPECT_EQ(Row(y).find("Your original"), std::string::npos) << y;
 }
 
 TEST_F(CorrectionTest, SummaryCountsEveryLine) {

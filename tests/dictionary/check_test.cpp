@@ -9,10 +9,10 @@
 #include "dictionary/dictionary_fixture.h"
 #include "support/console.h"
 #include "support/heap.h"
+#include "support/located_names.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
-#include "support/located_names.h"
 #include "words/review_records.h"
 
 namespace {
@@ -105,7 +105,23 @@ const MergeCase kMergeCases[] = {
      {"ant", "zebra"},
      "zebra",
      {2, 1, 1}},
-    {"a long line counts as its pieces", std::string(300, 'a') + "\nb\n", {"b"}, "", {3, 1, 0}},
+    {"a long line is one line", std::string(300, 'a') + "\nb\n", {"b"}, "", {2, 1, 0}},
+    {"a long line matches no word and the words after it are known",
+     "ant\napple" + std::string(300, 'x') + "\nbee\ncat\n",
+     {"ant", "apple", "bee", "cat"},
+     "apple",
+     {4, 3, 1}},
+    // A word longer than 255 letters is recorded by its first 255.
+    {"a long word's first 255 letters",
+     std::string(255, 'a') + "\n",
+     {std::string(255, 'a')},
+     "",
+     {1, 1, 0}},
+    {"a long line's trailing blanks are removed",
+     "apple" + std::string(300, ' ') + "\nbee\n",
+     {"apple", "bee"},
+     "",
+     {2, 2, 0}},
 };
 
 class CheckMergeTest : public CheckTest, public testing::WithParamInterface<MergeCase> {};

@@ -8,9 +8,9 @@
 #include "review/review_fixture.h"
 #include "support/console.h"
 #include "support/frame.h"
+#include "support/screen_layout.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
-#include "support/screen_layout.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ class ContextTest : public ReviewFixture {
     TextColor(14);
     Write(word);
     ClrEol();
-    ShowContext(occurrence);
+    ShowContext(word, occurrence);
   }
 };
 
@@ -266,6 +266,52 @@ TEST_P(ContextLineTest, EachLineStaysInItsRowOfTheBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ContextLineTest, testing::ValuesIn(kLineCases), CaseName<LineCase>);
+
+struct PartCase {
+  const char* name;
+  std::string word;
+  std::string own;    // line 2, where the word occurs
+  std::string shown;  // row 2 of the box
+};
+
+const std::string kDots100(100, '.');
+const std::string kDashes100(100, '-');
+
+const PartCase kPartCases[] = {
+    {"a word far into a long line stands in the middle", "teh", kDots100 + " Teh " + kDashes100,
+     "..." + std::string(28, '.') + " Teh " + std::string(29, '-') + "..."},
+    {"a word near the end shows the end", "teh", kDots100 + " teh",
+     "..." + std::string(61, '.') + " teh"},
+    {"a word within the first 65 bytes", "teh", "teh " + kDashes100,
+     "teh " + std::string(61, '-') + "..."},
+    {"a word that would be cut by the dots", "teh",
+     std::string(63, '.') + "teh" + std::string(10, '-'),
+     "..." + std::string(52, '.') + "teh" + std::string(10, '-')},
+    {"leading blanks go first", "teh", "   " + kDots100 + " teh",
+     "..." + std::string(61, '.') + " teh"},
+    {"the first occurrence in the line", "teh", kDots100 + " teh " + kDashes100 + " teh",
+     "..." + std::string(28, '.') + " teh " + std::string(29, '-') + "..."},
+    {"a word longer than the row shows its first letters", std::string(255, 'a'),
+     std::string(80, '.') + std::string(300, 'a') + ".", "..." + std::string(62, 'a') + "..."},
+    {"a line that fits is shown whole", "teh", std::string(64, '.') + "teh.",
+     std::string(64, '.') + "teh."},
+    {"a word not in its line: the start", "teh", kDots100 + " the", std::string(65, '.') + "..."},
+    {"a lone CR shows as its glyph", "teh", "ab\rteh\r", "ab\rteh\r"},
+};
+
+class ContextPartTest : public ContextTest, public testing::WithParamInterface<PartCase> {};
+
+TEST_P(ContextPartTest, TheOccurrencesLineShowsThePartThatHoldsTheWord) {
+  const PartCase& c = GetParam();
+  Open("before " + kDashes100 + " teh\r\n" + c.own + "\r\nafter\r\rteh\r\n");
+  Show(c.word, NewWord(c.word, {2})->lines);
+  EXPECT_EQ(BoxRow(1), std::string(65, '-').replace(0, 7, "before ") + "...");
+  EXPECT_EQ(BoxRow(2), c.shown);
+  EXPECT_EQ(BoxRow(3), "after\r\rteh");
+  EXPECT_EQ(NumberColumn(), "    1|    2|    3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ContextPartTest, testing::ValuesIn(kPartCases), CaseName<PartCase>);
 
 TEST_F(ContextTest, SteppingForwardReadsTheDocumentOnce) {
   const std::string document = NumberedLines(40000);

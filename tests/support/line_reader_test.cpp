@@ -39,24 +39,24 @@ class LineReaderTest : public ::testing::Test {
     SetTextBuf(InFile, buffer_.data(), static_cast<uint16_t>(buffer_size));
   }
 
-  // Every line an Eof-guarded loop reads, each followed by "\n", or by "\\\n"
-  // when it was cut with the rest of the same line still to come.
+  // Every line an Eof-guarded loop reads, each followed by a mark of what
+  // ended it: "\n" its LF, "^\n" a 26, "$\n" the end of the data.
   std::string ReadAll() {
     std::string got;
-    ShortStr line;
+    std::string line;
     while (!Eof(InFile)) {
-      bool cut = GetLine(InFile, line);
-      got.append(line.View());
-      got += cut ? "\\\n" : "\n";
+      const LineEnd end = GetLine(InFile, line);
+      got.append(line);
+      got += end == LineEnd::kCtrlZ ? "^\n" : end == LineEnd::kEndOfData ? "$\n" : "\n";
     }
     return got;
   }
 
   // The same loop through the reader that hands out lines where they lie;
-  // it keeps no mark of a cut line.
+  // it does not say what ended a line.
   std::string ReadAllViews() {
     std::string got;
-    ShortStr spare;
+    std::string spare;
     while (!Eof(InFile)) got.append(GetLineView(InFile, spare)) += "\n";
     return got;
   }
@@ -69,9 +69,10 @@ std::string As(size_t n) {
   return std::string(n, 'a');
 }
 
-// Lines as ReadAllViews gives them: a cut line is not marked.
+// Lines as ReadAllViews gives them: without the marks of their ends.
 std::string Unmarked(std::string lines) {
-  for (size_t at; (at = lines.find("\\\n")) != std::string::npos;) lines.erase(at, 1);
+  for (const char* mark : {"^\n", "$\n"})
+    for (size_t at; (at = lines.find(mark)) != std::string::npos;) lines.erase(at, 1);
   return lines;
 }
 
@@ -83,11 +84,12 @@ TEST_F(LineReaderTest, SplitsBytesIntoLines) {
   };
   const Case cases[] = {
       {"CR LF ends a line", "abc\r\ndef\r\n", "abc\ndef\n"},
-      {"last line without a line end", "abc\ndef", "abc\ndef\n"},
-      {"bare CR is dropped", "a\rb\n", "ab\n"},
-      {"CRs anywhere are dropped", "\r\ra\r\r\n", "a\n"},
-      // Eof sees a byte, but the call finds no content before the data ends.
-      {"CR after the last line end", "a\n\r", "a\n\x1a\n"},
+      {"last line without a line end", "abc\ndef", "abc\ndef$\n"},
+      {"lone CR between words", "a\rb\n", "a\rb\n"},
+      {"lone CR at a line's end", "a\r\r\nb\r", "a\r\nb\r$\n"},
+      {"CRs first", "\r\ra\r\n", "\r\ra\n"},
+      {"CR-only file", "one\rtwo\rthree\r", "one\rtwo\rthree\r$\n"},
+      {"CR after the last line end", "a\n\r", "a\n\r$\n"},
       {"empty lines", "\n\r\n\n", "\n\n\n"},
       {"empty file", "", ""},
       {"26 first",
@@ -98,20 +100,20 @@ TEST_F(LineReaderTest, SplitsBytesIntoLines) {
       {"26 inside a line ends it",
        "ab\x1a"
        "cd\r\n",
-       "ab\ncd\n"},
+       "ab^\ncd\n"},
+      {"26 after a lone CR", "ab\r\x1a", "ab\r^\n"},
       {"26 right after a line end", "ab\n\x1a", "ab\n"},
       {"control bytes are content", "\t\f\x01\x7f\x80\xff\n", "\t\f\x01\x7f\x80\xff\n"},
-      {"255 bytes whole", As(255) + "\n", As(255) + "\n"},
-      {"255 bytes at the end of the data", As(255), As(255) + "\n"},
-      {"256 bytes", As(256) + "\r\n", As(255) + "\\\na\n"},
-      {"300 bytes", As(300) + "\r\nx\n", As(255) + "\\\n" + As(45) + "\nx\n"},
-      {"510 bytes", As(510) + "\n", As(255) + "\\\n" + As(255) + "\n"},
-      {"CR after 255 bytes", As(255) + "\r\n", As(255) + "\n"},
-      {"CR between 255 bytes and more", As(255) + "\rbc\n", As(255) + "\\\nbc\n"},
+      {"255 bytes", As(255) + "\n", As(255) + "\n"},
+      {"256 bytes", As(256) + "\r\n", As(256) + "\n"},
+      {"300 bytes", As(300) + "\r\nx\n", As(300) + "\nx\n"},
+      {"511 bytes at the end of the data", As(511), As(511) + "$\n"},
+      {"100 KB", As(100000) + "\r\nb\r\n", As(100000) + "\nb\n"},
+      {"CR between 255 bytes and more", As(255) + "\rbc\n", As(255) + "\rbc\n"},
       {"26 after 255 bytes",
        As(255) + "\x1a"
                  "b\n",
-       As(255) + "\nb\n"},
+       As(255) + "^\nb\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,7 +126,7 @@ TEST_F(LineReaderTest, SplitsBytesIntoLines) {
 }
 
 TEST_F(LineReaderTest, EveryBufferSizeGivesTheSameLines) {
-  const std::string bytes = "first\r\nsplit\rat CR\n" + As(300) +
+  const std::string bytes = "first\r\nlone\rCR\n" + As(300) +
                             "\r\n\x0c\tab\x1a"
                             "cd\n" +
                             As(254) + "\r\r\r\nend\r\n" + As(255) +
@@ -133,8 +135,8 @@ TEST_F(LineReaderTest, EveryBufferSizeGivesTheSameLines) {
                             As(256) +
                             "\x1a\r\n\x1a"
                             "after";
-  const std::string lines = "first\nsplitat CR\n" + As(255) + "\\\n" + As(45) + "\n\x0c\tab\ncd\n" +
-                            As(254) + "\nend\n" + As(255) + "\nz\n\n" + As(255) + "\\\na\n\n";
+  const std::string lines = "first\nlone\rCR\n" + As(300) + "\n\x0c\tab^\ncd\n" + As(254) +
+                            "\r\r\nend\n" + As(255) + "^\nz\n\n" + As(256) + "^\n\n";
   Open(bytes);
   ASSERT_EQ(ReadAll(), lines);
   Close(InFile);
@@ -152,37 +154,65 @@ TEST_F(LineReaderTest, WorksWithEofOnTheSameFile) {
   Open(
       "ab\n\x1a"
       "cd");
-  ShortStr line;
+  std::string line;
   GetLine(InFile, line);
-  EXPECT_EQ(line.View(), "ab");
+  EXPECT_EQ(line, "ab");
   EXPECT_TRUE(Eof(InFile));
   // A caller that goes on without the test consumes the 26 and reads on.
-  GetLine(InFile, line);
-  EXPECT_EQ(line.View(), "\x1a");
+  EXPECT_EQ(GetLine(InFile, line), LineEnd::kCtrlZ);
+  EXPECT_EQ(line, "\x1a");
   EXPECT_FALSE(Eof(InFile));
   GetLine(InFile, line);
-  EXPECT_EQ(line.View(), "cd");
+  EXPECT_EQ(line, "cd");
   EXPECT_TRUE(Eof(InFile));
 }
 
 TEST_F(LineReaderTest, PastTheEndEveryCallGivesTheEndMark) {
   Open("x");
-  ShortStr line;
-  EXPECT_FALSE(GetLine(InFile, line));
-  EXPECT_EQ(line.View(), "x");
+  std::string line;
+  EXPECT_EQ(GetLine(InFile, line), LineEnd::kEndOfData);
+  EXPECT_EQ(line, "x");
   for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(GetLine(InFile, line));
-    EXPECT_EQ(line.View(), "\x1a");
+    EXPECT_EQ(GetLine(InFile, line), LineEnd::kEndOfData);
+    EXPECT_EQ(line, "\x1a");
   }
 }
 
-TEST_F(LineReaderTest, SmallerSizeLimitsTheLine) {
-  Open("abcdef\n");
-  ShortStr line;
-  EXPECT_TRUE(GetLine(InFile, line, 4));
-  EXPECT_EQ(line.View(), "abc");
-  EXPECT_FALSE(GetLine(InFile, line, 4));
-  EXPECT_EQ(line.View(), "def");
+TEST_F(LineReaderTest, TheRestAfterTheDataIsCopiedUnchanged) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string rest;
+  };
+  const Case cases[] = {
+      {"nothing after the last line", "ab\r\n", ""},
+      {"a 26 at a line start and what follows",
+       "ab\r\n\x1a"
+       "cd\r\x1a\n" +
+           As(300),
+       "\x1a"
+       "cd\r\x1a\n" +
+           As(300)},
+      {"two 26s after a line a 26 ended",
+       "ab\x1a\x1a"
+       "cd",
+       "\x1a"
+       "cd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t size : {1, 3, 128}) {
+      Open(c.bytes, size);
+      ReadAll();
+      Assign(OutFile, dir_ + "/rest.txt");
+      TryErase(OutFile.name);
+      CreateNew(OutFile, {0644, 0, 0});
+      CopyRest(InFile, OutFile);
+      Close(OutFile);
+      EXPECT_EQ(ReadFile(OutFile.name), c.rest) << size;
+      Close(InFile);
+    }
+  }
 }
 
 TEST_F(LineReaderTest, RefillsWithOneReadOfTheWholeBuffer) {
@@ -203,7 +233,7 @@ TEST_F(LineReaderTest, FailedRefillEndsTheRun) {
     errno = EIO;
     return -1;
   };
-  ShortStr line;
+  std::string line;
   int code = 0;
   StdoutOf([&] { code = ExitCodeOf([&] { GetLine(InFile, line); }); });
   EXPECT_EQ(code, kErrDiskRead);

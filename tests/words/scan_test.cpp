@@ -65,6 +65,12 @@ class ScanTest : public ::testing::Test {
   std::string dir_;
 };
 
+std::string Repeat(std::string_view s, int n) {
+  std::string r;
+  for (int i = 0; i < n; i++) r += s;
+  return r;
+}
+
 // The words of SortedWords, blank-separated, without the root word.
 std::string SortedWordsText() {
   std::string text;
@@ -107,8 +113,6 @@ TEST_F(ScanTest, TakesOutWordsByTheWordRule) {
       {"one-letter words dropped", "a b c I x\n", 1, 0, 0, ""},
       {"words never span lines", "ca\r\nt ab\n", 2, 2, 2, "ab ca"},
       {"root in the document", "the root\n\nroot\n", 3, 3, 1, "root the"},
-      {"word at the end of a 255-byte piece", std::string(250, ' ') + "hello" + "world\n", 2, 2, 2,
-       "hello world"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,6 +125,72 @@ TEST_F(ScanTest, TakesOutWordsByTheWordRule) {
     EXPECT_EQ(shown.words, c.words);
     EXPECT_EQ(shown.unique, c.unique);
     EXPECT_EQ(LineNo, c.lines);
+  }
+}
+
+// Each word of the index with its lines: "word@1,3 other@2".
+std::string IndexText() {
+  std::string text;
+  for (WordLink* link = SortedWords; link; link = link->next) {
+    if (!link->word->lines) continue;
+    if (!text.empty()) text += ' ';
+    text += std::string(WordText(link->word)) + "@";
+    for (const LineRef* ref = link->word->lines; ref; ref = ref->next)
+      text += std::to_string(ref->line) + (ref->next ? "," : "");
+  }
+  return text;
+}
+
+TEST_F(ScanTest, LinesAreTheFilesLinesWhateverTheirLength) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int lines;
+    int words;
+    std::string index;
+  };
+  const std::string a255(255, 'a');
+  const Case cases[] = {
+      {"a word of 300 letters", std::string(300, 'a') + " ab\n", 1, 2, a255 + "@1 ab@1"},
+      // A word is recorded by its first 255 letters.
+      {"300-letter words alike in their first 255", a255 + "bc " + a255 + "cd\n", 1, 2,
+       a255 + "@1"},
+      {"a 100 KB line", Repeat("word ", 20000) + "\nlast\n", 2, 20001, "last@2 word@1"},
+      {"line numbers after long lines",
+       std::string(1000, '.') + "\n" + std::string(600, '-') + "\r\nteh\n", 3, 1, "teh@3"},
+      {"lone CR between words", "line\rsecond\n", 1, 2, "line@1 second@1"},
+      {"lone CR at a line's end", "one\r\r\ntwo\n", 2, 2, "one@1 two@2"},
+      {"CR-only file", "one\rtwo\rthree\r", 1, 3, "one@1 three@1 two@1"},
+      {"26 inside a line, text after it",
+       "ab\x1a"
+       "cd ef\r\n",
+       2, 3, "ab@1 cd@2 ef@2"},
+      {"26 at a line's start, text after it",
+       "ab\r\n\x1a"
+       "cd\r\n",
+       1, 1, "ab@1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetHeap();
+    ResetWordTree();
+    Scan(c.bytes);
+    EXPECT_EQ(IndexText(), c.index);
+    Counts shown = CountsOn(kCountsRow);
+    EXPECT_EQ(shown.lines, c.lines);
+    EXPECT_EQ(shown.words, c.words);
+    EXPECT_EQ(LineNo, c.lines);
+  }
+}
+
+TEST_F(ScanTest, AWordAcrossAnyByteOfALongLineIsOneWord) {
+  // The word starts anywhere from byte 240 to byte 520: across 255, 256 and 511.
+  for (size_t start = 240; start <= 520; ++start) {
+    SCOPED_TRACE(start);
+    ResetHeap();
+    ResetWordTree();
+    Scan(std::string(start, '.') + "thoughtfulness.\nsecond\n");
+    ASSERT_EQ(IndexText(), "second@2 thoughtfulness@1");
   }
 }
 
@@ -137,6 +207,32 @@ TEST_F(ScanTest, WordLengthAt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(WordLengthAt(c.line, c.start), c.length);
+  }
+}
+
+TEST_F(ScanTest, FindWordFindsTheFirstWholeWordInAnyCase) {
+  struct Case {
+    std::string line;
+    std::string word;
+    size_t start;
+    size_t length;
+  };
+  const size_t npos = std::string_view::npos;
+  const std::string long_word = std::string(255, 'a') + "bc";
+  const Case cases[] = {
+      {"tehx xteh Teh teh", "teh", 10, 3},
+      {"teh's teh' teh", "teh", 6, 3},
+      {"teh's", "teh", npos, 0},
+      {"no such word", "teh", npos, 0},
+      {"1" + long_word + "d", std::string(255, 'a'), 1, 258},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    size_t length = 0;
+    EXPECT_EQ(FindWord(c.line, c.word, length), c.start);
+    if (c.start != npos) {
+      EXPECT_EQ(length, c.length);
+    }
   }
 }
 
