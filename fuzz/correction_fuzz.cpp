@@ -1,7 +1,10 @@
 // The correction on arbitrary documents and change lists: the backup keeps
-// the document byte for byte, and the rewritten document, line ends ignored,
-// is the document as the line reader delivers it with each changed word put
-// back as its replacement (an initial capital carried over).
+// the document byte for byte, and the rewritten document is, byte for byte,
+// the document's lines as the line reader delivers them, each changed word put
+// back as its replacement (an initial capital carried over, a mark made of the
+// whole word), each line ended by CR LF or by the 26 that ended it, and then
+// the bytes after the data's end unchanged. Letters may be stretched into long
+// runs, so that long words and long lines come often.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <map>
@@ -21,7 +24,12 @@
 
 namespace {
 
-using Changes = std::map<std::string, std::string, std::less<>>;
+// A changed word's replacement, or its mark: the whole word bracketed.
+struct Change {
+  std::string replacement;
+  bool mark;
+};
+using Changes = std::map<std::string, Change, std::less<>>;
 
 // The word that starts at line[pos]: letters and apostrophes, less one
 // trailing apostrophe.
@@ -38,6 +46,16 @@ std::string Replaced(std::string_view as_written, const std::string& replacement
   return result;
 }
 
+// A word is recorded, and so looked up, by its first 255 letters.
+std::string CorrectedWord(std::string_view word, const Changes& changes) {
+  std::string lower;
+  for (char c : word) lower.push_back(static_cast<char>(LowerChar(c)));
+  auto change = word.size() > 1 ? changes.find(lower.substr(0, 255)) : changes.end();
+  if (change == changes.end()) return std::string(word);
+  if (change->second.mark) return "[" + lower + "]";
+  return Replaced(word, change->second.replacement);
+}
+
 std::string CorrectedLine(std::string_view line, const Changes& changes) {
   std::string out;
   for (size_t pos = 0; pos < line.size();) {
@@ -46,12 +64,24 @@ std::string CorrectedLine(std::string_view line, const Changes& changes) {
       continue;
     }
     std::string_view word = WordAt(line, pos);
-    std::string lower;
-    for (char c : word) lower.push_back(static_cast<char>(LowerChar(c)));
-    auto change = word.size() > 1 ? changes.find(lower) : changes.end();
-    out += change == changes.end() ? std::string(word) : Replaced(word, change->second);
+    out += CorrectedWord(word, changes);
     pos += word.size();
   }
+  return out;
+}
+
+std::string Rewritten(const std::string& text, const Changes& changes) {
+  const ReferenceText reference = ReferenceLines(text);
+  std::string expected;
+  for (const ReferenceLine& line : reference.lines)
+    expected += CorrectedLine(line.text, changes) + (line.end == LineEnd::kCtrlZ ? "\x1a" : "\r\n");
+  return expected + reference.rest;
+}
+
+// Each letter written stretch times over.
+std::string Stretched(const std::string& text, size_t stretch) {
+  std::string out;
+  for (char c : text) out.append(IsLetter(c) ? stretch : 1, c);
   return out;
 }
 
@@ -69,18 +99,20 @@ std::string ReplacementFrom(FuzzedDataProvider& in) {
   return text.empty() ? "x" : text;
 }
 
-// Gives some words of the index an entry in ChangeList.
+// Gives some words of the index an entry in ChangeList: a replacement, or
+// the mark the review makes.
 Changes ChooseChanges(FuzzedDataProvider& in) {
   Changes changes;
   for (WordLink* link = SortedWords; link && in.remaining_bytes() > 0; link = link->next) {
     if (!in.ConsumeBool()) continue;
     auto* change = NewRecord<ReviewEntry>(kReviewEntryBytes);
     change->word = link->word;
-    const std::string replacement = ReplacementFrom(in);
+    const bool mark = in.ConsumeBool();
+    const std::string replacement = mark ? MarkText(WordText(link->word)) : ReplacementFrom(in);
     savestr(change->replacement, replacement);
     change->next = ChangeList;
     ChangeList = change;
-    changes.emplace(WordText(link->word), replacement);
+    changes.emplace(WordText(link->word), Change{replacement, mark});
   }
   return changes;
 }
@@ -89,7 +121,10 @@ Changes ChooseChanges(FuzzedDataProvider& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
-  const std::string text = in.ConsumeRandomLengthString(8000);
+  // Stretched words take more of the heap: fewer of them keep it from filling.
+  const size_t stretch = in.ConsumeIntegralInRange<size_t>(1, 64);
+  const std::string text =
+      Stretched(in.ConsumeRandomLengthString(stretch == 1 ? 8000 : 2000), stretch);
   const std::string document = ScratchDir() + "/DOC.TXT";
   const std::string backup = ScratchDir() + "/DOC.TX$";
   TryErase(backup);
@@ -102,10 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CorrectDocument();
 
   Expect(ReadFile(backup) == text, "the backup keeps the document byte for byte");
-  std::string expected;
-  for (const ReferenceLine& line : ReferenceLines(text))
-    expected += CorrectedLine(line.text, changes);
-  Expect(WithoutLineEnds(ReadFile(document)) == expected,
+  Expect(ReadFile(document) == Rewritten(text, changes),
          "the rewritten document is the document with the replacements");
   return 0;
 }

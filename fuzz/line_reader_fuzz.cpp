@@ -1,8 +1,9 @@
-// The line reader on arbitrary bytes, buffer sizes, line sizes and short
-// reads: every line and every end-of-data test agree with the rules taken one
-// byte at a time (also when lines are handed out where they lie in the
-// buffer), no line is longer than the line size allows, and no byte outside
-// the buffer is touched (the buffer is exactly as large as it says).
+// The line reader on arbitrary bytes, buffer sizes and short reads: every line,
+// what ended it, and every end-of-data test agree with the rules taken one byte
+// at a time (also when lines are handed out where they lie in the buffer),
+// lines of any length come whole, the bytes after the data's end are copied
+// out unchanged, and no byte outside the buffer is touched (the buffer is
+// exactly as large as it says).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -18,6 +19,7 @@ namespace {
 std::string Bytes;
 size_t ReadPos = 0;
 size_t MostPerRead = 1;
+std::string Written;
 
 ssize_t ReadFromBytes(int, void* buf, size_t count) {
   size_t n = std::min({count, MostPerRead, Bytes.size() - ReadPos});
@@ -26,18 +28,32 @@ ssize_t ReadFromBytes(int, void* buf, size_t count) {
   return static_cast<ssize_t>(n);
 }
 
-void ExpectLine(TextFile& f, int size, const ReferenceLine& expected) {
-  ShortStr line;
-  const bool cut = GetLine(f, line, size);
-  Expect(line.len <= 255 && line.len < size, "a line holds at most size - 1 bytes");
-  Expect(line.View() == expected.text, "the line is the one the rules give");
-  Expect(cut == expected.cut, "a cut line says so");
+ssize_t WriteToString(int, const void* buf, size_t count) {
+  Written.append(static_cast<const char*>(buf), count);
+  return static_cast<ssize_t>(count);
+}
+
+void ExpectLine(TextFile& f, const ReferenceLine& expected) {
+  std::string line;
+  const LineEnd end = GetLine(f, line);
+  Expect(line == expected.text, "the line is the one the rules give");
+  Expect(end == expected.end, "the line says what ended it");
 }
 
 // The reader that hands out lines where they lie gives the same texts.
 void ExpectLineView(TextFile& f, const ReferenceLine& expected) {
-  ShortStr spare;
+  std::string spare;
   Expect(GetLineView(f, spare) == expected.text, "a line seen in place is the one the rules give");
+}
+
+// What CopyRest writes of the rest of f.
+std::string RestCopied(TextFile& f) {
+  Written.clear();
+  TextFile out;
+  out.mode = FileMode::kOutput;
+  CopyRest(f, out);
+  Close(out);
+  return Written;
 }
 
 }  // namespace
@@ -45,28 +61,35 @@ void ExpectLineView(TextFile& f, const ReferenceLine& expected) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   const auto buffer_size = in.ConsumeIntegralInRange<uint16_t>(1, 600);
-  const int line_size = in.ConsumeIntegralInRange<int>(2, 256);
-  const bool views = line_size == 256 && in.ConsumeBool();
+  const bool views = in.ConsumeBool();
+  const bool copy_rest = in.ConsumeBool();
   MostPerRead = in.ConsumeIntegralInRange<size_t>(1, 700);
   Bytes = in.ConsumeRemainingBytesAsString();
   ReadPos = 0;
   Sys = RealSyscalls;
   Sys.read = ReadFromBytes;
+  Sys.write = WriteToString;
+  Sys.close = [](int) { return 0; };
 
   TextFile f;
   f.mode = FileMode::kInput;
   std::vector<uint8_t> buffer(buffer_size);
   SetTextBuf(f, buffer.data(), buffer_size);
-  for (const ReferenceLine& expected : ReferenceLines(Bytes, line_size - 1)) {
+  const ReferenceText expected = ReferenceLines(Bytes);
+  for (const ReferenceLine& line : expected.lines) {
     Expect(!Eof(f), "the data goes on while the rules give lines");
     if (views)
-      ExpectLineView(f, expected);
+      ExpectLineView(f, line);
     else
-      ExpectLine(f, line_size, expected);
+      ExpectLine(f, line);
   }
   Expect(Eof(f), "the data ends where the rules end it");
+  if (copy_rest) {
+    Expect(RestCopied(f) == expected.rest, "the bytes after the data are copied unchanged");
+    Expect(Eof(f) && ReadPos == Bytes.size(), "nothing is left after the copy");
+  }
   if (ReadPos == Bytes.size() && f.buf_pos == f.buf_end) {
-    for (int i = 0; i < 2; ++i) ExpectLine(f, line_size, {"\x1a", false});
+    for (int i = 0; i < 2; ++i) ExpectLine(f, {"\x1a", LineEnd::kEndOfData});
   }
   f.mode = FileMode::kClosed;
   return 0;

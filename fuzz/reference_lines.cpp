@@ -9,18 +9,15 @@
 namespace {
 
 // Reads one line from bytes at pos, as the line reader's rules say.
-ReferenceLine NextLine(std::string_view bytes, size_t& pos, size_t limit) {
-  ReferenceLine line{"", false};
-  for (;;) {
-    if (pos == bytes.size()) break;
+ReferenceLine NextLine(std::string_view bytes, size_t& pos) {
+  ReferenceLine line{"", LineEnd::kEndOfData};
+  while (pos < bytes.size()) {
     const char c = bytes[pos++];
-    if (c == '\n') return line;
-    if (c == '\r') continue;
-    if (c == 26) break;
-    if (line.text.size() == limit) {
-      --pos;
-      line.cut = true;
-      return line;
+    if (c == '\r' && pos < bytes.size() && bytes[pos] == '\n') continue;
+    if (c == '\n') return {line.text, LineEnd::kLineFeed};
+    if (c == 26) {
+      line.end = LineEnd::kCtrlZ;
+      break;
     }
     line.text.push_back(c);
   }
@@ -37,11 +34,12 @@ void RemoveScratchDir() {
 
 }  // namespace
 
-std::vector<ReferenceLine> ReferenceLines(std::string_view bytes, size_t limit) {
-  std::vector<ReferenceLine> lines;
+ReferenceText ReferenceLines(std::string_view bytes) {
+  ReferenceText text;
   size_t pos = 0;
-  while (pos < bytes.size() && bytes[pos] != 26) lines.push_back(NextLine(bytes, pos, limit));
-  return lines;
+  while (pos < bytes.size() && bytes[pos] != 26) text.lines.push_back(NextLine(bytes, pos));
+  text.rest = bytes.substr(pos);
+  return text;
 }
 
 void Expect(bool holds, const char* property) {

@@ -5,16 +5,25 @@
 #include <string_view>
 #include <vector>
 
+#include "support/line_reader.h"
+
 struct ReferenceLine {
   std::string text;
-  bool cut;  // cut at the line size; the same line goes on in the next
+  LineEnd end;
 };
 
 // The lines a reading loop that tests the end of the data before each line
-// gets from bytes, by the line reader's rules taken one byte at a time: LF
-// ends a line, CR is dropped, 26 ends a line (and, where a line would begin,
-// the data), a line holds at most limit bytes.
-std::vector<ReferenceLine> ReferenceLines(std::string_view bytes, size_t limit = 255);
+// gets from bytes, by the line reader's rules taken one byte at a time, and
+// what follows the data.
+struct ReferenceText {
+  std::vector<ReferenceLine> lines;
+  std::string rest;  // from the 26 that ends the data to the end, or empty
+};
+
+// The rules: an LF ends a line, and a CR followed by an LF is part of that
+// line end; every other byte but 26 is content, whatever the line's length; a
+// 26 ends a line and, where a line would begin, the data.
+ReferenceText ReferenceLines(std::string_view bytes);
 
 // Ends the fuzz run with a message when a property does not hold.
 void Expect(bool holds, const char* property);

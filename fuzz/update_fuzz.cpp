@@ -1,8 +1,10 @@
 // The update on arbitrary dictionaries, sorted or not, and arbitrary choices
 // in the review: after the scan and the check of a document, the backup keeps
 // the dictionary byte for byte, and the new dictionary holds every old line
-// that the line reader delivers (trailing blanks removed) once, in its order,
-// and every word chosen for adding once, in ascending order, and nothing else.
+// that the line reader delivers (trailing blanks removed, whatever its length)
+// once, in its order, ended by CR LF or by the 26 that ended it, and every word
+// chosen for adding once, in ascending order, and nothing else but, at its
+// end, the bytes after the old dictionary's data unchanged.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -33,41 +35,49 @@ std::string SortedLines(const std::string& text) {
   return sorted;
 }
 
-std::vector<std::string> OldLines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (ReferenceLine& line : ReferenceLines(text)) {
-    std::string& t = line.text;
+// A line as the new dictionary holds it: its text and its end.
+using Written = std::pair<std::string, std::string>;
+
+std::vector<Written> OldLines(const ReferenceText& text) {
+  std::vector<Written> lines;
+  for (const ReferenceLine& line : text.lines) {
+    std::string t = line.text;
     t.erase(t.find_last_not_of(' ') + 1);
-    lines.push_back(t);
+    lines.emplace_back(t, line.end == LineEnd::kCtrlZ ? "\x1a" : "\r\n");
   }
   return lines;
 }
 
 // The replacement of each unknown word as the review could leave it; returns
 // the words to be added.
-std::vector<std::string> ChooseReplacements(FuzzedDataProvider& in) {
-  std::vector<std::string> added;
+std::vector<Written> ChooseReplacements(FuzzedDataProvider& in) {
+  std::vector<Written> added;
   for (ReviewEntry* e = UnknownList; e; e = e->next) {
     const std::string word(WordText(e->word));
     const std::string choices[] = {std::string(kAddMarker), "", MarkText(word), "xyz"};
     const std::string& replacement = choices[in.ConsumeIntegralInRange(0, 3)];
     savestr(e->replacement, replacement);
-    if (replacement == kAddMarker) added.push_back(word);
+    if (replacement == kAddMarker) added.emplace_back(word, "\r\n");
   }
   return added;
 }
 
-// The lines of a file written with CR LF line ends; false when one is not.
-bool SplitLines(const std::string& text, std::vector<std::string>& lines) {
-  size_t start = 0;
-  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  return start == text.size();
+// The lines of a file's text, each ended by CR LF or a 26; false when the
+// text does not end with a line end.
+bool SplitLines(std::string_view text, std::vector<Written>& lines) {
+  while (!text.empty()) {
+    const size_t end = std::min(text.find("\r\n"), text.find('\x1a'));
+    if (end == std::string_view::npos) return false;
+    const size_t length = text[end] == '\x1a' ? 1 : 2;
+    lines.emplace_back(text.substr(0, end), text.substr(end, length));
+    text.remove_prefix(end + length);
+  }
+  return true;
 }
 
 // Whether written is old and added merged, each in its own order.
-bool IsMerge(const std::vector<std::string>& written, const std::vector<std::string>& old,
-             const std::vector<std::string>& added) {
+bool IsMerge(const std::vector<Written>& written, const std::vector<Written>& old,
+             const std::vector<Written>& added) {
   if (written.size() != old.size() + added.size()) return false;
   // reachable[j]: the lines so far can be i old lines and j added words.
   std::vector<bool> reachable(added.size() + 1, false);
@@ -103,14 +113,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartQuietRun(document, dictionary);
   ScanDocument();
   CheckDictionary();
-  const std::vector<std::string> added = ChooseReplacements(in);
+  const std::vector<Written> added = ChooseReplacements(in);
   AddCount = 1;
   UpdateDictionary();
 
   Expect(ReadFile(backup) == words, "the backup keeps the dictionary byte for byte");
-  std::vector<std::string> written;
-  Expect(SplitLines(ReadFile(dictionary), written), "every line ends with CR LF");
-  Expect(IsMerge(written, OldLines(words), added),
+  const ReferenceText old = ReferenceLines(words);
+  const std::string made = ReadFile(dictionary);
+  Expect(made.ends_with(old.rest), "the bytes after the old data follow unchanged");
+  std::vector<Written> written;
+  Expect(SplitLines(std::string_view(made).substr(0, made.size() - old.rest.size()), written),
+         "every line ends with CR LF or a 26");
+  Expect(IsMerge(written, OldLines(old), added),
          "the new dictionary is the old lines and the added words merged");
   return 0;
 }
