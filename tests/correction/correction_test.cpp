@@ -200,6 +200,16 @@ TEST_F(CorrectionTest, ReplacesTheWordsOfTheChangeList) {
   }
 }
 
+TEST_F(CorrectionTest, AWordAcrossAnyByteOfALongLineIsReplacedWhole) {
+  // The word starts anywhere from byte 240 to byte 520: across 255, 256 and 511.
+  for (size_t start = 240; start <= 520; ++start) {
+    SCOPED_TRACE(start);
+    const std::string dots(start, '.');
+    ASSERT_EQ(Correct(dots + "Wonderfull wonderfully\n", {{"wonderfull", "wonderful"}}),
+              dots + "Wonderful wonderfully\r\n");
+  }
+}
+
 TEST_F(CorrectionTest, NothingToChangeTouchesNothing) {
   ChangeCount = 0;
   WriteFile(DocFile, "teh\n");
@@ -222,6 +232,12 @@ TEST_F(CorrectionTest, ReportsEachChangeInPlace) {
   EXPECT_EQ(WhereY(), 10);
   EXPECT_EQ(ForegroundRow(4).substr(2, 20), std::string(20, 'f'));
   EXPECT_EQ(ForegroundRow(6).substr(2, 20), std::string(20, '7'));
+}
+
+TEST_F(CorrectionTest, ReportShowsALoneCrAsItsGlyph) {
+  Correct("one\rteh\n", {{"teh", "the"}});
+  EXPECT_EQ(Row(7), "   Before: one\rteh");
+  EXPECT_EQ(Row(8), "   After:  one\rthe");
 }
 
 TEST_F(CorrectionTest, ReportShowsTheStartOfLongLines) {

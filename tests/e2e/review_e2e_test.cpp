@@ -121,4 +121,57 @@ TEST(ReviewEndToEnd, AWholeReviewTypedAtTheKeyboard) {
   std::filesystem::remove_all(options.dir);
 }
 
+std::string Repeat(std::string_view s, int n) {
+  std::string r;
+  for (int i = 0; i < n; i++) r += s;
+  return r;
+}
+
+// A document as editors that wrap lines on the screen store it: one line a
+// paragraph, hundreds of bytes long, blank lines between.
+TEST(ReviewEndToEnd, ASoftWrappedDocumentIsReviewedAndCorrectedLineByLine) {
+  const std::string p1 = Repeat("the quick brown fox jumps over the lazy dog ", 7) +
+                         "and we recieve it " + Repeat("the lazy dog ", 10) + "end.";
+  const std::string p2 = Repeat("over the lazy dog ", 12) + "Thier fox.";
+  const std::string p3 = "We recieve " + Repeat("the fox ", 40);
+  OrxOptions options;
+  options.args = {"LETTER.TXT"};
+  options.dir = MakeTempDir();
+  WriteFile(options.dir + "/LETTER.TXT", p1 + "\n\n" + p2 + "\n\n" + p3 + "\n");
+  WriteFile(options.dir + "/ORTHEX.DCT",
+            "and\nbrown\ndog\nend\nfox\nit\njumps\nlazy\nover\nquick\nroot\nthe\nwe\n");
+  OrxRun run(options);
+
+  // The word stands in the middle of the part of its line that the box shows.
+  ExpectRow(run, 3, Counter("Word 1 of 2"));
+  ExpectRow(run, 6, " Word: recieve  (line 1, 5)");
+  ExpectContext(run, "", "..." + p1.substr(p1.find("recieve") - 27, 62) + "...", "");
+  ExpectRow(run, 10, "    1", 3, 7);
+  run.Type("n");
+  ExpectRow(run, 6, " Word: recieve  (line 5)");
+  ExpectContext(run, "", p3.substr(0, 65) + "...", "");
+  ExpectRow(run, 10, "    5", 3, 7);
+  run.Type("c");
+  ExpectRow(run, 14, "   Action? Correct.  New spelling:");
+  run.Type("receive\r");
+  ExpectRow(run, 3, Counter("Word 2 of 2"));
+  ExpectRow(run, 6, " Word: thier  (line 3)");
+  ExpectContext(run, "", "..." + p2.substr(p2.size() - 65), "");
+  ExpectRow(run, 10, "    3", 3, 7);
+  run.Type("c");
+  ExpectRow(run, 14, "   Action? Correct.  New spelling:");
+  run.Type("their\r");
+  ExpectRow(run, 16, " Do you want to go through the words again?");
+  run.Type("n");
+  EXPECT_EQ(run.WaitForExit(), 0);
+
+  auto corrected = [](std::string p, const std::string& from, const std::string& to) {
+    return p.replace(p.find(from), from.size(), to);
+  };
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"),
+            corrected(p1, "recieve", "receive") + "\r\n\r\n" + corrected(p2, "Thier", "Their") +
+                "\r\n\r\n" + corrected(p3, "recieve", "receive") + "\r\n");
+  std::filesystem::remove_all(options.dir);
+}
+
 }  // namespace
