@@ -10,8 +10,8 @@ constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kEndOfData = 26;
 
-// The two bytes that end a line are below 27, so a test for "any byte below
-// 27" clears eight ordinary bytes at once.
+// The bytes that end a line, or may, are below 27, so a test for "any byte
+// below 27" clears eight ordinary bytes at once.
 constexpr uint64_t kEveryByte(uint8_t b) {
   return 0x0101010101010101ull * b;
 }
@@ -22,14 +22,16 @@ uint64_t MarkBytesBelow27(uint64_t x) {
   return (x - kEveryByte(kEndOfData + 1)) & ~x & kEveryByte(0x80);
 }
 
-bool EndsLine(uint8_t c) {
-  return c == kLineFeed || c == kEndOfData;
+bool IsLineControl(uint8_t c) {
+  return c == kLineFeed || c == kCarriageReturn || c == kEndOfData;
 }
 
-// The first LF or 26 in [p, last), or last. Most lines are short (a dictionary
-// line is a few bytes), so one pass over them beats a library search.
-// Inlined into both readers: a call for every short line costs more than the search.
-[[gnu::always_inline]] inline const uint8_t* FindLineEnd(const uint8_t* p, const uint8_t* last) {
+// The first LF, CR or 26 in [p, last), or last. Most lines are short (a
+// dictionary line is a few bytes), so one pass over them beats a library
+// search. Inlined into both readers: a call for every short line costs more
+// than the search.
+[[gnu::always_inline]] inline const uint8_t* FindLineControl(const uint8_t* p,
+                                                             const uint8_t* last) {
   for (;;) {
     // Eight at a time while eight may still be read within [p, last).
     while (last - p >= 8) {
@@ -40,9 +42,19 @@ bool EndsLine(uint8_t c) {
       }
       p += 8;
     }
-    if (p == last || EndsLine(*p)) return p;
-    ++p;  // a CR, a tab or the like, or one of the last few bytes
+    if (p == last || IsLineControl(*p)) return p;
+    ++p;  // a tab or the like, or one of the last few bytes
   }
+}
+
+// The length of the LF or CR LF that ends a line at stop, the first line
+// control found before end; 0 when none is there whole within the buffer. Only
+// such a line can be handed out where it lies: a lone CR is content, a 26 may
+// end the data, and a line running past the buffer needs a refill.
+size_t LineEndLength(const uint8_t* stop, const uint8_t* end) {
+  if (stop == end) return 0;
+  if (*stop == kLineFeed) return 1;
+  return end - stop >= 2 && stop[0] == kCarriageReturn && stop[1] == kLineFeed ? 2 : 0;
 }
 
 // The line read at the end of the data, or at a 26, when nothing came before.
@@ -51,8 +63,8 @@ void StoreEndMark(std::string& line) {
 }
 
 // Appends the rest of the line that starts at f's buffer position to line.
-// The CR of a CR LF is the last byte appended before the LF, wherever the
-// buffer was refilled between them, so it is taken off there.
+// Every CR goes in as content; the CR of a CR LF is then the last byte before
+// the LF, wherever the buffer was refilled between them, and is taken off there.
 LineEnd ReadRestOfLine(TextFile& f, std::string& line) {
   for (;;) {
     if (f.buf_pos == f.buf_end && FillBuffer(f) == 0) {
@@ -61,11 +73,15 @@ LineEnd ReadRestOfLine(TextFile& f, std::string& line) {
     }
     const uint8_t* p = f.buffer + f.buf_pos;
     const uint8_t* end = f.buffer + f.buf_end;
-    const uint8_t* stop = FindLineEnd(p, end);
+    const uint8_t* stop = FindLineControl(p, end);
     line.append(reinterpret_cast<const char*>(p), stop - p);
     f.buf_pos = static_cast<uint16_t>(stop - f.buffer);
     if (stop == end) continue;
-    ++f.buf_pos;  // the LF or 26 is consumed
+    ++f.buf_pos;  // the LF, CR or 26 is consumed
+    if (*stop == kCarriageReturn) {
+      line.push_back(static_cast<char>(kCarriageReturn));
+      continue;
+    }
     if (*stop == kEndOfData) {
       StoreEndMark(line);
       return LineEnd::kCtrlZ;
@@ -73,6 +89,16 @@ LineEnd ReadRestOfLine(TextFile& f, std::string& line) {
     if (!line.empty() && line.back() == kCarriageReturn) line.pop_back();
     return LineEnd::kLineFeed;
   }
+}
+
+// The line at p that cannot be handed out where it lies, read into spare; the
+// bytes before stop are taken as they stand, not searched again.
+[[gnu::noinline]] std::string_view CopyOfLine(TextFile& f, std::string& spare, const uint8_t* p,
+                                              const uint8_t* stop) {
+  spare.assign(reinterpret_cast<const char*>(p), stop - p);
+  f.buf_pos = static_cast<uint16_t>(stop - f.buffer);
+  ReadRestOfLine(f, spare);
+  return spare;
 }
 
 }  // namespace
@@ -85,16 +111,9 @@ LineEnd GetLine(TextFile& f, std::string& line) {
 std::string_view GetLineView(TextFile& f, std::string& spare) {
   const uint8_t* const p = f.buffer + f.buf_pos;
   const uint8_t* const end = f.buffer + f.buf_end;
-  const uint8_t* const stop = FindLineEnd(p, end);
-  if (stop == end || *stop != kLineFeed) {
-    // The bytes searched so far are taken as they stand, not searched again.
-    spare.assign(reinterpret_cast<const char*>(p), stop - p);
-    f.buf_pos = static_cast<uint16_t>(stop - f.buffer);
-    ReadRestOfLine(f, spare);
-    return spare;
-  }
-  f.buf_pos = static_cast<uint16_t>(stop + 1 - f.buffer);
-  size_t length = stop - p;
-  if (length > 0 && p[length - 1] == kCarriageReturn) --length;
-  return {reinterpret_cast<const char*>(p), length};
+  const uint8_t* const stop = FindLineControl(p, end);
+  const size_t ending = LineEndLength(stop, end);
+  if (ending == 0) return CopyOfLine(f, spare, p, stop);
+  f.buf_pos = static_cast<uint16_t>(stop + ending - f.buffer);
+  return {reinterpret_cast<const char*>(p), static_cast<size_t>(stop - p)};
 }
