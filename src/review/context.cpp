@@ -10,6 +10,7 @@
 #include "support/located_names.h"
 #include "support/progress_intervals.h"
 #include "support/screen_layout.h"
+#include "support/short_string.h"
 #include "words/scan.h"
 
 namespace {
@@ -119,11 +120,13 @@ std::string ShownPart(std::string_view text, std::string_view word) {
 
 // Writes a line in its row of the box, from its first byte that is not a
 // blank, cut to the box's width; a line that fills the row leaves the next
-// row untouched.
+// row untouched. The part that holds the word is sought only in a line longer
+// than 255 bytes: one of a short string's length shows its start, as it always has.
 void ShowContextLine(std::string_view line, int row, std::string_view word = {}) {
   GotoXY(1, row);
   HighVideo();
-  WriteDocumentText(ShownPart(WithoutLeadingBlanks(line), word));
+  const bool long_line = line.size() > kShortStrCapacity;
+  WriteDocumentText(ShownPart(WithoutLeadingBlanks(line), long_line ? word : std::string_view()));
   if (WhereY() == row) ClrEol();
 }
 

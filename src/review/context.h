@@ -12,7 +12,8 @@
 void OpenContextDocument();
 
 // Shows the line list from the occurrence of word on, the line numbers and
-// the three lines around it, the word's own line cut so that the word shows.
+// the three lines around it; the word's own line, when longer than 255 bytes,
+// is cut so that the word shows.
 // Expects the main window active with the cursor after the word, and InFile
 // open on the document; an occurrence of null shows that there is none.
 void ShowContext(std::string_view word, const LineRef* occurrence);

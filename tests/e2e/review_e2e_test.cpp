@@ -132,7 +132,7 @@ std::string Repeat(std::string_view s, int n) {
 TEST(ReviewEndToEnd, ASoftWrappedDocumentIsReviewedAndCorrectedLineByLine) {
   const std::string p1 = Repeat("the quick brown fox jumps over the lazy dog ", 7) +
                          "and we recieve it " + Repeat("the lazy dog ", 10) + "end.";
-  const std::string p2 = Repeat("over the lazy dog ", 12) + "Thier fox.";
+  const std::string p2 = Repeat("over the lazy dog ", 16) + "Thier fox.";
   const std::string p3 = "We recieve " + Repeat("the fox ", 40);
   OrxOptions options;
   options.args = {"LETTER.TXT"};

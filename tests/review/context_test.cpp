@@ -274,28 +274,31 @@ struct PartCase {
   std::string shown;  // row 2 of the box
 };
 
-const std::string kDots100(100, '.');
+const std::string kDots200(200, '.');
+const std::string kDots260(260, '.');
 const std::string kDashes100(100, '-');
 
+// The part that holds the word is shown for lines longer than 255 bytes.
 const PartCase kPartCases[] = {
-    {"a word far into a long line stands in the middle", "teh", kDots100 + " Teh " + kDashes100,
+    {"a word far into a long line stands in the middle", "teh", kDots200 + " Teh " + kDashes100,
      "..." + std::string(28, '.') + " Teh " + std::string(29, '-') + "..."},
-    {"a word near the end shows the end", "teh", kDots100 + " teh",
+    {"a word near the end shows the end", "teh", kDots260 + " teh",
      "..." + std::string(61, '.') + " teh"},
-    {"a word within the first 65 bytes", "teh", "teh " + kDashes100,
+    {"a word within the first 65 bytes", "teh", "teh " + kDashes100 + kDashes100 + kDashes100,
      "teh " + std::string(61, '-') + "..."},
-    {"a word that would be cut by the dots", "teh",
-     std::string(63, '.') + "teh" + std::string(10, '-'),
-     "..." + std::string(52, '.') + "teh" + std::string(10, '-')},
-    {"leading blanks go first", "teh", "   " + kDots100 + " teh",
+    {"a word that would be cut by the dots", "teh", std::string(63, '.') + "teh" + kDots200,
+     "..." + std::string(29, '.') + "teh" + std::string(30, '.') + "..."},
+    {"leading blanks go first", "teh", "   " + kDots260 + " teh",
      "..." + std::string(61, '.') + " teh"},
-    {"the first occurrence in the line", "teh", kDots100 + " teh " + kDashes100 + " teh",
+    {"the first occurrence in the line", "teh", kDots200 + " teh " + kDashes100 + " teh",
      "..." + std::string(28, '.') + " teh " + std::string(29, '-') + "..."},
     {"a word longer than the row shows its first letters", std::string(255, 'a'),
      std::string(80, '.') + std::string(300, 'a') + ".", "..." + std::string(62, 'a') + "..."},
     {"a line that fits is shown whole", "teh", std::string(64, '.') + "teh.",
      std::string(64, '.') + "teh."},
-    {"a word not in its line: the start", "teh", kDots100 + " the", std::string(65, '.') + "..."},
+    {"a line of 255 bytes shows its start", "teh", kDots200 + " teh " + std::string(50, '-'),
+     std::string(65, '.') + "..."},
+    {"a word not in its line: the start", "teh", kDots260 + " the", std::string(65, '.') + "..."},
     {"a lone CR shows as its glyph", "teh", "ab\rteh\r", "ab\rteh\r"},
 };
 
@@ -303,7 +306,7 @@ class ContextPartTest : public ContextTest, public testing::WithParamInterface<P
 
 TEST_P(ContextPartTest, TheOccurrencesLineShowsThePartThatHoldsTheWord) {
   const PartCase& c = GetParam();
-  Open("before " + kDashes100 + " teh\r\n" + c.own + "\r\nafter\r\rteh\r\n");
+  Open("before " + kDashes100 + kDots200 + " teh\r\n" + c.own + "\r\nafter\r\rteh\r\n");
   Show(c.word, NewWord(c.word, {2})->lines);
   EXPECT_EQ(BoxRow(1), std::string(65, '-').replace(0, 7, "before ") + "...");
   EXPECT_EQ(BoxRow(2), c.shown);
