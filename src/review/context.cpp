@@ -121,7 +121,7 @@ std::string ShownPart(std::string_view text, std::string_view word) {
 // Writes a line in its row of the box, from its first byte that is not a
 // blank, cut to the box's width; a line that fills the row leaves the next
 // row untouched. The part that holds the word is sought only in a line longer
-// than 255 bytes: one of a short string's length shows its start, as it always has.
+// than a short string: a shorter line shows its start.
 void ShowContextLine(std::string_view line, int row, std::string_view word = {}) {
   GotoXY(1, row);
   HighVideo();

@@ -230,7 +230,7 @@ void Write(std::string_view s) {
 void WriteDocumentText(std::string_view s) {
   if (!Open) return WritePlain(s);
   for (char c : s) {
-    if (c == '\r')
+    if (c == kCarriageReturn)
       PutGlyph(static_cast<uint8_t>(c));
     else
       PutByte(static_cast<uint8_t>(c));

@@ -55,6 +55,14 @@ TEST_F(ConsoleTest, ControlBytesMoveTheCursor) {
   EXPECT_EQ(WhereX(), 1);
 }
 
+TEST_F(ConsoleTest, DocumentTextShowsACrAsItsGlyph) {
+  Window(5, 3, 14, 6);
+  WriteDocumentText("ab\rc\bd\n\r");
+  EXPECT_EQ(ScreenText(5, 10, 3), "ab\rd  ");
+  EXPECT_EQ(ScreenText(5, 10, 4), "    \r ");
+  EXPECT_EQ(WhereX(), 6);
+}
+
 TEST_F(ConsoleTest, WritingWrapsAndScrollsOnlyTheWindow) {
   Window(1, 1, 80, 25);
   Write("outside");
