@@ -234,6 +234,12 @@ TEST_F(CorrectionTest, ReportsEachChangeInPlace) {
   EXPECT_EQ(ForegroundRow(6).substr(2, 20), std::string(20, '7'));
 }
 
+TEST_F(CorrectionTest, ReportCountsTheFilesLinesAfterLongOnes) {
+  Correct(std::string(1000, '.') + "\n" + std::string(600, '-') + "\r\nteh\n", {{"teh", "the"}});
+  EXPECT_EQ(Row(5), "   3 lines, 1 changes made.");
+  EXPECT_EQ(Row(6), "   Line: 3  Word: teh  Changed to: the");
+}
+
 TEST_F(CorrectionTest, ReportShowsALoneCrAsItsGlyph) {
   Correct("one\rteh\n", {{"teh", "the"}});
   EXPECT_EQ(Row(7), "   Before: one\rteh");

@@ -106,6 +106,7 @@ const MergeCase kMergeCases[] = {
      "zebra",
      {2, 1, 1}},
     {"a long line is one line", std::string(300, 'a') + "\nb\n", {"b"}, "", {2, 1, 0}},
+    {"a 100 KB line is one line", "a\n" + std::string(100000, 'a') + "\nb\n", {"b"}, "", {3, 1, 0}},
     {"a long line matches no word and the words after it are known",
      "ant\napple" + std::string(300, 'x') + "\nbee\ncat\n",
      {"ant", "apple", "bee", "cat"},

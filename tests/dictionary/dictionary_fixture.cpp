@@ -10,12 +10,12 @@
 #include "support/files.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
+#include "support/located_names.h"
 #include "support/syscalls.h"
 #include "testkit/fake_clock.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
 #include "testkit/temp_dir.h"
-#include "support/located_names.h"
 #include "words/review_records.h"
 
 namespace {
