@@ -71,13 +71,16 @@ std::string Repeat(std::string_view s, int n) {
   return r;
 }
 
-// The words of SortedWords, blank-separated, without the root word.
-std::string SortedWordsText() {
+// Each word of the index with its lines, without a root word the document
+// lacks: "word@1,3 other@2".
+std::string IndexText() {
   std::string text;
   for (WordLink* link = SortedWords; link; link = link->next) {
-    if (WordText(link->word) == "root" && !link->word->lines) continue;
+    if (!link->word->lines) continue;
     if (!text.empty()) text += ' ';
-    text += WordText(link->word);
+    text += std::string(WordText(link->word)) + "@";
+    for (const LineRef* ref = link->word->lines; ref; ref = ref->next)
+      text += std::to_string(ref->line) + (ref->next ? "," : "");
   }
   return text;
 }
@@ -95,80 +98,43 @@ TEST_F(ScanTest, TakesOutWordsByTheWordRule) {
     int lines;
     int words;
     int unique;
-    const char* sorted;
+    std::string index;
   };
+  const std::string a255(255, 'a');
   const Case cases[] = {
       {"empty document", "", 0, 0, 0, ""},
       {"26 first",
        "\x1a"
        "some words\n",
        0, 0, 0, ""},
-      {"apostrophes", "I'm a cat's TOY, isn't it?\n", 1, 5, 5, "cat's i'm isn't it toy"},
-      {"case folds", "The the THE tHe\n", 1, 4, 1, "the"},
-      {"digits split", "abc123def 4x\n", 1, 2, 2, "abc def"},
-      {"hyphen splits", "well-known\n", 1, 2, 2, "known well"},
-      {"accented byte splits", "caf\x82s na\xefve\n", 1, 3, 3, "caf na ve"},
-      {"trailing apostrophes", "dogs' rock'' 'tis s' o'\n", 1, 3, 3, "dogs rock' tis"},
-      {"letter with two apostrophes", "a'' b\n", 1, 1, 1, "a'"},
+      {"apostrophes", "I'm a cat's TOY, isn't it?\n", 1, 5, 5, "cat's@1 i'm@1 isn't@1 it@1 toy@1"},
+      {"case folds", "The the THE tHe\n", 1, 4, 1, "the@1"},
+      {"digits split", "abc123def 4x\n", 1, 2, 2, "abc@1 def@1"},
+      {"hyphen splits", "well-known\n", 1, 2, 2, "known@1 well@1"},
+      {"accented byte splits", "caf\x82s na\xefve\n", 1, 3, 3, "caf@1 na@1 ve@1"},
+      {"trailing apostrophes", "dogs' rock'' 'tis s' o'\n", 1, 3, 3, "dogs@1 rock'@1 tis@1"},
+      {"letter with two apostrophes", "a'' b\n", 1, 1, 1, "a'@1"},
       {"one-letter words dropped", "a b c I x\n", 1, 0, 0, ""},
-      {"words never span lines", "ca\r\nt ab\n", 2, 2, 2, "ab ca"},
-      {"root in the document", "the root\n\nroot\n", 3, 3, 1, "root the"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ResetHeap();
-    ResetWordTree();
-    Scan(c.bytes);
-    EXPECT_EQ(SortedWordsText(), c.sorted);
-    Counts shown = CountsOn(kCountsRow);
-    EXPECT_EQ(shown.lines, c.lines);
-    EXPECT_EQ(shown.words, c.words);
-    EXPECT_EQ(shown.unique, c.unique);
-    EXPECT_EQ(LineNo, c.lines);
-  }
-}
-
-// Each word of the index with its lines: "word@1,3 other@2".
-std::string IndexText() {
-  std::string text;
-  for (WordLink* link = SortedWords; link; link = link->next) {
-    if (!link->word->lines) continue;
-    if (!text.empty()) text += ' ';
-    text += std::string(WordText(link->word)) + "@";
-    for (const LineRef* ref = link->word->lines; ref; ref = ref->next)
-      text += std::to_string(ref->line) + (ref->next ? "," : "");
-  }
-  return text;
-}
-
-TEST_F(ScanTest, LinesAreTheFilesLinesWhateverTheirLength) {
-  struct Case {
-    const char* name;
-    std::string bytes;
-    int lines;
-    int words;
-    std::string index;
-  };
-  const std::string a255(255, 'a');
-  const Case cases[] = {
-      {"a word of 300 letters", std::string(300, 'a') + " ab\n", 1, 2, a255 + "@1 ab@1"},
+      {"words never span lines", "ca\r\nt ab\n", 2, 2, 2, "ab@2 ca@1"},
+      {"root in the document", "the root\n\nroot\n", 3, 3, 1, "root@1,3 the@1"},
+      {"a word of 300 letters", std::string(300, 'a') + " ab\n", 1, 2, 2, a255 + "@1 ab@1"},
       // A word is recorded by its first 255 letters.
-      {"300-letter words alike in their first 255", a255 + "bc " + a255 + "cd\n", 1, 2,
+      {"300-letter words alike in their first 255", a255 + "bc " + a255 + "cd\n", 1, 2, 1,
        a255 + "@1"},
-      {"a 100 KB line", Repeat("word ", 20000) + "\nlast\n", 2, 20001, "last@2 word@1"},
+      {"a 100 KB line", Repeat("word ", 20000) + "\nlast\n", 2, 20001, 2, "last@2 word@1"},
       {"line numbers after long lines",
-       std::string(1000, '.') + "\n" + std::string(600, '-') + "\r\nteh\n", 3, 1, "teh@3"},
-      {"lone CR between words", "line\rsecond\n", 1, 2, "line@1 second@1"},
-      {"lone CR at a line's end", "one\r\r\ntwo\n", 2, 2, "one@1 two@2"},
-      {"CR-only file", "one\rtwo\rthree\r", 1, 3, "one@1 three@1 two@1"},
+       std::string(1000, '.') + "\n" + std::string(600, '-') + "\r\nteh\n", 3, 1, 1, "teh@3"},
+      {"lone CR between words", "line\rsecond\n", 1, 2, 2, "line@1 second@1"},
+      {"lone CR at a line's end", "one\r\r\ntwo\n", 2, 2, 2, "one@1 two@2"},
+      {"CR-only file", "one\rtwo\rthree\r", 1, 3, 3, "one@1 three@1 two@1"},
       {"26 inside a line, text after it",
        "ab\x1a"
        "cd ef\r\n",
-       2, 3, "ab@1 cd@2 ef@2"},
+       2, 3, 3, "ab@1 cd@2 ef@2"},
       {"26 at a line's start, text after it",
        "ab\r\n\x1a"
        "cd\r\n",
-       1, 1, "ab@1"},
+       1, 1, 1, "ab@1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,6 +145,7 @@ TEST_F(ScanTest, LinesAreTheFilesLinesWhateverTheirLength) {
     Counts shown = CountsOn(kCountsRow);
     EXPECT_EQ(shown.lines, c.lines);
     EXPECT_EQ(shown.words, c.words);
+    EXPECT_EQ(shown.unique, c.unique);
     EXPECT_EQ(LineNo, c.lines);
   }
 }
