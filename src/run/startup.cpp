@@ -77,6 +77,14 @@ void ChooseDictionaryDestination() {
          new_file + " in the current folder; run orx in a folder you may write.");
 }
 
+// One run at a time checks a document; what a killed run left beside the
+// document or the dictionary goes.
+void ClaimFiles() {
+  if (!ClaimDocument(DocFile))
+    Refuse("Another run is using " + DocFile + "; try again when it has ended.");
+  ClearLeftovers(DictName);
+}
+
 void RunPhases() {
   ScanDocument();
   CheckDictionary();
@@ -119,6 +127,7 @@ void RunOrthex(int argc, char** argv) {
   CheckDocument();
   LocateDictionary();
   ChooseDictionaryDestination();
+  ClaimFiles();
   UseTerminal();
   OpenScreen();
   PaintMainScreen();

@@ -45,6 +45,22 @@ void WriteOut(TextFile& f) {
   f.buf_pos = 0;
 }
 
+[[noreturn]] void FailToRename(std::string_view from, std::string_view to) {
+  int code = LastErrorNumber(false);
+  RunError(code,
+           "renaming " + std::string(from) + " to " + std::string(to) + ": " + LastErrorText());
+}
+
+// The errors of a link on a file system that has no hard links.
+bool NoHardLinks() {
+  return errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK;
+}
+
+// The errors of an fsync of a folder that cannot be synced on its own.
+bool SyncUnsupported() {
+  return errno == EINVAL || errno == EOPNOTSUPP || errno == EROFS;
+}
+
 void CloseQuietly(TextFile& f) {
   if (f.mode != FileMode::kClosed) Sys.close(f.handle);
   f.mode = FileMode::kClosed;
@@ -82,9 +98,9 @@ void Reset(TextFile& f) {
   if (TryReset(f) != 0) FailOn("opening", f, true);
 }
 
-void CreateNew(TextFile& f, const FileAccess& access) {
+void CreateNew(TextFile& f, std::string_view path, const FileAccess& access) {
   CloseQuietly(f);
-  int fd = Sys.open(f.name.c_str(), O_WRONLY | O_CREAT | O_EXCL, access.permissions);
+  int fd = Sys.open(std::string(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, access.permissions);
   if (fd < 0) FailOn("creating", f, false);
   f.handle = fd;
   StartBuffer(f, FileMode::kOutput);
@@ -162,14 +178,47 @@ int TryErase(std::string_view name) {
 }
 
 void Rename(std::string_view from, std::string_view to) {
-  if (Sys.rename_noreplace(std::string(from).c_str(), std::string(to).c_str()) == 0) return;
-  int code = LastErrorNumber(false);
-  RunError(code,
-           "renaming " + std::string(from) + " to " + std::string(to) + ": " + LastErrorText());
+  if (Sys.rename_noreplace(std::string(from).c_str(), std::string(to).c_str()) != 0)
+    FailToRename(from, to);
+}
+
+void Replace(std::string_view from, std::string_view to) {
+  if (Sys.rename(std::string(from).c_str(), std::string(to).c_str()) != 0) FailToRename(from, to);
+}
+
+bool LinkOrRename(std::string_view from, std::string_view to) {
+  if (Sys.link(std::string(from).c_str(), std::string(to).c_str()) == 0) return false;
+  if (!NoHardLinks()) FailToRename(from, to);
+  Rename(from, to);
+  return true;
+}
+
+std::string FolderOf(std::string_view name) {
+  size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  return std::string(name.substr(0, slash == 0 ? 1 : slash));
+}
+
+void SyncFolderOf(std::string_view name) {
+  std::string folder = FolderOf(name);
+  int fd = Sys.open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) return;
+  bool synced = Sys.fsync(fd) == 0 || SyncUnsupported();
+  Sys.close(fd);
+  if (!synced)
+    RunError(LastErrorNumber(false),
+             "writing to the disk " + std::string(name) + ": " + LastErrorText());
 }
 
 FileAccess AccessOf(TextFile& f) {
   struct stat st;
   if (Sys.fstat(f.handle, &st) != 0) FailOn("reading the permissions of", f, true);
   return {st.st_mode & 07777u, st.st_uid, st.st_gid};
+}
+
+bool IdentityOf(std::string_view name, FileId& id) {
+  struct stat st;
+  if (Sys.stat(std::string(name).c_str(), &st) != 0) return false;
+  id = {st.st_dev, st.st_ino};
+  return true;
 }

@@ -45,11 +45,11 @@ struct FileAccess {
   unsigned group;
 };
 
-// Creates the assigned file for writing; it must not exist yet (the file is
-// never made by truncating another). Permission bits as given; the owner and
-// group as given where the system lets this user give them (root rewriting
-// another user's file), else the user's own.
-void CreateNew(TextFile& f, const FileAccess& access);
+// Creates path for writing on f, which keeps its assigned name for messages;
+// path must not exist yet (a file is never made by truncating another).
+// Permission bits as given; the owner and group as given where the system lets
+// this user give them (root rewriting another user's file), else the user's own.
+void CreateNew(TextFile& f, std::string_view path, const FileAccess& access);
 // Attaches a buffer; done right after opening.
 void SetTextBuf(TextFile& f, uint8_t* buffer, uint16_t size);
 // True when no byte is left or the next byte is 26; the byte stays unread.
@@ -76,5 +76,27 @@ void Close(TextFile& f);
 int TryErase(std::string_view name);
 // Renames; fails (error 5) when the new name exists.
 void Rename(std::string_view from, std::string_view to);
+// Renames, replacing the file under the new name in one step.
+void Replace(std::string_view from, std::string_view to);
+// Gives the file the second name to, where the file system has such links;
+// where it has none, renames it instead and returns true (from is gone then).
+// Fails (error 5) when to exists.
+bool LinkOrRename(std::string_view from, std::string_view to);
+// The folder that holds the named file: "dir/name" -> "dir", "/name" -> "/",
+// "name" -> ".".
+std::string FolderOf(std::string_view name);
+// Makes sure the folder holding the named file has its entries on the disk. A
+// folder the user may not open, or one that cannot be synced, is passed over.
+void SyncFolderOf(std::string_view name);
 // The permission bits, owner and group of an open file.
 FileAccess AccessOf(TextFile& f);
+
+// Which file a name stands for, whatever the name: the same file under two
+// names, through links, or in a folder too deep to name whole, is one FileId.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+// The file now under name; false when there is none.
+bool IdentityOf(std::string_view name, FileId& id);

@@ -4,107 +4,150 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
+#include "support/console.h"
 #include "support/end_of_run.h"
 #include "support/error_numbers.h"
+#include "support/file_lock.h"
 #include "support/files.h"
+#include "support/idle_wait.h"
 #include "support/signals.h"
 #include "support/syscalls.h"
 
 namespace {
 
 // How far the rewrite in progress has gone, so that an error can undo it.
-enum class RewriteStage { kNone, kMoved, kCreating, kCreated };
+enum class RewriteStage { kNone, kCreating, kWriting, kMovedAside };
+
+constexpr int kMaxLinks = 40;
+constexpr int32_t kLockRetryMs = 100;
+// The waiting note stops short of the window's last column, so that it never
+// wraps onto the next row.
+constexpr size_t kNoteRoom = 75;
 
 RewriteStage Stage = RewriteStage::kNone;
 std::string Target;
 std::string Backup;
-// The files that the run's rewrites have made or kept as backups, by their
-// resolved names: a later backup must not replace one of them.
-std::vector<std::string> MadeThisRun;
+std::string NewText;
+// The document of this run and the files its rewrites made or kept as
+// backups: no backup may replace one of them.
+std::vector<FileId> Protected;
 
-std::string Resolved(const std::string& path) {
-  char* resolved = Sys.realpath(path.c_str());
-  if (!resolved) return {};
-  std::string result(resolved);
-  std::free(resolved);
-  return result;
+bool IsProtected(const FileId& id) {
+  return std::find(Protected.begin(), Protected.end(), id) != Protected.end();
 }
 
-// "dir/name" -> "dir", "name" -> ".".
-std::string DirectoryOf(std::string_view name) {
+bool IsProtected(std::string_view name) {
+  FileId id;
+  return IdentityOf(name, id) && IsProtected(id);
+}
+
+void Protect(std::string_view name) {
+  FileId id;
+  if (IdentityOf(name, id)) Protected.push_back(id);
+}
+
+// Only a file that is there is erased, so that a missing one costs no call.
+void EraseUnlessProtected(std::string_view name) {
+  FileId id;
+  if (IdentityOf(name, id) && !IsProtected(id)) TryErase(name);
+}
+
+// "dir/name" -> "dir/", "name" -> "".
+std::string_view FolderPart(std::string_view name) {
   size_t slash = name.rfind('/');
-  if (slash == std::string_view::npos) return ".";
-  if (slash == 0) return "/";
-  return std::string(name.substr(0, slash));
+  return slash == std::string_view::npos ? std::string_view() : name.substr(0, slash + 1);
 }
 
-std::string BaseOf(std::string_view name) {
-  size_t slash = name.rfind('/');
-  return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+// The name a symbolic link leads to, relative to the link's folder; false when
+// name is not a link.
+bool FollowLink(const std::string& name, std::string& next) {
+  char buf[4096];
+  ssize_t n = Sys.readlink(name.c_str(), buf, sizeof buf);
+  if (n <= 0 || static_cast<size_t>(n) == sizeof buf) return false;
+  std::string link(buf, static_cast<size_t>(n));
+  next = link.front() == '/' ? link : std::string(FolderPart(name)) + link;
+  return true;
 }
 
-// True when the last part of the name is itself a symbolic link: then the
-// name resolves elsewhere than its directory does.
-bool EndsInLink(const std::string& name, const std::string& resolved) {
-  std::string dir = Resolved(DirectoryOf(name));
-  if (dir.empty()) return true;
-  if (dir.back() != '/') dir += '/';
-  return resolved != dir + BaseOf(name);
+void WaitForLock(const std::string& target) {
+  if (TryLockFile(target) != LockState::kBusy) return;
+  std::string note = " Waiting for another run to finish with " + target;
+  Write("\r" + note.substr(0, kNoteRoom));
+  ClrEol();
+  do IdleWait(kLockRetryMs);
+  while (TryLockFile(target) == LockState::kBusy);
+  Write("\r");
+  ClrEol();
 }
 
-bool MadeByThisRun(const std::string& name) {
-  std::string resolved = Resolved(name);
-  return !resolved.empty() &&
-         std::find(MadeThisRun.begin(), MadeThisRun.end(), resolved) != MadeThisRun.end();
+// Keeps the original under the backup name and puts the new text under the
+// name.
+void PutNewTextInPlace() {
+  EraseUnlessProtected(Backup);
+  // Fails when an old backup could not be erased: the original is still whole
+  // under its name.
+  if (LinkOrRename(Target, Backup)) Stage = RewriteStage::kMovedAside;
+  Replace(NewText, Target);
+  Protect(Backup);
 }
 
-// Removes a partial new file and renames the backup back; returns a note for
-// the error message when even that failed, else "".
+// A copy's name must still be free: it is never put over a file that
+// appeared there meanwhile.
+void PutCopyInPlace() {
+  Rename(NewText, Target);
+}
+
+// Removes a partial new text and, where the original was already renamed to
+// the backup name, renames it back; returns a note for the error message when
+// even that failed, else "".
 std::string AbandonRewrite(bool) {
   RewriteStage stage = Stage;
   Stage = RewriteStage::kNone;
   if (stage == RewriteStage::kNone) return {};
-  // Only a file this rewrite created is removed, never one that appeared
-  // under the name in the meantime; the create may have failed after the open.
-  bool created = stage == RewriteStage::kCreated ||
-                 (stage == RewriteStage::kCreating && OutFile.mode == FileMode::kOutput);
+  // The create may have failed after the open.
+  bool created = stage != RewriteStage::kCreating || OutFile.mode == FileMode::kOutput;
   ResetFiles();
-  if (created) Sys.unlink(Target.c_str());
-  // A copy never moved its source.
-  if (Backup.empty()) return {};
-  if (Sys.rename_noreplace(Backup.c_str(), Target.c_str()) == 0) return {};
-  return "the original " + Target + " is kept whole in " + Backup;
+  std::string note;
+  if (stage == RewriteStage::kMovedAside &&
+      Sys.rename_noreplace(Backup.c_str(), Target.c_str()) != 0)
+    note = "the original " + Target + " is kept whole in " + Backup;
+  if (created) Sys.unlink(NewText.c_str());
+  return note;
 }
 
-// From here until FinishRewrite an end of the run undoes the rewrite.
+// From here until FinishRewrite an end of the run undoes the rewrite; backup
+// is "" for a copy, which moves nothing.
 void HoldRewrite(const std::string& target, const std::string& backup) {
   HoldInterrupts(true);
   AtRunEnd(AbandonRewrite);
   Target = target;
   Backup = backup;
+  NewText = NewTextName(target);
 }
 
-void CreateTarget(const FileAccess& access) {
+// A new text left by a killed run is erased first: the lock of the file the
+// new text is made from keeps every other run from making it meanwhile.
+void CreateNewText(const FileAccess& access) {
+  EraseUnlessProtected(NewText);
+  // Messages name the file being written, not its new text.
   Assign(OutFile, Target);
   Stage = RewriteStage::kCreating;
-  CreateNew(OutFile, access);
-  Stage = RewriteStage::kCreated;
+  CreateNew(OutFile, NewText, access);
+  Stage = RewriteStage::kWriting;
   SetTextBuf(OutFile, IoBuffer, kIoBufferSize);
-  MadeThisRun.push_back(Resolved(Target));
 }
 
 }  // namespace
 
 std::string RewriteTarget(std::string_view name) {
-  std::string located(name);
-  std::string resolved = Resolved(located);
   // The name is kept as located unless it is a link, so that messages show it
   // as the user knows it.
-  if (resolved.empty() || !EndsInLink(located, resolved)) return located;
-  return resolved;
+  std::string target(name);
+  std::string next;
+  for (int links = 0; links < kMaxLinks && FollowLink(target, next); links++) target = next;
+  return target;
 }
 
 std::string BackupName(std::string_view name) {
@@ -115,45 +158,66 @@ std::string BackupName(std::string_view name) {
     backup.back() = '$';
   // A document that is the dictionary, or shares its backup name, must not
   // lose its original to the dictionary's backup.
-  while (MadeByThisRun(backup)) backup += '$';
+  while (IsProtected(backup)) backup += '$';
   return backup;
+}
+
+std::string NewTextName(std::string_view name) {
+  std::string_view folder = FolderPart(name);
+  return std::string(folder) + "." + std::string(name.substr(folder.size())) + ".orx-new";
+}
+
+bool ClaimDocument(const std::string& name) {
+  LockState state = TryLockFile(name);
+  if (state == LockState::kBusy) return false;
+  if (state == LockState::kNoFile) return true;
+  Protect(name);
+  EraseUnlessProtected(NewTextName(RewriteTarget(name)));
+  return true;
+}
+
+void ClearLeftovers(const std::string& name) {
+  LockState state = TryLockFile(name);
+  if (state == LockState::kBusy || state == LockState::kNoFile) return;
+  EraseUnlessProtected(NewTextName(RewriteTarget(name)));
+  if (state == LockState::kTaken) ReleaseLock(name);
 }
 
 void ResetRewrites() {
   Stage = RewriteStage::kNone;
   Target.clear();
   Backup.clear();
-  MadeThisRun.clear();
+  NewText.clear();
+  Protected.clear();
+  ResetLocks();
 }
 
 void BeginRewrite(const std::string& target, const std::string& backup) {
   // Root may write anywhere; the check is for the user the run belongs to.
   if (Sys.access(target.c_str(), W_OK) != 0)
     RunError(LastErrorNumber(false), "rewriting " + target + ": " + LastErrorText());
+  WaitForLock(target);
   HoldRewrite(target, backup);
-  TryErase(backup);
-  // Fails when an old backup could not be erased: nothing has been touched yet.
-  Rename(target, backup);
-  Stage = RewriteStage::kMoved;
-  Assign(InFile, backup);
+  Assign(InFile, target);
   Reset(InFile);
-  CreateTarget(AccessOf(InFile));
-  MadeThisRun.push_back(Resolved(backup));
+  CreateNewText(AccessOf(InFile));
 }
 
 void BeginCopy(const std::string& source, const std::string& target) {
+  // Two runs that copy one dictionary would make the same new text.
+  WaitForLock(source);
   HoldRewrite(target, "");
   Assign(InFile, source);
   Reset(InFile);
   // The copy is the user's own, theirs to write, whoever owns the source.
   const unsigned kOwnersAsMade = static_cast<unsigned>(-1);
-  CreateTarget({AccessOf(InFile).permissions | S_IRUSR | S_IWUSR, kOwnersAsMade, kOwnersAsMade});
+  CreateNewText({AccessOf(InFile).permissions | S_IRUSR | S_IWUSR, kOwnersAsMade, kOwnersAsMade});
 }
 
 std::string WhyNotRewritable(const std::string& target) {
   if (Sys.access(target.c_str(), W_OK) != 0)
     return std::string("you may not write to it (") + LastErrorText() + ")";
-  if (Sys.access(DirectoryOf(target).c_str(), W_OK | X_OK) != 0)
+  if (Sys.access(FolderOf(target).c_str(), W_OK | X_OK) != 0)
     return std::string("you may not make files in its folder (") + LastErrorText() + ")";
   return {};
 }
@@ -161,13 +225,20 @@ std::string WhyNotRewritable(const std::string& target) {
 bool MayCreate(const std::string& name) {
   if (Sys.access(name.c_str(), F_OK) == 0 || LastErrorNumber(true) != kErrFileNotFound)
     return false;
-  return Sys.access(DirectoryOf(name).c_str(), W_OK | X_OK) == 0;
+  return Sys.access(FolderOf(name).c_str(), W_OK | X_OK) == 0;
 }
 
 void FinishRewrite() {
   FlushToDisk(OutFile);
   Close(OutFile);
+  // The original is only read: it needs no handle to be kept as the backup.
   Close(InFile);
+  if (Backup.empty())
+    PutCopyInPlace();
+  else
+    PutNewTextInPlace();
   Stage = RewriteStage::kNone;
+  Protect(Target);
+  SyncFolderOf(Target);
   HoldInterrupts(false);
 }

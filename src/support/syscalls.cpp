@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "support/error_numbers.h"
@@ -48,6 +49,9 @@ int RealFstat(int fd, struct stat* st) {
 int RealStat(const char* path, struct stat* st) {
   return ::stat(path, st);
 }
+ssize_t RealReadlink(const char* path, char* buf, size_t size) {
+  return ::readlink(path, buf, size);
+}
 int RealAccess(const char* path, int mode) {
   return ::access(path, mode);
 }
@@ -65,8 +69,14 @@ int RealRenameNoReplace(const char* from, const char* to) {
   return ::unlink(from);
 }
 
-char* RealRealpath(const char* path) {
-  return ::realpath(path, nullptr);
+int RealRename(const char* from, const char* to) {
+  return ::rename(from, to);
+}
+int RealLink(const char* from, const char* to) {
+  return ::link(from, to);
+}
+int RealFlock(int fd, int operation) {
+  return Retrying([&] { return ::flock(fd, operation); });
 }
 int RealClockGettime(clockid_t clock, struct timespec* ts) {
   return ::clock_gettime(clock, ts);
@@ -82,9 +92,10 @@ void RealExit(int code) {
 }  // namespace
 
 const SyscallTable RealSyscalls = {
-    RealOpen,     RealRead,         RealWrite,     RealClose,  RealFsync,  RealFchmod,
-    RealFchown,   RealFstat,        RealStat,      RealAccess, RealUnlink, RealRenameNoReplace,
-    RealRealpath, RealClockGettime, RealNanosleep, RealExit,
+    RealOpen,   RealRead,         RealWrite,           RealClose,  RealFsync,
+    RealFchmod, RealFchown,       RealFstat,           RealStat,   RealReadlink,
+    RealAccess, RealUnlink,       RealRenameNoReplace, RealRename, RealLink,
+    RealFlock,  RealClockGettime, RealNanosleep,       RealExit,
 };
 
 SyscallTable Sys = RealSyscalls;

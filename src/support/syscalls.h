@@ -19,12 +19,17 @@ struct SyscallTable {
   int (*fchown)(int fd, uid_t owner, gid_t group);
   int (*fstat)(int fd, struct stat* st);
   int (*stat)(const char* path, struct stat* st);
+  ssize_t (*readlink)(const char* path, char* buf, size_t size);
   int (*access)(const char* path, int mode);
   int (*unlink)(const char* path);
   // Renames without ever replacing: fails with EEXIST when to exists.
   int (*rename_noreplace)(const char* from, const char* to);
-  // The path with every symbolic link resolved, or null; the caller frees it.
-  char* (*realpath)(const char* path);
+  // Renames, replacing whatever to names, in one step.
+  int (*rename)(const char* from, const char* to);
+  // A second name for a file; fails with EEXIST when to exists.
+  int (*link)(const char* from, const char* to);
+  // flock: an exclusive lock of an open file, never waiting (LOCK_EX | LOCK_NB).
+  int (*flock)(int fd, int operation);
   int (*clock_gettime)(clockid_t clock, struct timespec* ts);
   int (*nanosleep)(const struct timespec* req, struct timespec* rem);
   void (*exit)(int code);  // must not return

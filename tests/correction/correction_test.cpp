@@ -1,5 +1,6 @@
 #include "correction/correction.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -356,7 +357,9 @@ TEST_F(CorrectionTest, KeepsTheCountsAndTheBackupForTheReport) {
 TEST_F(CorrectionTest, ARewriteThatCannotStartClaimsNoBackup) {
   WriteFile(DocFile, "teh\n");
   SetChanges({{"teh", "the"}});
-  Sys.rename_noreplace = [](const char*, const char*) {
+  // The new text cannot be made.
+  Sys.open = [](const char* path, int flags, mode_t mode) {
+    if (!(flags & O_CREAT)) return RealSyscalls.open(path, flags, mode);
     errno = EACCES;
     return -1;
   };

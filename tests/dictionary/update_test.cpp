@@ -1,5 +1,6 @@
 #include "dictionary/update.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -301,7 +302,9 @@ TEST_F(UpdateTest, WithANewDictionaryFileTheLocatedOneStaysAsItWas) {
 TEST_F(UpdateTest, ARewriteThatCannotStartClaimsNoBackup) {
   WriteDictionary("apple\n");
   SetEntries({{"banana", kAdd}});
-  Sys.rename_noreplace = [](const char*, const char*) {
+  // The new text cannot be made.
+  Sys.open = [](const char* path, int flags, mode_t mode) {
+    if (!(flags & O_CREAT)) return RealSyscalls.open(path, flags, mode);
     errno = EACCES;
     return -1;
   };

@@ -50,7 +50,7 @@ TEST_F(FilesTest, WrittenLinesEndInCrLfThroughAnyBuffer) {
   for (uint16_t size : {uint16_t{1}, uint16_t{3}, uint16_t{128}, kIoBufferSize}) {
     std::string path = dir + "/out" + std::to_string(size);
     Assign(OutFile, path);
-    CreateNew(OutFile, {0640, getuid(), getgid()});
+    CreateNew(OutFile, OutFile.name, {0640, getuid(), getgid()});
     SetTextBuf(OutFile, IoBuffer, size);
     WriteLn(OutFile, "first");
     Write(OutFile, "sec");
@@ -66,7 +66,10 @@ TEST_F(FilesTest, WrittenLinesEndInCrLfThroughAnyBuffer) {
 TEST_F(FilesTest, CreateNeverTruncatesAnExistingFile) {
   WriteFile(dir + "/keep", "precious");
   Assign(OutFile, dir + "/keep");
-  EXPECT_EQ(ExitCodeOf([] { CreateNew(OutFile, {0644, getuid(), getgid()}); }), kErrAccessDenied);
+  EXPECT_EQ(ExitCodeOf([] {
+              CreateNew(OutFile, OutFile.name, {0644, getuid(), getgid()});
+            }),
+            kErrAccessDenied);
   EXPECT_EQ(ReadFile(dir + "/keep"), "precious");
 }
 
@@ -136,7 +139,7 @@ TEST_F(FilesTest, FailedWritesEndTheRunWithError101) {
     std::string path = dir + "/full";
     unlink(path.c_str());
     Assign(OutFile, path);
-    CreateNew(OutFile, {0644, getuid(), getgid()});
+    CreateNew(OutFile, OutFile.name, {0644, getuid(), getgid()});
     Sys.write = write;
     WriteLn(OutFile, "buffered");
     std::string out =

@@ -206,7 +206,7 @@ TEST_F(LineReaderTest, TheRestAfterTheDataIsCopiedUnchanged) {
       ReadAll();
       Assign(OutFile, dir_ + "/rest.txt");
       TryErase(OutFile.name);
-      CreateNew(OutFile, {0644, 0, 0});
+      CreateNew(OutFile, OutFile.name, {0644, 0, 0});
       CopyRest(InFile, OutFile);
       Close(OutFile);
       EXPECT_EQ(ReadFile(OutFile.name), c.rest) << size;

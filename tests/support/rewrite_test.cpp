@@ -1,14 +1,17 @@
 #include "support/rewrite.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,8 @@ enum class Call {
   kAccess,
   kUnlink,
   kRename,
+  kReplace,
+  kLink,
   kOpen,
   kFchmod,
   kFstat,
@@ -41,7 +46,7 @@ enum class Call {
   kFsync,
   kClose
 };
-constexpr int kCallKinds = 10;
+constexpr int kCallKinds = 12;
 
 // The nth call of an entry fails with error; with every_time so does each
 // later one. A short write takes half the bytes and leaves the error to the
@@ -80,6 +85,12 @@ int FaultyUnlink(const char* p) {
 int FaultyRename(const char* a, const char* b) {
   return Fails(Call::kRename) ? -1 : RealSyscalls.rename_noreplace(a, b);
 }
+int FaultyReplace(const char* a, const char* b) {
+  return Fails(Call::kReplace) ? -1 : RealSyscalls.rename(a, b);
+}
+int FaultyLink(const char* a, const char* b) {
+  return Fails(Call::kLink) ? -1 : RealSyscalls.link(a, b);
+}
 int FaultyOpen(const char* p, int fl, mode_t m) {
   return Fails(Call::kOpen) ? -1 : RealSyscalls.open(p, fl, m);
 }
@@ -117,6 +128,8 @@ void UseFaultySyscalls() {
   Sys.access = FaultyAccess;
   Sys.unlink = FaultyUnlink;
   Sys.rename_noreplace = FaultyRename;
+  Sys.rename = FaultyReplace;
+  Sys.link = FaultyLink;
   Sys.open = FaultyOpen;
   Sys.fchmod = FaultyFchmod;
   Sys.fstat = FaultyFstat;
@@ -240,7 +253,9 @@ TEST_F(RewriteTest, KeepsTheOriginalAsBackupAndItsPermissions) {
     EXPECT_EQ(ReadFile(target), Rewritten());
     EXPECT_EQ(ReadFile(backup), original);
     EXPECT_EQ(ModeOf(target), mode);
-    EXPECT_EQ(CallCounts[static_cast<int>(Call::kFsync)], 1);
+    // The new text, then the folder that holds its name.
+    EXPECT_EQ(CallCounts[static_cast<int>(Call::kFsync)], 2);
+    EXPECT_FALSE(FileExists(NewTextName(target)));
   }
 }
 
@@ -293,10 +308,12 @@ TEST_F(RewriteTest, InterruptTakesEffectOnceTheFileIsComplete) {
   EXPECT_EQ(ReadFile(backup), original);
 }
 
-// Every call of every step fails in turn, once and from then on: the run ends
-// with the error, the message says what failed, and the original is whole
-// under its own name.
-TEST_F(RewriteTest, AnyFailingCallLeavesTheOriginalWhole) {
+// Every call of every step fails in turn, once and from then on, on a file
+// system with hard links and on one without: the run ends with the error and
+// a message that says what failed, or finishes where the call was not needed;
+// either way the name holds the whole original, or the whole new text with
+// the original kept as the backup, and no new text is left beside it.
+TEST_F(RewriteTest, AnyFailingCallLeavesAWholeText) {
   struct Case {
     const char* name;
     Call call;
@@ -307,7 +324,9 @@ TEST_F(RewriteTest, AnyFailingCallLeavesTheOriginalWhole) {
   } cases[] = {
       {"write check", Call::kAccess, EACCES, false, 5, "rewriting"},
       {"erase of the old backup", Call::kUnlink, EACCES, false, 5, "renaming"},
-      {"rename", Call::kRename, EACCES, false, 5, "renaming"},
+      {"link to the backup", Call::kLink, EACCES, false, 5, "renaming"},
+      {"rename to the backup", Call::kRename, EACCES, false, 5, "renaming"},
+      {"new text put in place", Call::kReplace, EACCES, false, 5, "renaming"},
       {"open or create", Call::kOpen, EACCES, false, 5, "LETTER.TX"},
       {"permissions", Call::kFchmod, EPERM, false, 5, "permissions"},
       {"stat", Call::kFstat, EIO, false, 100, "permissions"},
@@ -317,48 +336,169 @@ TEST_F(RewriteTest, AnyFailingCallLeavesTheOriginalWhole) {
       {"fsync", Call::kFsync, EIO, false, 101, "writing to the disk"},
       {"close", Call::kClose, ENOSPC, false, 101, "closing"},
   };
-  for (const Case& c : cases) {
-    PlaceFiles();
-    ASSERT_EQ(Rewrite(), -1) << c.name;
-    int calls = CallCounts[static_cast<int>(c.call)];
-    ASSERT_GT(calls, 0) << c.name;
-    for (int nth = 1; nth <= calls; nth++) {
-      for (bool every_time : {false, true}) {
-        if (c.short_write && !every_time) continue;  // the rest is written by the next call
-        SCOPED_TRACE(std::string(c.name) + " at call " + std::to_string(nth) +
-                     (every_time ? " and after" : ""));
-        PlaceFiles();
-        Faults = {{c.call, nth, every_time, c.error, c.short_write}};
-        EXPECT_EQ(Rewrite(), c.code);
-        EXPECT_THAT(Stdout, StartsWith("Runtime error " + std::to_string(c.code) + " at "));
-        EXPECT_THAT(Stdout, HasSubstr(c.what));
-        EXPECT_THAT(Stdout, HasSubstr("LETTER.TX"));
-        EXPECT_EQ(ReadFile(target), original);
-        if (HasFailure()) return;
+  for (bool hard_links : {true, false}) {
+    const std::vector<Fault> file_system =
+        hard_links ? std::vector<Fault>{} : std::vector<Fault>{{Call::kLink, 1, true, EPERM}};
+    for (const Case& c : cases) {
+      PlaceFiles();
+      Faults = file_system;
+      ASSERT_EQ(Rewrite(), -1) << c.name;
+      int calls = CallCounts[static_cast<int>(c.call)];
+      // The backup is made by a link, or by a rename where there are none.
+      if (c.call == (hard_links ? Call::kRename : Call::kLink)) continue;
+      ASSERT_GT(calls, 0) << c.name;
+      int errors = 0;
+      for (int nth = 1; nth <= calls; nth++) {
+        for (bool every_time : {false, true}) {
+          if (c.short_write && !every_time) continue;  // the rest is written by the next call
+          SCOPED_TRACE(std::string(c.name) + " at call " + std::to_string(nth) +
+                       (every_time ? " and after" : "") + (hard_links ? "" : ", no hard links"));
+          PlaceFiles();
+          Faults = file_system;
+          Faults.push_back({c.call, nth, every_time, c.error, c.short_write});
+          int code = Rewrite();
+          if (code != -1) {
+            errors++;
+            EXPECT_EQ(code, c.code);
+            EXPECT_THAT(Stdout, StartsWith("Runtime error " + std::to_string(c.code) + " at "));
+            EXPECT_THAT(Stdout, HasSubstr(c.what));
+            EXPECT_THAT(Stdout, HasSubstr("LETTER.TX"));
+          }
+          std::string held = ReadFile(target);
+          if (code == -1 || held != original) {
+            EXPECT_EQ(held, Rewritten());
+            EXPECT_EQ(ReadFile(backup), original);
+          }
+          if (c.call != Call::kUnlink) {
+            EXPECT_FALSE(FileExists(NewTextName(target)));
+          }
+          if (HasFailure()) return;
+        }
       }
+      EXPECT_GT(errors, 0) << c.name;
     }
   }
 }
 
-// When the original cannot be put back, it stays whole under the backup name
+// Without hard links the original is renamed to the backup name before the
+// new text takes its name; when the new text cannot be put in place and the
+// original cannot be put back, the original stays whole under the backup name
 // and the message says where.
 TEST_F(RewriteTest, OriginalThatCannotBePutBackStaysUnderTheBackupName) {
+  Faults = {{Call::kLink, 1, true, EPERM},
+            {Call::kReplace, 1, true, EACCES},
+            {Call::kRename, 2, true, EACCES}};
+  EXPECT_EQ(Rewrite(), 5);
+  EXPECT_THAT(Stdout, HasSubstr("renaming " + NewTextName(target) + " to " + target));
+  EXPECT_THAT(Stdout, HasSubstr("the original " + target + " is kept whole in " + backup));
+  EXPECT_EQ(ReadFile(backup), original);
+}
+
+void TakeDocument(const std::string& name) {
+  ClaimDocument(name);
+}
+
+// What a killed run left beside a file is removed by the next run that takes
+// the document or looks at the dictionary, but not while another run holds
+// the file: then it is that run's new text. The document itself is never
+// removed, even when it has the name of the dictionary's new text.
+TEST_F(RewriteTest, NextRunRemovesTheNewTextAKilledRunLeft) {
   struct Case {
     const char* name;
-    Fault undo_failure;
+    void (*take)(const std::string&);  // as the next run's start-up does
+    bool held_elsewhere;
   } cases[] = {
-      {"rename back fails", {Call::kRename, 2, true, EACCES}},
-      {"partial file cannot be removed", {Call::kUnlink, 2, true, EACCES}},
+      {"document", TakeDocument, false},
+      {"dictionary", ClearLeftovers, false},
+      {"document another run holds", TakeDocument, true},
+      {"dictionary another run holds", ClearLeftovers, true},
   };
+  const std::string left = NewTextName(target);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlaceFiles();
-    Faults = {{Call::kWrite, 1, true, ENOSPC}, c.undo_failure};
-    EXPECT_EQ(Rewrite(), 101);
-    EXPECT_THAT(Stdout, HasSubstr("writing " + target));
-    EXPECT_THAT(Stdout, HasSubstr("the original " + target + " is kept whole in " + backup));
-    EXPECT_EQ(ReadFile(backup), original);
+    WriteFile(left, "half a new text");
+    int other_run = open(target.c_str(), O_RDONLY);
+    if (c.held_elsewhere) flock(other_run, LOCK_EX | LOCK_NB);
+    ExitCodeOf([&] { c.take(target); });
+    close(other_run);
+    EXPECT_EQ(FileExists(left), c.held_elsewhere);
+    EXPECT_EQ(ReadFile(target), original);
   }
+  PlaceFiles();
+  WriteFile(left, "the user's own text");
+  EXPECT_TRUE(ClaimDocument(left));
+  ClearLeftovers(target);
+  EXPECT_EQ(ReadFile(left), "the user's own text");
+}
+
+TEST_F(RewriteTest, DocumentAnotherRunIsUsingIsRefusedBeforeAnythingIsTouched) {
+  WriteFile(NewTextName(target), "the other run's new text");
+  int other_run = open(target.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(other_run, LOCK_EX | LOCK_NB), 0);
+  EXPECT_FALSE(ClaimDocument(target));
+  close(other_run);
+  EXPECT_EQ(ReadFile(NewTextName(target)), "the other run's new text");
+  EXPECT_EQ(ReadFile(target), original);
+  EXPECT_EQ(ReadFile(backup), "an old backup\n");
+}
+
+// A folder deeper than a path can name, entered one level at a time, and
+// removed the same way.
+struct DeepFolder {
+  static constexpr int kLevels = 24;
+  const std::string level = std::string(200, 'd');
+  explicit DeepFolder(const std::string& top) {
+    EXPECT_EQ(chdir(top.c_str()), 0);
+    for (int i = 0; i < kLevels; i++) {
+      EXPECT_EQ(mkdir(level.c_str(), 0700), 0);
+      EXPECT_EQ(chdir(level.c_str()), 0);
+    }
+  }
+  ~DeepFolder() {
+    for (const char* name : {"ORTHEX.DCT", "ORTHEX.DC$", "ORTHEX.DC$$", "NOTE.TXT"}) unlink(name);
+    for (int i = 0; i < kLevels; i++) {
+      EXPECT_EQ(chdir(".."), 0);
+      rmdir(level.c_str());
+    }
+  }
+};
+
+// A document named as the dictionary's backup, or reached under a second name
+// of that file, in any folder: the dictionary's backup takes one more "$", and
+// the document stays as it was.
+TEST_F(RewriteTest, DictionaryBackupNeverReplacesTheDocument) {
+  struct Case {
+    const char* name;
+    bool deep;
+    const char* document;
+  } cases[] = {
+      {"document named as the backup", false, "ORTHEX.DC$"},
+      {"the same in a folder deeper than a path can name", true, "ORTHEX.DC$"},
+      {"the backup's file under a second name", false, "NOTE.TXT"},
+  };
+  char* cwd = getcwd(nullptr, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetRewrites();
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    {
+      std::optional<DeepFolder> deep;
+      if (c.deep) deep.emplace(dir);
+      WriteFile("ORTHEX.DCT", original);
+      WriteFile("ORTHEX.DC$", "the user's note\n");
+      unlink("NOTE.TXT");
+      link("ORTHEX.DC$", "NOTE.TXT");
+      ClaimDocument(c.document);
+      std::string backup_name = BackupName("ORTHEX.DCT");
+      EXPECT_EQ(backup_name, "ORTHEX.DC$$");
+      EXPECT_EQ(ExitCodeOf([&] { RewriteInCapitals("ORTHEX.DCT", backup_name); }), -1);
+      EXPECT_EQ(ReadFile("ORTHEX.DC$"), "the user's note\n");
+      EXPECT_EQ(ReadFile("ORTHEX.DC$$"), original);
+    }
+  }
+  EXPECT_EQ(chdir(cwd), 0);
+  free(cwd);
 }
 
 // The check before the work that leads to a rewrite names what stands in the way.
@@ -412,7 +552,7 @@ TEST_F(RewriteTest, CopyMakesANewFileAndLeavesTheSource) {
 }
 
 // Every call of the copy fails in turn: the run ends with the error, leaves
-// no partial copy, and the source is as it was.
+// no partial copy, nor a partial new text, and the source is as it was.
 TEST_F(RewriteTest, AnyFailingCallOfACopyLeavesNoPartialFile) {
   const std::string copy = File("NEW.DCT");
   const Call calls[] = {Call::kOpen,  Call::kFstat, Call::kFchmod, Call::kRead,
@@ -431,7 +571,11 @@ TEST_F(RewriteTest, AnyFailingCallOfACopyLeavesNoPartialFile) {
       });
       if (code == -1) break;
       EXPECT_THAT(Stdout, StartsWith("Runtime error " + std::to_string(code) + " at "));
-      EXPECT_FALSE(FileExists(copy));
+      // Once in place, after the work is done, the copy is whole.
+      if (FileExists(copy)) {
+        EXPECT_EQ(ReadFile(copy), Rewritten());
+      }
+      EXPECT_FALSE(FileExists(NewTextName(copy)));
       EXPECT_EQ(ReadFile(target), original);
       if (HasFailure()) return;
     }
