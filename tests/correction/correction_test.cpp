@@ -27,6 +27,7 @@
 #include "support/syscalls.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
+#include "testkit/sudden_death.h"
 #include "testkit/temp_dir.h"
 #include "words/review_records.h"
 #include "words/word_tree.h"
@@ -406,6 +407,34 @@ TEST_F(CorrectionTest, FailedWriteEndsTheRunWithTheDocumentAsItWas) {
   EXPECT_EQ(code, 101);
   EXPECT_EQ(out.rfind("Runtime error 101 at writing to the disk " + DocFile, 0), 0u) << out;
   EXPECT_EQ(ReadFile(DocFile), "teh\n");
+}
+
+// Killed at any call of the correction, the document's name holds the whole
+// old or the whole new text; the next run takes the document, leaving nothing
+// of the killed run beside it, and keeps that text whole as its backup.
+TEST_F(CorrectionTest, KilledAtAnyCallTheNextRunLosesNothing) {
+  // Long enough for more than one write of IoBuffer.
+  const std::string old_text = Repeat("Teh letter, line after line of it.\n", 600);
+  const std::string new_text = Repeat("The letter, line after line of it.\r\n", 600);
+  const std::string backup = File("LETTER.TX$");
+  auto place = [&] {
+    WriteFile(DocFile, old_text);
+    WriteFile(backup, "an old backup\n");
+    SetChanges({{"teh", "the"}});
+    ClaimDocument(DocFile);
+  };
+  auto next_run = [&](int nth) {
+    SCOPED_TRACE("killed at call " + std::to_string(nth));
+    std::string held = ReadFile(DocFile);
+    EXPECT_TRUE(held == old_text || held == new_text) << held.size() << " bytes";
+    ClaimDocument(DocFile);
+    EXPECT_FALSE(FileExists(NewTextName(DocFile)));
+    EXPECT_EQ(ExitCodeOf(CorrectDocument), -1);
+    EXPECT_EQ(ReadFile(backup), held);
+    EXPECT_EQ(ReadFile(DocFile), new_text);
+    return !HasFailure();
+  };
+  EXPECT_GT(KillAtEveryCall(place, CorrectDocument, next_run), 100);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,10 +20,12 @@
 #include "support/located_names.h"
 #include "support/rewrite.h"
 #include "support/screen_layout.h"
+#include "support/signals.h"
 #include "support/syscalls.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
+#include "testkit/sudden_death.h"
 #include "testkit/temp_dir.h"
 #include "words/review_records.h"
 
@@ -345,6 +349,91 @@ TEST_F(UpdateTest, ReplacesAnOldBackupAndASecondCheckFindsTheWords) {
   }
   CheckDictionary();
   EXPECT_EQ(UnknownCount, 0);
+}
+
+std::string WithCrLf(std::string_view lines) {
+  std::string out;
+  for (char c : lines) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+// Killed at any call of the update, the dictionary's name holds the whole old
+// or the whole new dictionary; the next run leaves nothing of the killed run
+// beside it, and its update keeps that dictionary whole as its backup.
+TEST_F(UpdateTest, KilledAtAnyCallTheNextRunLosesNothing) {
+  // Long enough for more than one write of IoBuffer.
+  const std::string old_dictionary = NumberedLines("b", 3000);
+  const std::string new_dictionary = "a\r\n" + WithCrLf(old_dictionary) + "c\r\n";
+  const std::string backup = PathOf("ORTHEX.DC$");
+  SetEntries({{"a", kAdd}, {"c", kAdd}});
+  auto place = [&] {
+    WriteDictionary(old_dictionary);
+    WriteFile(backup, "old backup");
+  };
+  auto next_run = [&](int nth) {
+    SCOPED_TRACE("killed at call " + std::to_string(nth));
+    std::string held = ReadFile(DictName);
+    EXPECT_TRUE(held == old_dictionary || held == new_dictionary) << held.size() << " bytes";
+    ClearLeftovers(DictName);
+    EXPECT_FALSE(FileExists(NewTextName(DictName)));
+    RunUpdate();
+    EXPECT_EQ(ReadFile(backup), held);
+    EXPECT_EQ(ReadFile(DictName), new_dictionary);
+    return !HasFailure();
+  };
+  EXPECT_GT(KillAtEveryCall(
+                place, [&] { RunUpdate(); }, next_run),
+            100);
+}
+
+// The lock of the dictionary is held elsewhere for the first two tries: the
+// update waits, saying so, and then merges into the dictionary that the other
+// run left.
+int OtherRunTries = 0;
+std::string OtherRunsDictionary;
+
+int LockedTwiceElsewhere(int fd, int operation) {
+  if (++OtherRunTries > 2) return RealSyscalls.flock(fd, operation);
+  if (OtherRunTries == 2) WriteFile(OtherRunsDictionary, "ant\r\nbee\r\ncat\r\n");
+  errno = EWOULDBLOCK;
+  return -1;
+}
+
+TEST_F(UpdateTest, WaitsForAnotherRunsUpdateAndMergesIntoItsResult) {
+  WriteDictionary("ant\ncat\n");
+  OtherRunsDictionary = DictName;
+  OtherRunTries = 0;
+  Sys.flock = LockedTwiceElsewhere;
+  SetEntries({{"bee", kAdd}, {"dog", kAdd}});
+  // The note stands where the report begins, and goes before it.
+  RecordRowAtEachShowing(3, 78, kBackupRow - 1);
+  RunUpdate();
+  ASSERT_FALSE(RecordedRows().empty());
+  EXPECT_EQ(RecordedRows()[0].substr(0, 43),
+            " Waiting for another run to finish with " + DictName.substr(0, 3));
+  EXPECT_EQ(TrimmedRow(kBackupRow - 1), "");
+  EXPECT_EQ(TrimmedRow(kAddingRow), "   Adding new words to dictionary from LETTER.TXT:");
+  EXPECT_EQ(ReadFile(DictName), "ant\r\nbee\r\ncat\r\ndog\r\n");
+  EXPECT_EQ(ReadFile(PathOf("ORTHEX.DC$")), "ant\r\nbee\r\ncat\r\n");
+  EXPECT_EQ(TrimmedRow(kProgressRow), "     4 dictionary words, 1 words added");
+}
+
+int LockedElsewhereUntilInterrupted(int, int) {
+  NoteInterrupt(SIGINT);
+  errno = EWOULDBLOCK;
+  return -1;
+}
+
+TEST_F(UpdateTest, AnInterruptEndsTheWaitTouchingNothing) {
+  WriteDictionary("ant\ncat\n");
+  WriteFile(PathOf("ORTHEX.DC$"), "old backup");
+  Sys.flock = LockedElsewhereUntilInterrupted;
+  SetEntries({{"bee", kAdd}});
+  EXPECT_EQ(ExitCodeOf([&] { RunUpdate(); }), 128 + SIGINT);
+  NoteInterrupt(0);
+  EXPECT_EQ(ReadFile(DictName), "ant\ncat\n");
+  EXPECT_EQ(ReadFile(PathOf("ORTHEX.DC$")), "old backup");
+  EXPECT_FALSE(FileExists(NewTextName(DictName)));
 }
 
 }  // namespace
