@@ -7,6 +7,7 @@
 
 #include "support/end_of_run.h"
 #include "support/error_numbers.h"
+#include "support/signals.h"
 #include "support/syscalls.h"
 
 TextFile InFile;
@@ -15,9 +16,24 @@ uint8_t IoBuffer[kIoBufferSize];
 
 namespace {
 
+constexpr const char* kNotRegular = "not a regular file";
+
+// Set when the last open refused a file that is not a regular one.
+bool RefusedNotRegular = false;
+
 [[noreturn]] void FailOn(std::string_view what, const TextFile& f, bool read_side) {
   int code = LastErrorNumber(read_side);
   RunError(code, std::string(what) + " " + f.name + ": " + LastErrorText());
+}
+
+// 0 for a regular file, else the error number. A FIFO, a device or a folder
+// under a document's name could make a read wait forever or deliver what no
+// document holds.
+int CheckRegularFile(int fd) {
+  struct stat st;
+  if (Sys.fstat(fd, &st) != 0) return LastErrorNumber(true);
+  RefusedNotRegular = !S_ISREG(st.st_mode);
+  return RefusedNotRegular ? kErrAccessDenied : 0;
 }
 
 void ExpectMode(const TextFile& f, FileMode mode, std::string_view what) {
@@ -80,8 +96,14 @@ void Assign(TextFile& f, std::string_view name) {
 
 int TryReset(TextFile& f) {
   CloseQuietly(f);
-  int fd = Sys.open(f.name.c_str(), O_RDONLY, 0);
+  RefusedNotRegular = false;
+  // Opening never waits, whatever stands under the name.
+  int fd = Sys.open(f.name.c_str(), O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) return LastErrorNumber(true);
+  if (int error = CheckRegularFile(fd)) {
+    Sys.close(fd);
+    return error;
+  }
   f.handle = fd;
   StartBuffer(f, FileMode::kInput);
   return 0;
@@ -95,7 +117,10 @@ int TryOpenWithIoBuffer(std::string_view name) {
 }
 
 void Reset(TextFile& f) {
-  if (TryReset(f) != 0) FailOn("opening", f, true);
+  int error = TryReset(f);
+  if (error == 0) return;
+  if (RefusedNotRegular) RunError(error, "opening " + f.name + ": " + kNotRegular);
+  FailOn("opening", f, true);
 }
 
 void CreateNew(TextFile& f, std::string_view path, const FileAccess& access) {
@@ -119,6 +144,8 @@ void SetTextBuf(TextFile& f, uint8_t* buffer, uint16_t size) {
 
 uint16_t FillBuffer(TextFile& f) {
   ExpectMode(f, FileMode::kInput, "reading");
+  // A long read, of a huge file, ends promptly at an interrupt.
+  CheckInterrupt();
   ssize_t n = Sys.read(f.handle, f.buffer, f.buf_size);
   if (n < 0) FailOn("reading", f, true);
   f.buf_pos = 0;

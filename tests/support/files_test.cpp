@@ -2,10 +2,12 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/error_numbers.h"
+#include "support/signals.h"
 #include "support/syscalls.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
@@ -154,6 +156,33 @@ TEST_F(FilesTest, FailedOpenEndsTheRunThroughTheCheck) {
   Assign(InFile, dir + "/x");
   EXPECT_EQ(TryReset(InFile), kErrDiskRead);
   EXPECT_EQ(ExitCodeOf([] { Reset(InFile); }), kErrDiskRead);
+}
+
+// Whatever stands under the name, opening it never waits, and what is not a
+// regular file is refused with a message that says so.
+TEST_F(FilesTest, OpenRefusesWhatIsNotARegularFile) {
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  mkdir((dir + "/folder").c_str(), 0700);
+  for (std::string path : {dir + "/fifo", dir + "/folder", std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    Assign(InFile, path);
+    EXPECT_EQ(TryReset(InFile), kErrAccessDenied);
+    std::string out =
+        StdoutOf([] { EXPECT_EQ(ExitCodeOf([] { Reset(InFile); }), kErrAccessDenied); });
+    EXPECT_EQ(out, "Runtime error 5 at opening " + path + ": not a regular file.\n");
+    EXPECT_EQ(InFile.mode, FileMode::kClosed);
+  }
+}
+
+// Between any two reads of a file, however long, an interrupt ends the run.
+TEST_F(FilesTest, PendingInterruptEndsALongRead) {
+  WriteFile(dir + "/long", std::string(1000, 'x'));
+  Assign(InFile, dir + "/long");
+  Reset(InFile);
+  FillBuffer(InFile);
+  NoteInterrupt(SIGTERM);
+  EXPECT_EQ(ExitCodeOf([] { FillBuffer(InFile); }), 128 + SIGTERM);
+  ResetSignals();
 }
 
 }  // namespace

@@ -329,7 +329,7 @@ TEST_F(RewriteTest, AnyFailingCallLeavesAWholeText) {
       {"new text put in place", Call::kReplace, EACCES, false, 5, "renaming"},
       {"open or create", Call::kOpen, EACCES, false, 5, "LETTER.TX"},
       {"permissions", Call::kFchmod, EPERM, false, 5, "permissions"},
-      {"stat", Call::kFstat, EIO, false, 100, "permissions"},
+      {"stat", Call::kFstat, EIO, false, 100, "LETTER.TX"},
       {"read", Call::kRead, EIO, false, 100, "reading"},
       {"full disk", Call::kWrite, ENOSPC, false, 101, "writing"},
       {"short write, then full disk", Call::kWrite, ENOSPC, true, 101, "writing"},
