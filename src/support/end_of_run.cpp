@@ -55,6 +55,12 @@ void EndRun(int code, bool keep_screen) {
   abort();
 }
 
+void EndRunBySignal(int signal_number) {
+  TakeSteps(false);
+  Sys.die_of(signal_number);
+  abort();
+}
+
 void Halt(int code) {
   EndRun(code, true);
 }

@@ -27,5 +27,10 @@ void ResetRunEnd();
 // a step.
 [[noreturn]] void EndRun(int code, bool keep_screen);
 
+// Ends the run as the signal would have ended it (its usual status for the
+// shell, a core dump where it makes one), after the clean-up steps with the
+// screen cleared away.
+[[noreturn]] void EndRunBySignal(int signal_number);
+
 // Ends the run with the exit code, leaving the last screen readable.
 [[noreturn]] void Halt(int code);

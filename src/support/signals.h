@@ -1,7 +1,11 @@
-// The signals that end the run (interrupt, terminate, hangup) only set a flag;
-// CheckInterrupt acts on it: the run ends at once with 128 + the signal's
-// number and the screen cleared away, unless interrupts are held, in which
-// case it ends when they are released.
+// The signals that end the run only set a flag; CheckInterrupt acts on it,
+// unless interrupts are held, in which case it acts when they are released.
+// The interrupt, terminate and hangup signals end the run at once with
+// 128 + the signal's number and the screen cleared away; every other signal
+// whose default is to end a process ends it as that signal does (its usual
+// status, a core dump where it makes one), after the same clean-up. A fault
+// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) cannot wait: it
+// takes only the fatal-signal step, then its course as before the run.
 #pragma once
 
 void InstallSignalHandlers();
@@ -9,6 +13,11 @@ void CheckInterrupt();
 void HoldInterrupts(bool hold);
 // Records an interrupt key as the signal would (the terminal reads Ctrl-C raw).
 void NoteInterrupt(int signal_number);
+
+// The one step a fault takes before it ends the process: it runs inside the
+// signal handler, so it may make only calls that are safe there (write,
+// tcsetattr). nullptr for none.
+void SetFatalSignalStep(void (*step)());
 
 // Forgets a signal not yet acted on and releases held interrupts (between
 // tests); the handlers stay installed.

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -88,6 +89,17 @@ void RealExit(int code) {
   fflush(stdout);
   ::_exit(code);
 }
+void RealDieOf(int signal_number) {
+  fflush(stdout);
+  ::signal(signal_number, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal_number);
+  // Only a signal whose default is not to end the process comes back here.
+  ::_exit(128 + signal_number);
+}
 
 }  // namespace
 
@@ -95,7 +107,7 @@ const SyscallTable RealSyscalls = {
     RealOpen,   RealRead,         RealWrite,           RealClose,  RealFsync,
     RealFchmod, RealFchown,       RealFstat,           RealStat,   RealReadlink,
     RealAccess, RealUnlink,       RealRenameNoReplace, RealRename, RealLink,
-    RealFlock,  RealClockGettime, RealNanosleep,       RealExit,
+    RealFlock,  RealClockGettime, RealNanosleep,       RealExit,   RealDieOf,
 };
 
 SyscallTable Sys = RealSyscalls;

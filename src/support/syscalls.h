@@ -33,6 +33,9 @@ struct SyscallTable {
   int (*clock_gettime)(clockid_t clock, struct timespec* ts);
   int (*nanosleep)(const struct timespec* req, struct timespec* rem);
   void (*exit)(int code);  // must not return
+  // Ends the process as the signal's default action does, with a core dump
+  // where that makes one; must not return.
+  void (*die_of)(int signal_number);
 };
 
 // The table in use; RealSyscalls holds the system's own calls.

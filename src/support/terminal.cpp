@@ -69,6 +69,13 @@ constexpr ExtraKey kExtraKeys[] = {
 
 SCREEN* Terminal = nullptr;
 bool KeysFromTerminal = false;
+// What a fault puts back from inside its signal handler, where ncurses cannot
+// be called: the terminal's modes from before the run, and the sequences that
+// leave the full screen, show the cursor and end colours.
+struct termios ShellModes;
+bool HaveShellModes = false;
+char LeaveScreen[256];
+size_t LeaveScreenLength = 0;
 // 16 when the terminal has the bright colours of its own, 8 when they are
 // drawn bold, 0 without colours.
 int ColourCount = 0;
@@ -153,12 +160,35 @@ void SetKeyModes() {
   for (const ExtraKey& k : kExtraKeys) define_key(k.sequence, k.curses_key);
 }
 
+void AppendCapability(const char* name) {
+  const char* text = tigetstr(name);
+  if (text == nullptr || text == reinterpret_cast<char*>(-1)) return;
+  size_t length = strlen(text);
+  if (LeaveScreenLength + length > sizeof LeaveScreen) return;
+  memcpy(LeaveScreen + LeaveScreenLength, text, length);
+  LeaveScreenLength += length;
+}
+
+void RestoreTerminalInHaste() {
+  if (LeaveScreenLength > 0) Sys.write(fileno(stdout), LeaveScreen, LeaveScreenLength);
+  if (HaveShellModes) tcsetattr(fileno(stdout), TCSANOW, &ShellModes);
+}
+
+// Taken once ncurses has read the terminal's description.
+void PrepareHastyRestore() {
+  LeaveScreenLength = 0;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(name);
+  SetFatalSignalStep(RestoreTerminalInHaste);
+}
+
 void OpenTerminal() {
   UseUtf8Characters();
   CheckTerminalType();
   KeysFromTerminal = isatty(fileno(stdin));
+  HaveShellModes = tcgetattr(fileno(stdout), &ShellModes) == 0;
   Terminal = newterm(nullptr, stdout, stdin);
   if (Terminal == nullptr) Refuse("Orthex cannot start the terminal.");
+  PrepareHastyRestore();
   // The screen is always sent whole: keys waiting in the input must not cut
   // a refresh short.
   typeahead(-1);
@@ -291,6 +321,7 @@ void WriteScreenAsText() {
 
 void CloseTerminal(bool keep_screen) {
   if (Terminal == nullptr) return;
+  SetFatalSignalStep(nullptr);
   FlushTerminal();
   endwin();
   delscreen(Terminal);

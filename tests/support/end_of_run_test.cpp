@@ -1,6 +1,7 @@
 #include "support/end_of_run.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <functional>
 #include <string>
@@ -49,6 +50,7 @@ TEST_F(EndOfRunTest, EveryEndTakesTheStepsLastFirstOnceEach) {
        "Runtime error 2 at opening \\e[2Jx; B could not.\n"},
       {"halt", [] { Halt(0); }, 0, "B+A+", ""},
       {"interrupt", [] { EndRun(130, false); }, 130, "B-A-", ""},
+      {"signal", [] { EndRunBySignal(SIGUSR1); }, 256 + SIGUSR1, "B-A-", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,6 +11,10 @@ void ThrowRunEnded(int code) {
   throw RunEnded{code};
 }
 
+void ThrowRunKilled(int signal_number) {
+  throw RunEnded{256 + signal_number};
+}
+
 ssize_t CapturingWrite(int fd, const void* buf, size_t count) {
   if (fd == 1 && Captured) {
     Captured->append(static_cast<const char*>(buf), count);
@@ -24,6 +28,7 @@ ssize_t CapturingWrite(int fd, const void* buf, size_t count) {
 void UseTestSyscalls() {
   Sys = RealSyscalls;
   Sys.exit = ThrowRunEnded;
+  Sys.die_of = ThrowRunKilled;
 }
 
 int ExitCodeOf(const std::function<void()>& fn) {

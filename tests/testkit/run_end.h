@@ -9,7 +9,8 @@ struct RunEnded {
   int code;
 };
 
-// Puts the real system calls back, with exit throwing RunEnded.
+// Puts the real system calls back, with exit throwing RunEnded, and death by a
+// signal throwing RunEnded with 256 + the signal's number.
 void UseTestSyscalls();
 
 // Runs fn, which must end the run; returns the exit code, or -1 when fn
