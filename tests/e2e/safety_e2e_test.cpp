@@ -1,0 +1,302 @@
+// Nothing is lost when a run is killed, when two runs meet, or when a signal
+// or a strange file comes: whole runs in the pseudo-terminal, the files read
+// back afterwards.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "testkit/orx_run.h"
+
+namespace {
+
+constexpr int kPumpMs = 20;
+constexpr const char* kDictionary = "about\nalpha\nbeta\ncat\nnote\nroot\nthe\n";
+
+std::string WithCrLf(const std::string& lines) {
+  std::string out;
+  for (char c : lines) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+struct Folder {
+  ~Folder() { std::filesystem::remove_all(dir); }
+  std::string dir = MakeTempDir();
+  std::string File(const std::string& name) const { return dir + "/" + name; }
+  OrxOptions RunOn(const std::string& document) const {
+    OrxOptions options;
+    options.dir = dir;
+    options.args = {document};
+    return options;
+  }
+};
+
+// The word the review shows now, once its screen is drawn down to the bare
+// prompt, else "".
+std::string ShownWord(const ScreenShot& screen) {
+  if (screen.Text(14, 3, 13) != "   Action? " || screen.Text(14, 14, 40) != std::string(27, ' '))
+    return {};
+  std::string row = screen.Text(6, 3, 78);
+  if (row.rfind(" Word: ", 0) != 0) return {};
+  return row.substr(7, row.find(' ', 7) - 7);
+}
+
+// The counter of the word shown ("Word 2 of 5"), which tells one showing of a
+// word from the next.
+std::string Counter(const ScreenShot& screen) {
+  std::string row = screen.Row(3);
+  size_t at = row.find("Word ");
+  return at == std::string::npos ? "" : row.substr(at);
+}
+
+using Answers = std::map<std::string, std::string>;
+
+// Answers each word the review shows with its keys, declines a second round,
+// and returns the exit code (-1 at the deadline).
+int AnswerEveryWord(OrxRun& run, const Answers& answers) {
+  std::string answered;
+  bool declined = false;
+  for (int waited = 0; waited <= kWaitMs; waited += kPumpMs) {
+    int code = run.WaitForExit(kPumpMs);
+    if (code != -1) return code;
+    ScreenShot screen = run.Screen();
+    if (!declined && screen.Shows(16, "go through the words again?")) {
+      run.Type("n");
+      declined = true;
+    }
+    std::string word = ShownWord(screen);
+    if (word.empty() || Counter(screen) == answered || !answers.count(word)) continue;
+    run.Type(answers.at(word));
+    answered = Counter(screen);
+  }
+  return -1;
+}
+
+// Waits until the review shows its first word.
+bool ReachesTheReview(OrxRun& run) {
+  for (int waited = 0; waited <= kWaitMs; waited += kPumpMs) {
+    if (!ShownWord(run.Screen()).empty()) return true;
+    if (!run.WaitForText(1, "\x01", kPumpMs) && run.WaitForExit(0) != -1) return false;
+  }
+  return false;
+}
+
+// The size of a file, -1 when there is none.
+long SizeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+// Lets the run go on in slices of a fifth of a millisecond, stopped between
+// them, and kills it in the first pause at which the moment has come; nothing
+// when it ends first. The slices are short enough to find a rewrite of a few
+// milliseconds half done.
+void KillAt(OrxRun& run, const std::function<bool()>& moment) {
+  const struct timespec slice = {0, 200'000};
+  for (int steps = 0; steps < 5 * kWaitMs && run.WaitForExit(0) == -1; steps++) {
+    run.Signal(SIGSTOP);
+    // Reads what the run wrote, so that it never waits for the terminal.
+    run.WaitForText(1, "\x01", 0);
+    if (moment()) break;
+    run.Signal(SIGCONT);
+    nanosleep(&slice, nullptr);
+  }
+  run.Signal(SIGKILL);
+  run.WaitForExit();
+}
+
+// The run is killed at moments spread over its two rewrites: a document of
+// 200 KB with 8000 changes and the dictionary of 100000 lines. Whatever the
+// moment, each name holds its whole old or whole new text, and a second run
+// to the end leaves the new texts under the names and the old ones whole in
+// the backups, with nothing of the killed run beside them.
+TEST(SafetyEndToEnd, KilledDuringTheRewritesTheNextRunLosesNothing) {
+  std::string old_letter, new_letter;
+  for (int i = 0; i < 4000; i++) {
+    old_letter += "Teh zorbly cat sat on teh mat, line after line.\n";
+    new_letter += "The zorbly cat sat on the mat, line after line.\r\n";
+  }
+  const std::string old_dictionary = ReadFile(ORX_DICTIONARY);
+  std::string new_dictionary = WithCrLf(old_dictionary);
+  size_t line = 0;
+  while (line < new_dictionary.size() && new_dictionary.compare(line, 6, "zorbly") < 0)
+    line = new_dictionary.find('\n', line) + 1;
+  new_dictionary.insert(line, "zorbly\r\n");
+  const Answers answers = {{"teh", "cthe\r"}, {"zorbly", "a"}};
+
+  struct Moment {
+    const char* name;
+    const char* file;
+    long size;  // the moment comes when the file has at least this size
+  } moments[] = {
+      {"at the end of the review", nullptr, 0},
+      {"as the new letter is begun", ".LETTER.TXT.orx-new", 0},
+      {"with half the new letter written", ".LETTER.TXT.orx-new", 100000},
+      {"once the letter's backup is made", "LETTER.TX$", 0},
+      {"as the new dictionary is begun", ".ORTHEX.DCT.orx-new", 0},
+      {"with half the new dictionary written", ".ORTHEX.DCT.orx-new", 500000},
+      {"once the dictionary's backup is made", "ORTHEX.DC$", 0},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(std::string("killed ") + m.name);
+    Folder folder;
+    WriteFile(folder.File("LETTER.TXT"), old_letter);
+    CopyDictionary(folder.dir);
+    {
+      OrxRun run(folder.RunOn("LETTER.TXT"));
+      ASSERT_TRUE(ReachesTheReview(run));
+      run.Type("cthe\r");
+      ASSERT_TRUE(run.WaitForText(3, "Word 2 of 2"));
+      run.Type("a");
+      ASSERT_TRUE(run.WaitForText(16, "go through the words again?"));
+      run.Type("n");
+      KillAt(run, [&] { return !m.file || SizeOf(folder.File(m.file)) >= m.size; });
+    }
+    std::string letter = ReadFile(folder.File("LETTER.TXT"));
+    std::string dictionary = ReadFile(folder.File("ORTHEX.DCT"));
+    ASSERT_TRUE(letter == old_letter || letter == new_letter) << letter.size() << " bytes";
+    ASSERT_TRUE(dictionary == old_dictionary || dictionary == new_dictionary)
+        << dictionary.size() << " bytes";
+    {
+      OrxRun run(folder.RunOn("LETTER.TXT"));
+      EXPECT_EQ(AnswerEveryWord(run, answers), 0);
+    }
+    EXPECT_EQ(ReadFile(folder.File("LETTER.TXT")), new_letter);
+    EXPECT_EQ(ReadFile(folder.File("LETTER.TX$")), old_letter);
+    EXPECT_EQ(ReadFile(folder.File("ORTHEX.DCT")), new_dictionary);
+    EXPECT_EQ(ReadFile(folder.File("ORTHEX.DC$")), old_dictionary);
+    EXPECT_FALSE(FileExists(folder.File(".LETTER.TXT.orx-new")));
+    EXPECT_FALSE(FileExists(folder.File(".ORTHEX.DCT.orx-new")));
+    if (HasFailure()) return;
+  }
+}
+
+// A second run on a document that a run is checking is refused before it
+// touches anything; the first run goes on to its end.
+TEST(SafetyEndToEnd, SecondRunOnTheSameDocumentIsRefused) {
+  Folder folder;
+  WriteFile(folder.File("LETTER.TXT"), "A note about zorbly.\n");
+  WriteFile(folder.File("ORTHEX.DCT"), kDictionary);
+  OrxRun first(folder.RunOn("LETTER.TXT"));
+  ASSERT_TRUE(ReachesTheReview(first));
+  {
+    OrxRun second(folder.RunOn("LETTER.TXT"));
+    EXPECT_EQ(second.WaitForExit(), 5);
+    EXPECT_TRUE(
+        second.Screen().Shows(0, "Another run is using LETTER.TXT; try again when it has ended."));
+    EXPECT_TRUE(second.ModesRestored());
+  }
+  EXPECT_EQ(ReadFile(folder.File("LETTER.TXT")), "A note about zorbly.\n");
+  EXPECT_EQ(AnswerEveryWord(first, {{"zorbly", "czorba\r"}}), 0);
+  EXPECT_EQ(ReadFile(folder.File("LETTER.TXT")), "A note about zorba.\r\n");
+  EXPECT_EQ(ReadFile(folder.File("LETTER.TX$")), "A note about zorbly.\n");
+}
+
+// Two runs on two documents that share the dictionary end their reviews at
+// once: each update merges into the dictionary as the other left it, so both
+// words are in it and every old line stays.
+TEST(SafetyEndToEnd, TwoRunsSharingADictionaryKeepEachOthersWords) {
+  Folder folder;
+  WriteFile(folder.File("ONE.TXT"), "alpha zorbly\n");
+  WriteFile(folder.File("TWO.TXT"), "beta quaxle\n");
+  WriteFile(folder.File("ORTHEX.DCT"), kDictionary);
+  OrxRun one(folder.RunOn("ONE.TXT"));
+  OrxRun two(folder.RunOn("TWO.TXT"));
+  ASSERT_TRUE(ReachesTheReview(one));
+  ASSERT_TRUE(ReachesTheReview(two));
+  one.Type("a");
+  two.Type("a");
+  ASSERT_TRUE(one.WaitForText(16, "go through the words again?"));
+  ASSERT_TRUE(two.WaitForText(16, "go through the words again?"));
+  one.Type("n");
+  two.Type("n");
+  EXPECT_EQ(one.WaitForExit(), 0);
+  EXPECT_EQ(two.WaitForExit(), 0);
+  EXPECT_EQ(ReadFile(folder.File("ORTHEX.DCT")),
+            WithCrLf("about\nalpha\nbeta\ncat\nnote\nquaxle\nroot\nthe\nzorbly\n"));
+  std::string backup = ReadFile(folder.File("ORTHEX.DC$"));
+  EXPECT_TRUE(backup == WithCrLf("about\nalpha\nbeta\ncat\nnote\nquaxle\nroot\nthe\n") ||
+              backup == WithCrLf("about\nalpha\nbeta\ncat\nnote\nroot\nthe\nzorbly\n"))
+      << backup;
+}
+
+// A document named as the dictionary's backup, with words only added: the
+// dictionary's backup takes another name and the document stays as it was.
+TEST(SafetyEndToEnd, DocumentNamedAsTheDictionaryBackupIsKept) {
+  Folder folder;
+  const std::string note = "A note about zorbly.\n";
+  WriteFile(folder.File("ORTHEX.DC$"), note);
+  WriteFile(folder.File("ORTHEX.DCT"), kDictionary);
+  OrxRun run(folder.RunOn("ORTHEX.DC$"));
+  EXPECT_EQ(AnswerEveryWord(run, {{"zorbly", "a"}}), 0);
+  EXPECT_EQ(ReadFile(folder.File("ORTHEX.DC$")), note);
+  EXPECT_EQ(ReadFile(folder.File("ORTHEX.DC$$")), kDictionary);
+  EXPECT_EQ(ReadFile(folder.File("ORTHEX.DCT")),
+            WithCrLf("about\nalpha\nbeta\ncat\nnote\nroot\nthe\nzorbly\n"));
+}
+
+// A FIFO put in place of the document during the review: the next word's
+// context opens it without waiting and ends the run with a message, or a
+// Ctrl-C typed at once ends it; either way promptly, with the terminal
+// restored and the dictionary untouched.
+TEST(SafetyEndToEnd, FifoInPlaceOfTheDocumentEndsTheRunPromptly) {
+  struct Case {
+    const char* name;
+    const char* keys;
+  } cases[] = {{"next word", "i"}, {"next word, then ctrl-c", "i\x03"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    WriteFile(folder.File("LETTER.TXT"), "A note\nabout zorbly\nand quaxle.\n");
+    WriteFile(folder.File("ORTHEX.DCT"), kDictionary);
+    OrxRun run(folder.RunOn("LETTER.TXT"));
+    ASSERT_TRUE(ReachesTheReview(run));
+    ASSERT_EQ(std::rename(folder.File("LETTER.TXT").c_str(), folder.File("LETTER.OLD").c_str()), 0);
+    ASSERT_EQ(mkfifo(folder.File("LETTER.TXT").c_str(), 0600), 0);
+    run.Type(c.keys);
+    int code = run.WaitForExit(2000);
+    EXPECT_TRUE(code == 5 || code == 130) << code;
+    if (code == 5) {
+      EXPECT_TRUE(
+          run.Screen().Shows(0, "Runtime error 5 at opening LETTER.TXT: not a regular file."));
+    }
+    EXPECT_TRUE(run.ModesRestored());
+    EXPECT_EQ(ReadFile(folder.File("ORTHEX.DCT")), kDictionary);
+    EXPECT_EQ(ReadFile(folder.File("LETTER.OLD")), "A note\nabout zorbly\nand quaxle.\n");
+  }
+}
+
+// Every other signal that ends a process, sent during the review, ends the
+// run by that signal with the terminal's modes and screen as before the run
+// and no file touched.
+TEST(SafetyEndToEnd, OtherSignalsRestoreTheTerminalFirst) {
+  // A core dump would only slow the test.
+  struct rlimit no_core = {0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  for (int signal_number : {SIGQUIT, SIGUSR1, SIGALRM, SIGSEGV}) {
+    SCOPED_TRACE(signal_number);
+    Folder folder;
+    WriteFile(folder.File("LETTER.TXT"), "A note about zorbly.\n");
+    WriteFile(folder.File("ORTHEX.DCT"), kDictionary);
+    OrxRun run(folder.RunOn("LETTER.TXT"));
+    ASSERT_TRUE(ReachesTheReview(run));
+    run.Type("a");
+    ASSERT_TRUE(run.WaitForText(16, "go through the words again?"));
+    run.Signal(signal_number);
+    EXPECT_EQ(run.WaitForExit(), 256 + signal_number);
+    EXPECT_TRUE(run.ModesRestored());
+    EXPECT_FALSE(run.Screen().Shows(0, "go through the words again?"));
+    EXPECT_EQ(ReadFile(folder.File("LETTER.TXT")), "A note about zorbly.\n");
+    EXPECT_EQ(ReadFile(folder.File("ORTHEX.DCT")), kDictionary);
+    EXPECT_FALSE(FileExists(folder.File("ORTHEX.DC$")));
+  }
+}
+
+}  // namespace
