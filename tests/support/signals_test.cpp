@@ -13,10 +13,12 @@
 
 namespace {
 
-// The status of a child that installs the handlers and then does what.
-int StatusOf(void (*what)()) {
+// The status of a child that installs the handlers and then does what, its
+// standard output going to out when given.
+int StatusOf(void (*what)(), int out = -1) {
   pid_t child = fork();
   if (child == 0) {
+    if (out >= 0) dup2(out, 1);
     // A core dump would only slow the test.
     struct rlimit no_core = {0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
@@ -113,22 +115,11 @@ void StepThenIllegalInstruction() {
 TEST(SignalsTest, FaultTakesTheFatalSignalStepFirst) {
   int out[2];
   ASSERT_EQ(pipe(out), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], 1);
-    struct rlimit no_core = {0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-    Sys = RealSyscalls;
-    InstallSignalHandlers();
-    StepThenIllegalInstruction();
-    _exit(99);
-  }
+  int status = StatusOf(StepThenIllegalInstruction, out[1]);
   close(out[1]);
   char got[16] = {};
   ssize_t n = read(out[0], got, sizeof got);
   close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
   EXPECT_EQ(std::string(got, n > 0 ? n : 0), "restored");
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGILL);
