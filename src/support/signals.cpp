@@ -39,15 +39,20 @@ bool IsInterrupt(int signal_number) {
   return false;
 }
 
-// Restores the terminal, then lets the signal take its previous course: a
-// fault returned to happens again, a signal sent by another process is sent
-// again; either now meets the action in place before the run.
+// Restores the terminal, then lets the signal take its course: a signal sent
+// by another process is sent again to meet its default action; a real fault,
+// returned to, happens again and meets the action in place before the run
+// (a sanitizer's report, say).
 void OnFault(int signal_number, siginfo_t* info, void*) {
   void (*step)() = FatalSignalStep;
   FatalSignalStep = nullptr;
   if (step) step();
+  if (info->si_code <= 0) {
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);
+    return;
+  }
   sigaction(signal_number, &PreviousFaultAction[signal_number], nullptr);
-  if (info->si_code <= 0) raise(signal_number);
 }
 
 void Catch(int signal_number, void (*handler)(int)) {

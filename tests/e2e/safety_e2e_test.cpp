@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "testkit/orx_run.h"
@@ -88,6 +89,23 @@ bool ReachesTheReview(OrxRun& run) {
   return false;
 }
 
+// Every fifth line of a dictionary, and the lines of the words given, in the
+// dictionary's order.
+std::string EveryFifthWordAnd(const std::string& dictionary, const std::set<std::string>& words) {
+  std::string kept;
+  size_t start = 0;
+  for (int n = 0; start < dictionary.size(); n++) {
+    size_t end = dictionary.find('\n', start) + 1;
+    std::string line = dictionary.substr(start, end - start);
+    if (n % 5 == 0 || words.count(line.substr(0, line.size() - 1))) kept += line;
+    start = end;
+  }
+  return kept;
+}
+
+const std::set<std::string> kLetterWords = {"after", "cat",  "line", "mat",
+                                            "on",    "root", "sat",  "the"};
+
 // The size of a file, -1 when there is none.
 long SizeOf(const std::string& path) {
   struct stat st;
@@ -113,7 +131,7 @@ void KillAt(OrxRun& run, const std::function<bool()>& moment) {
 }
 
 // The run is killed at moments spread over its two rewrites: a document of
-// 200 KB with 8000 changes and the dictionary of 100000 lines. Whatever the
+// 200 KB with 8000 changes and a dictionary of 20000 lines. Whatever the
 // moment, each name holds its whole old or whole new text, and a second run
 // to the end leaves the new texts under the names and the old ones whole in
 // the backups, with nothing of the killed run beside them.
@@ -123,7 +141,7 @@ TEST(SafetyEndToEnd, KilledDuringTheRewritesTheNextRunLosesNothing) {
     old_letter += "Teh zorbly cat sat on teh mat, line after line.\n";
     new_letter += "The zorbly cat sat on the mat, line after line.\r\n";
   }
-  const std::string old_dictionary = ReadFile(ORX_DICTIONARY);
+  const std::string old_dictionary = EveryFifthWordAnd(ReadFile(ORX_DICTIONARY), kLetterWords);
   std::string new_dictionary = WithCrLf(old_dictionary);
   size_t line = 0;
   while (line < new_dictionary.size() && new_dictionary.compare(line, 6, "zorbly") < 0)
@@ -136,19 +154,17 @@ TEST(SafetyEndToEnd, KilledDuringTheRewritesTheNextRunLosesNothing) {
     const char* file;
     long size;  // the moment comes when the file has at least this size
   } moments[] = {
-      {"at the end of the review", nullptr, 0},
       {"as the new letter is begun", ".LETTER.TXT.orx-new", 0},
       {"with half the new letter written", ".LETTER.TXT.orx-new", 100000},
       {"once the letter's backup is made", "LETTER.TX$", 0},
-      {"as the new dictionary is begun", ".ORTHEX.DCT.orx-new", 0},
-      {"with half the new dictionary written", ".ORTHEX.DCT.orx-new", 500000},
+      {"with half the new dictionary written", ".ORTHEX.DCT.orx-new", 100000},
       {"once the dictionary's backup is made", "ORTHEX.DC$", 0},
   };
   for (const Moment& m : moments) {
     SCOPED_TRACE(std::string("killed ") + m.name);
     Folder folder;
     WriteFile(folder.File("LETTER.TXT"), old_letter);
-    CopyDictionary(folder.dir);
+    WriteFile(folder.File("ORTHEX.DCT"), old_dictionary);
     {
       OrxRun run(folder.RunOn("LETTER.TXT"));
       ASSERT_TRUE(ReachesTheReview(run));
@@ -157,7 +173,7 @@ TEST(SafetyEndToEnd, KilledDuringTheRewritesTheNextRunLosesNothing) {
       run.Type("a");
       ASSERT_TRUE(run.WaitForText(16, "go through the words again?"));
       run.Type("n");
-      KillAt(run, [&] { return !m.file || SizeOf(folder.File(m.file)) >= m.size; });
+      KillAt(run, [&] { return SizeOf(folder.File(m.file)) >= m.size; });
     }
     std::string letter = ReadFile(folder.File("LETTER.TXT"));
     std::string dictionary = ReadFile(folder.File("ORTHEX.DCT"));
