@@ -1,13 +1,15 @@
 // Rewriting a file with a backup of its previous text. The backup keeps the
 // original byte for byte; the file is written again under its own name.
 //
-// The new text is written beside the file under its new-text name (".NAME.orx-new"
-// for NAME), made on the disk, and only then put under the name in one step,
-// the original kept as the backup by a second name (a hard link, or a rename
-// where the file system has no links). Whenever the run is stopped, even
-// killed, the name holds the whole original or the whole new text, and the
-// backup is never the only whole copy of the file; a new-text file left by a
-// killed run is removed by the next run that takes the file.
+// The new text is written beside the file under its new-text name
+// (".NAME.orx-new" for NAME), made safe on the disk, and only then put under
+// the name in one step, the original kept as the backup by a second name: a
+// hard link, so that whenever the run is stopped, even killed, the name holds
+// the whole original or the whole new text, and the backup is never the only
+// whole copy of the file. Where the file system has no hard links the
+// original is renamed to the backup name instead, and for the moment between
+// the two renames only the backup holds it. A new-text file left by a killed
+// run is removed by the next run that takes the file.
 //
 // Backup name: the name with its last character replaced by "$"; a name that
 // already ends in "$" gets one more "$" instead, so that the two always differ.
