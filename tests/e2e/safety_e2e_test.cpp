@@ -204,7 +204,7 @@ TEST(SafetyEndToEnd, SecondRunOnTheSameDocumentIsRefused) {
   ASSERT_TRUE(ReachesTheReview(first));
   {
     OrxRun second(folder.RunOn("LETTER.TXT"));
-    EXPECT_EQ(second.WaitForExit(), 5);
+    EXPECT_EQ(second.WaitForExit(), 1);
     EXPECT_TRUE(
         second.Screen().Shows(0, "Another run is using LETTER.TXT; try again when it has ended."));
     EXPECT_TRUE(second.ModesRestored());
