@@ -93,12 +93,6 @@ void PutNewTextInPlace() {
   Protect(Backup);
 }
 
-// A copy's name must still be free: it is never put over a file that
-// appeared there meanwhile.
-void PutCopyInPlace() {
-  Rename(NewText, Target);
-}
-
 // Removes a partial new text and, where the original was already renamed to
 // the backup name, renames it back; returns a note for the error message when
 // even that failed, else "".
@@ -233,8 +227,10 @@ void FinishRewrite() {
   Close(OutFile);
   // The original is only read: it needs no handle to be kept as the backup.
   Close(InFile);
+  // A copy's name must still be free: it never replaces a file that appeared
+  // there meanwhile.
   if (Backup.empty())
-    PutCopyInPlace();
+    Rename(NewText, Target);
   else
     PutNewTextInPlace();
   Stage = RewriteStage::kNone;
