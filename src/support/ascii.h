@@ -31,6 +31,7 @@ constexpr uint8_t Ctrl(char letter) {
 enum ControlCode : uint8_t {
   kBell = 7,
   kBackspace = 8,
+  kTab = 9,
   kLineFeed = 10,
   kCarriageReturn = 13,
   kEscape = 27,

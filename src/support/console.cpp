@@ -142,6 +142,16 @@ void EraseEntry(ShortStr& line) {
   }
 }
 
+// Replaces the entry with the choice step places on from the one taken last;
+// the first step forward takes the first choice, the first step back the last.
+void TakeChoice(ShortStr& line, std::span<const ShortStr> choices, int& chosen, int step) {
+  if (choices.empty()) return;
+  const int count = static_cast<int>(choices.size());
+  chosen = chosen < 0 ? (step > 0 ? 0 : count - 1) : (chosen + step + count) % count;
+  EraseEntry(line);
+  for (char c : choices[chosen].View()) AppendEntry(line, c);
+}
+
 }  // namespace
 
 const ConsoleBackend* Backend = &NoDisplay;
@@ -269,13 +279,18 @@ uint8_t ReadKey() {
 // Ctrl-S and Ctrl-D are the classic line editor's left and right: the one
 // takes a character back, the other copies one from the previous entry, as
 // Ctrl-F copies the rest of it. Ctrl-A and Esc erase the whole entry.
-void ReadLine(ShortStr& line) {
+void ReadLine(ShortStr& line, std::span<const ShortStr> choices) {
   line.len = 0;
+  int chosen = -1;  // the choice last put into the entry, or none yet
   for (;;) {
     uint8_t c = ReadKey();
     switch (c) {
       case kKeyWithoutChar:
-        ReadKey();  // a key without a character has no meaning in the entry
+        // Of the keys without a character only Shift-Tab means something here.
+        if (ReadKey() == kScanShiftTab) TakeChoice(line, choices, chosen, -1);
+        break;
+      case kTab:
+        TakeChoice(line, choices, chosen, 1);
         break;
       case kBackspace:
       case Ctrl('S'):

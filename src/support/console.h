@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "support/short_string.h"
@@ -44,6 +45,7 @@ constexpr int kExtendedKey = 256;
 
 // Scan codes of the keys without a character.
 enum ScanCode : uint8_t {
+  kScanShiftTab = 15,
   kScanF1 = 59,  // F1 to F10 are 59 to 68
   kScanHome = 71,
   kScanUp = 72,
@@ -124,8 +126,11 @@ void WriteLn(std::string_view s = {});
 // 0, then its scan code on the next call. The screen is shown first.
 uint8_t ReadKey();
 
-// Echoed keyboard line entry of at most 126 characters, ended by Enter.
-void ReadLine(ShortStr& line);
+// Echoed keyboard line entry of at most 126 characters, ended by Enter. Tab
+// puts the next of the choices into the entry in place of what it holds, and
+// Shift-Tab the one before, going round at either end; without choices both
+// are ignored.
+void ReadLine(ShortStr& line, std::span<const ShortStr> choices = {});
 
 // Shows the screen now (before a wait); ShowScreenSoon does so at most every
 // 30 ms, for progress figures written during long work.

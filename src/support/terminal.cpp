@@ -48,10 +48,11 @@ struct KeyCode {
 };
 
 constexpr KeyCode kKeyCodes[] = {
-    {KEY_UP, kScanUp},     {KEY_DOWN, kScanDown}, {KEY_LEFT, kScanLeft},  {KEY_RIGHT, kScanRight},
-    {KEY_HOME, kScanHome}, {KEY_END, kScanEnd},   {KEY_PPAGE, kScanPgUp}, {KEY_NPAGE, kScanPgDn},
-    {KEY_IC, kScanIns},    {KEY_DC, kScanDel},    {KEY_A1, kScanHome},    {KEY_C1, kScanEnd},
-    {KEY_A3, kScanPgUp},   {KEY_C3, kScanPgDn},
+    {KEY_UP, kScanUp},       {KEY_DOWN, kScanDown},  {KEY_LEFT, kScanLeft},
+    {KEY_RIGHT, kScanRight}, {KEY_HOME, kScanHome},  {KEY_END, kScanEnd},
+    {KEY_PPAGE, kScanPgUp},  {KEY_NPAGE, kScanPgDn}, {KEY_IC, kScanIns},
+    {KEY_DC, kScanDel},      {KEY_A1, kScanHome},    {KEY_C1, kScanEnd},
+    {KEY_A3, kScanPgUp},     {KEY_C3, kScanPgDn},    {KEY_BTAB, kScanShiftTab},
 };
 
 // Sequences of the cursor keys in the mode ncurses does not ask for, for
@@ -64,7 +65,7 @@ constexpr ExtraKey kExtraKeys[] = {
     {"\033[A", KEY_UP},    {"\033[B", KEY_DOWN}, {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
     {"\033OA", KEY_UP},    {"\033OB", KEY_DOWN}, {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
     {"\033[H", KEY_HOME},  {"\033[F", KEY_END},  {"\033OH", KEY_HOME},  {"\033OF", KEY_END},
-    {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END},
+    {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END}, {"\033[Z", KEY_BTAB},
 };
 
 SCREEN* Terminal = nullptr;
