@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "correction/suggest.h"
 #include "review/context.h"
 #include "support/ascii.h"
 #include "support/console.h"
@@ -30,6 +32,14 @@ constexpr size_t kNameRoom = 30;
 constexpr size_t kWordRoom = 49;
 constexpr std::string_view kArrow = " --> ";
 constexpr size_t kHalfWordRoom = (kWordRoom - kArrow.size()) / 2;
+
+// The suggestions for a correction stand on the blank row between the context
+// box and the prompt, while the correction is typed.
+constexpr int kSuggestionRow = 12;
+constexpr size_t kRowWidth = kMainWindow.x2 - kMainWindow.x1 + 1;
+constexpr std::string_view kSuggestionHead = "   Suggested (Tab): ";
+constexpr std::string_view kNoSuggestion = "none";
+constexpr std::string_view kSuggestionGap = ", ";
 
 struct MenuLine {
   std::string_view command;
@@ -156,12 +166,49 @@ void ShowEntry() {
   ShowPrompt();
 }
 
+// The suggestions for the current word that fit on their row, in order, or
+// "none"; returns how many are shown. The cursor stays where it was.
+int ShowSuggestions(SuggestionList& list) {
+  const int x = WhereX();
+  const int y = WhereY();
+  FindSuggestions(WordText(Current->word), DictName, UnknownList, list);
+  GotoXY(1, kSuggestionRow);
+  TextColor(kLightGreen);
+  Write(kSuggestionHead);
+  TextColor(kYellow);
+  size_t used = kSuggestionHead.size();
+  int shown = 0;
+  for (; shown < list.count; ++shown) {
+    const std::string_view gap = shown ? kSuggestionGap : "";
+    const std::string_view word = list.words[shown].View();
+    if (used + gap.size() + word.size() > kRowWidth) break;
+    Write(gap);
+    Write(word);
+    used += gap.size() + word.size();
+  }
+  if (shown == 0) Write(kNoSuggestion);
+  TextColor(kWhite);
+  GotoXY(x, y);
+  return shown;
+}
+
+void BlankSuggestionRow() {
+  const int x = WhereX();
+  const int y = WhereY();
+  GotoXY(1, kSuggestionRow);
+  ClrEol();
+  GotoXY(x, y);
+}
+
 // A correction typed past row 13 runs over row 14 and the menu; those rows
 // are drawn again once the entry ends.
 void Correct() {
   Write("orrect.  New spelling: ");
+  static SuggestionList suggestions;
+  const int shown = ShowSuggestions(suggestions);
   ShortStr line;
-  ReadLine(line);
+  ReadLine(line, std::span<const ShortStr>(suggestions.words, shown));
+  BlankSuggestionRow();
   savestr(Current->replacement, line.View());
   ++ChangeCount;
   if (WhereY() > 14) {
