@@ -4,14 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "correction/suggest.h"
 #include "review/review_fixture.h"
 #include "support/console.h"
 #include "support/files.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
+#include "support/located_names.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
-#include "support/located_names.h"
+#include "testkit/temp_dir.h"
 #include "words/review_records.h"
 
 namespace {
@@ -401,6 +403,71 @@ TEST_F(ReviewTest, ALongCorrectionLeavesTheMenuWhole) {
   EXPECT_EQ(MainRow(13), "   Action?");
   EXPECT_EQ(MainRow(14), "");
   ExpectWholeMenu();
+}
+
+// The correction's suggestions, from a dictionary beside the document. Each
+// review run starts again at the first word.
+class ReviewSuggestionTest : public ReviewFixture {
+ protected:
+  // The unknown word on line 1, beta on line 2, and the dictionary's words.
+  void SetUpReview(std::string_view word, std::string_view dictionary) {
+    WriteDocument(NumberedLines(2));
+    DictName = DocFile.substr(0, DocFile.rfind('/') + 1) + "ORTHEX.DCT";
+    WriteFile(DictName, dictionary);
+    AddUnknown(word, {1});
+    AddUnknown("beta", {2});
+    FindSuggestions(word, DictName, UnknownList, expected_);
+  }
+  // The row as it shows the first count suggestions.
+  std::string SuggestionRow(int count) const {
+    std::string row = "   Suggested (Tab): ";
+    for (int i = 0; i < count; ++i) row += (i ? ", " : "") + std::string(expected_.words[i].View());
+    return row;
+  }
+  SuggestionList expected_;
+};
+
+TEST_F(ReviewSuggestionTest, StandAboveThePromptWhileTheCorrectionIsTyped) {
+  SetUpReview("alpah", "alpha\nalps\nbeta\n");
+  ASSERT_GT(expected_.count, 0);
+  EXPECT_EQ(expected_.words[0].View(), "alpha");
+  ASSERT_EQ(RunReview("C"), kWaitingForKey);
+  EXPECT_EQ(MainRow(12), SuggestionRow(expected_.count));
+  EXPECT_EQ(MainColours(12, 1, 21), std::string(20, 'a') + "e");
+  EXPECT_EQ(MainRow(13), "   Action? Correct.  New spelling:");
+  EXPECT_EQ(WhereY(), 13);
+}
+
+TEST_F(ReviewSuggestionTest, TabTakesOneAndTheRowIsBlankAgainAfterTheEntry) {
+  SetUpReview("alpah", "alpha\nalps\nbeta\n");
+  ASSERT_EQ(RunReview("C\t\r"), kWaitingForKey);
+  EXPECT_EQ(StrText(UnknownList->replacement), "alpha");
+  EXPECT_EQ(MainRow(12), "");
+  EXPECT_EQ(MainRow(5), " Word: beta  (line 2)");
+}
+
+// Ten words of 14 letters: three fit on the row after its head, and Tab and
+// Shift-Tab go round those three.
+TEST_F(ReviewSuggestionTest, OnlyThoseThatFitAreShownAndTaken) {
+  std::string dictionary;
+  for (char c = 'a'; c <= 'j'; ++c) dictionary += std::string("abcdefghijklm") + c + "\n";
+  SetUpReview("abcdefghijklm", dictionary);
+  ASSERT_EQ(expected_.count, 10);
+  ASSERT_EQ(RunReview("C"), kWaitingForKey);
+  EXPECT_EQ(MainRow(12), SuggestionRow(3));
+  ASSERT_EQ(RunReview("C\t\t\t\t\r"), kWaitingForKey);
+  EXPECT_EQ(StrText(UnknownList->replacement), expected_.words[0].View());
+  ASSERT_EQ(RunReview("C" + std::string("\0\x0f\r", 3)), kWaitingForKey);
+  EXPECT_EQ(StrText(UnknownList->replacement), expected_.words[2].View());
+}
+
+TEST_F(ReviewSuggestionTest, NoneWhenNoWordIsNearAndTabIsIgnored) {
+  SetUpReview("alpah", "zebra\n");
+  ASSERT_EQ(expected_.count, 0);
+  ASSERT_EQ(RunReview("C"), kWaitingForKey);
+  EXPECT_EQ(MainRow(12), "   Suggested (Tab): none");
+  ASSERT_EQ(RunReview("C\tab\t\r"), kWaitingForKey);
+  EXPECT_EQ(StrText(UnknownList->replacement), "ab");
 }
 
 }  // namespace

@@ -153,6 +153,40 @@ TEST_F(ConsoleTest, LineEntryEditingKeys) {
   }
 }
 
+TEST_F(ConsoleTest, LineEntryTakesTheChoicesWithTabAndShiftTab) {
+  ShortStr choices[3];
+  SetStr(choices[0], "the");
+  SetStr(choices[1], "then");
+  SetStr(choices[2], "ten");
+  const std::string shift_tab("\0\x0f", 2);
+  struct Case {
+    const char* name;
+    std::string keys;
+    const char* line;
+  } cases[] = {
+      {"tab takes the first", "\t\r", "the"},
+      {"tabs go on", "\t\t\r", "then"},
+      {"round after the last", "\t\t\t\t\r", "the"},
+      {"shift-tab first takes the last", shift_tab + "\r", "ten"},
+      {"shift-tab goes back", "\t\t" + shift_tab + "\r", "the"},
+      {"shift-tab round before the first", "\t" + shift_tab + "\r", "ten"},
+      {"tab replaces what was typed", "xyz\t\r", "the"},
+      {"editing after a tab", "\t\t\b\bir\r", "thir"},
+      {"esc after a tab erases it", "\t\x1b\r", ""},
+      {"tab after esc goes on", "\t\x1b\t\r", "then"},
+      {"other keys without a character ignored", "\t" + std::string("\0K", 2) + "\r", "the"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole(c.keys);
+    ShortStr line;
+    ReadLine(line, choices);
+    EXPECT_EQ(line.View(), c.line);
+    EXPECT_EQ(ScreenRow(1).substr(0, 8), (std::string(c.line) + "        ").substr(0, 8));
+    EXPECT_EQ(WhereY(), 2);
+  }
+}
+
 TEST_F(ConsoleTest, LineEntryBringsBackThePreviousEntry) {
   UseFakeConsole("hello\rab\x04\x04\r\x06\rxy\x06\r");
   ShortStr line;
