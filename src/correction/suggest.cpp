@@ -34,6 +34,7 @@ constexpr int kRarity[kUnlistedClass + 1] = {0, 0, 15, 35, 60, 80};
 // The least that settles a letter the typed word has too many of together with
 // one it has too few of: a change, or leaving out one and putting in the other.
 constexpr int kCheapestPair = std::min({kChange, kVowelForVowel, kNeighbourKey, 2 * kDoubling});
+constexpr int kCheapestLetter = std::min(kDoubling, kCheapestPair / 2);
 
 constexpr int kPoolSize = 128;
 
@@ -71,11 +72,29 @@ bool IsVowel(char c) {
   return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y';
 }
 
-int ChangeCost(char typed, char meant) {
+int LetterChangeCost(char typed, char meant) {
   if (typed == meant) return 0;
   if (IsVowel(typed) && IsVowel(meant)) return kVowelForVowel;
   if (KeysAdjacent(typed, meant)) return kNeighbourKey;
   return kChange;
+}
+
+// The cost of each letter typed for each other, looked up in the distance's
+// inner loop.
+const auto kLetterChanges = [] {
+  std::array<std::array<int16_t, 26>, 26> costs{};
+  for (int t = 0; t < 26; ++t)
+    for (int m = 0; m < 26; ++m)
+      costs[t][m] = static_cast<int16_t>(
+          LetterChangeCost(static_cast<char>('a' + t), static_cast<char>('a' + m)));
+  return costs;
+}();
+
+int ChangeCost(char typed, char meant) {
+  const unsigned t = static_cast<unsigned char>(typed) - 'a';
+  const unsigned m = static_cast<unsigned char>(meant) - 'a';
+  if (t < 26 && m < 26) return kLetterChanges[t][m];
+  return typed == meant ? 0 : kChange;
 }
 
 // The cost of s[i] standing in s without a partner in the other word: cheap
@@ -268,6 +287,7 @@ struct Target {
   ShortStr sound;
   // How often each letter stands in it, and how many letters and apostrophes.
   LetterCounts counts;
+  uint32_t letters;  // the letters it holds, as a mask
   int letter_count;
   int apostrophes;
   int bound;
@@ -290,27 +310,37 @@ int Bound() {
   return PoolCount == kPoolSize ? std::min(Typed.bound, Pool[Worst].cost - 1) : Typed.bound;
 }
 
+// A first, quicker look: each letter that one word has and the other lacks is
+// left out or put in, or changed together with another such letter.
+bool SetsMayBeNear(std::string_view w) {
+  uint32_t letters = 0;
+  for (char c : w) {
+    const unsigned slot = static_cast<unsigned char>(c) - 'a';
+    letters |= slot < 26 ? 1u << slot : 0;
+  }
+  return std::popcount(letters ^ Typed.letters) * kCheapestLetter <= Bound();
+}
+
 // A cost no alignment of w with the typed word can go below: each letter that
 // one word has more often than the other is left out, put in or changed, and
 // a change settles one such letter on each side.
 bool MayBeNear(std::string_view w) {
+  if (!SetsMayBeNear(w)) return false;
   LetterCounts unmatched = Typed.counts;
-  int extra = Typed.letter_count;
-  int missing = 0;
+  int letters = 0;
+  int matched = 0;
   int apostrophes = 0;
   for (char c : w) {
-    if (IsLower(c)) {
-      int8_t& left = unmatched[c - 'a'];
-      if (left > 0) {
-        --left;
-        --extra;
-      } else {
-        ++missing;
-      }
-    } else if (c == '\'') {
-      ++apostrophes;
+    const unsigned slot = static_cast<unsigned char>(c) - 'a';
+    if (slot < 26) {
+      ++letters;
+      matched += unmatched[slot]-- > 0;
+    } else {
+      apostrophes += c == '\'';
     }
   }
+  const int extra = Typed.letter_count - matched;
+  const int missing = letters - matched;
   const int least = std::abs(extra - missing) * kDoubling +
                     std::min(extra, missing) * kCheapestPair +
                     std::abs(apostrophes - Typed.apostrophes) * kApostrophe;
@@ -355,10 +385,12 @@ void StartSearch(std::string_view word) {
   Typed.word = word;
   SoundsLike(word, Typed.sound);
   Typed.counts = {};
+  Typed.letters = 0;
   Typed.letter_count = Typed.apostrophes = 0;
   for (char c : word) {
     if (IsLower(c)) {
       ++Typed.counts[c - 'a'];
+      Typed.letters |= 1u << (c - 'a');
       ++Typed.letter_count;
     } else if (c == '\'') {
       ++Typed.apostrophes;
