@@ -5,6 +5,7 @@
 #include <string>
 
 #include "correction/correction.h"
+#include "correction/suggest.h"
 #include "dictionary/check.h"
 #include "dictionary/update.h"
 #include "review/review.h"
@@ -123,8 +124,20 @@ void BM_Update(benchmark::State& state, const std::string& path) {
   state.counters["added"] = UnknownCount;
 }
 
+// The suggestions for one word, as the review finds them when C is pressed:
+// one pass over the dictionary file and a look into the commonness table.
+void BM_Suggest(benchmark::State& state, const std::string& dictionary, const char* word) {
+  SuggestionList list;
+  for (auto _ : state) {
+    FindSuggestions(word, dictionary, nullptr, list);
+    benchmark::DoNotOptimize(list.count);
+  }
+  state.counters["suggestions"] = list.count;
+}
+
 const std::string kGpl = ORX_GPL_TEXT;
 const std::string kJargon = ORX_JARGON_TEXT;
+const std::string kLargeDictionary = ORX_LARGE_DICTIONARY;
 
 }  // namespace
 
@@ -142,5 +155,19 @@ BENCHMARK_CAPTURE(BM_Correction, gpl3, kGpl)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Correction, jargon, kJargon)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Update, gpl3, kGpl)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Update, jargon, kJargon)->Unit(benchmark::kMicrosecond);
+
+// A short, a middling and a long word, and one that nothing is near.
+BENCHMARK_CAPTURE(BM_Suggest, teh, kDictionary, "teh")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Suggest, recieve, kDictionary, "recieve")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Suggest, accomodation, kDictionary, "accomodation")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Suggest, xqzvbkwj, kDictionary, "xqzvbkwj")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Suggest, teh_500k, kLargeDictionary, "teh")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Suggest, recieve_500k, kLargeDictionary, "recieve")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Suggest, accomodation_500k, kLargeDictionary, "accomodation")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Suggest, xqzvbkwj_500k, kLargeDictionary, "xqzvbkwj")
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
