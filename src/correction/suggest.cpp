@@ -17,12 +17,20 @@ namespace {
 
 // Costs in hundredths of a plain edit.
 constexpr int kEdit = 100;
+// A letter of the meant word left out, and a letter typed that it lacks; less
+// when the letter is one of a pair.
+constexpr int kLeftOut = 100;
+constexpr int kPutIn = 100;
+constexpr int kLeftOutOfPair = 45;
+constexpr int kPutInPair = 45;
 constexpr int kChange = 100;
 constexpr int kVowelForVowel = 70;
 constexpr int kNeighbourKey = 75;
 constexpr int kSwap = 75;
-constexpr int kDoubling = 45;
 constexpr int kApostrophe = 20;
+// Added for a possessive ("word's") when no apostrophe was typed: a plural is
+// meant more often.
+constexpr int kPossessive = 0;
 // Added to an edit of the meant word's first letter, and to each letter typed
 // before it: people rarely slip at the start of a word.
 constexpr int kFirstLetter = 50;
@@ -31,10 +39,14 @@ constexpr int kSoundWeight = 30;
 // What rarity costs, by commonness class (index 0 unused).
 constexpr int kRarity[kUnlistedClass + 1] = {0, 0, 15, 35, 60, 80};
 
-// The least that settles a letter the typed word has too many of together with
-// one it has too few of: a change, or leaving out one and putting in the other.
-constexpr int kCheapestPair = std::min({kChange, kVowelForVowel, kNeighbourKey, 2 * kDoubling});
-constexpr int kCheapestLetter = std::min(kDoubling, kCheapestPair / 2);
+// The least that settles a letter the typed word has too many of, one it has
+// too few of, and one of each: a change, or putting in one and leaving out
+// the other.
+constexpr int kCheapestPutIn = std::min(kPutIn, kPutInPair);
+constexpr int kCheapestLeftOut = std::min(kLeftOut, kLeftOutOfPair);
+constexpr int kCheapestPair =
+    std::min({kChange, kVowelForVowel, kNeighbourKey, kCheapestPutIn + kCheapestLeftOut});
+constexpr int kCheapestLetter = std::min({kCheapestPutIn, kCheapestLeftOut, kCheapestPair / 2});
 
 constexpr int kPoolSize = 128;
 
@@ -99,10 +111,10 @@ int ChangeCost(char typed, char meant) {
 
 // The cost of s[i] standing in s without a partner in the other word: cheap
 // for an apostrophe and for one letter of a pair.
-int LoneLetterCost(std::string_view s, size_t i) {
+int LoneLetterCost(std::string_view s, size_t i, int plain, int paired) {
   if (s[i] == '\'') return kApostrophe;
   const bool doubled = (i > 0 && s[i - 1] == s[i]) || (i + 1 < s.size() && s[i + 1] == s[i]);
-  return doubled ? kDoubling : kEdit;
+  return doubled ? paired : plain;
 }
 
 int AtStart(size_t i) {
@@ -121,7 +133,7 @@ int TypingCost(std::string_view typed, std::string_view meant, int bound) {
   const size_t n = std::min<size_t>(typed.size(), kMaxSuggestedLength);
   const size_t m = std::min<size_t>(meant.size(), kMaxSuggestedLength);
   int lone_meant[kMaxSuggestedLength];
-  for (size_t j = 0; j < m; ++j) lone_meant[j] = LoneLetterCost(meant, j);
+  for (size_t j = 0; j < m; ++j) lone_meant[j] = LoneLetterCost(meant, j, kLeftOut, kLeftOutOfPair);
   int rows[3][kMaxSuggestedLength + 1];
   int* before = rows[0];
   int* last = rows[1];
@@ -130,7 +142,7 @@ int TypingCost(std::string_view typed, std::string_view meant, int bound) {
   for (size_t j = 1; j <= m; ++j) last[j] = last[j - 1] + lone_meant[j - 1] + AtStart(j - 1);
   for (size_t i = 1; i <= n; ++i) {
     const char t = typed[i - 1];
-    const int lone_typed = LoneLetterCost(typed, i - 1);
+    const int lone_typed = LoneLetterCost(typed, i - 1, kPutIn, kPutInPair);
     row[0] = last[0] + lone_typed + kFirstLetter;
     int lowest = row[0];
     for (size_t j = 1; j <= m; ++j) {
@@ -341,7 +353,8 @@ bool MayBeNear(std::string_view w) {
   }
   const int extra = Typed.letter_count - matched;
   const int missing = letters - matched;
-  const int least = std::abs(extra - missing) * kDoubling +
+  const int least = std::max(extra - missing, 0) * kCheapestPutIn +
+                    std::max(missing - extra, 0) * kCheapestLeftOut +
                     std::min(extra, missing) * kCheapestPair +
                     std::abs(apostrophes - Typed.apostrophes) * kApostrophe;
   return least <= Bound();
@@ -378,7 +391,8 @@ void Consider(std::string_view w) {
   if (!MayBeNear(w)) return;
   const int typing = TypingCost(Typed.word, w, bound);
   if (typing > bound) return;
-  KeepCandidate(w, typing + SoundCost(w));
+  const bool possessive = Typed.apostrophes == 0 && w.ends_with("'s");
+  KeepCandidate(w, typing + SoundCost(w) + (possessive ? kPossessive : 0));
 }
 
 void StartSearch(std::string_view word) {
