@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <string>
+#include <vector>
+
 #include "support/end_of_run.h"
 #include "support/error_numbers.h"
 #include "testkit/fake_console.h"
@@ -123,12 +127,29 @@ TEST_F(ConsoleTest, ReadKeyReturnsZeroThenTheScanCode) {
   EXPECT_GE(FlushCount(), 2);
 }
 
+struct EntryCase {
+  const char* name;
+  std::string keys;
+  const char* line;
+};
+
+// Each case's keys typed into a line entry that offers the choices: the line,
+// its echo at the start of row 1, and the cursor at the start of row 2.
+void ExpectEntries(const std::vector<EntryCase>& cases, std::span<const ShortStr> choices = {}) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole(c.keys);
+    ShortStr line;
+    ReadLine(line, choices);
+    EXPECT_EQ(line.View(), c.line);
+    EXPECT_EQ(ScreenRow(1).substr(0, 8), (std::string(c.line) + "        ").substr(0, 8));
+    EXPECT_EQ(WhereX(), 1);
+    EXPECT_EQ(WhereY(), 2);
+  }
+}
+
 TEST_F(ConsoleTest, LineEntryEditingKeys) {
-  struct Case {
-    const char* name;
-    std::string keys;
-    const char* line;
-  } cases[] = {
+  ExpectEntries({
       {"plain", "word\r", "word"},
       {"enter as line feed", "word\n", "word"},
       {"backspace and del and ctrl-s", "abcd\b\x7f\x13x\r", "ax"},
@@ -140,17 +161,7 @@ TEST_F(ConsoleTest, LineEntryEditingKeys) {
       {"other control keys ignored", "a\x02\tb\r", "ab"},
       {"extended key ignored", std::string("a\0Kb\r", 5), "ab"},
       {"backspace on empty", "\bq\r", "q"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    UseFakeConsole(c.keys);
-    ShortStr line;
-    ReadLine(line);
-    EXPECT_EQ(line.View(), c.line);
-    EXPECT_EQ(ScreenRow(1).substr(0, 8), (std::string(c.line) + "        ").substr(0, 8));
-    EXPECT_EQ(WhereX(), 1);
-    EXPECT_EQ(WhereY(), 2);
-  }
+  });
 }
 
 TEST_F(ConsoleTest, LineEntryTakesTheChoicesWithTabAndShiftTab) {
@@ -159,32 +170,21 @@ TEST_F(ConsoleTest, LineEntryTakesTheChoicesWithTabAndShiftTab) {
   SetStr(choices[1], "then");
   SetStr(choices[2], "ten");
   const std::string shift_tab("\0\x0f", 2);
-  struct Case {
-    const char* name;
-    std::string keys;
-    const char* line;
-  } cases[] = {
-      {"tab takes the first", "\t\r", "the"},
-      {"tabs go on", "\t\t\r", "then"},
-      {"round after the last", "\t\t\t\t\r", "the"},
-      {"shift-tab first takes the last", shift_tab + "\r", "ten"},
-      {"shift-tab goes back", "\t\t" + shift_tab + "\r", "the"},
-      {"shift-tab round before the first", "\t" + shift_tab + "\r", "ten"},
-      {"tab replaces what was typed", "xyz\t\r", "the"},
-      {"editing after a tab", "\t\t\b\bir\r", "thir"},
-      {"esc after a tab erases it", "\t\x1b\r", ""},
-      {"tab after esc goes on", "\t\x1b\t\r", "then"},
-      {"other keys without a character ignored", "\t" + std::string("\0K", 2) + "\r", "the"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    UseFakeConsole(c.keys);
-    ShortStr line;
-    ReadLine(line, choices);
-    EXPECT_EQ(line.View(), c.line);
-    EXPECT_EQ(ScreenRow(1).substr(0, 8), (std::string(c.line) + "        ").substr(0, 8));
-    EXPECT_EQ(WhereY(), 2);
-  }
+  ExpectEntries(
+      {
+          {"tab takes the first", "\t\r", "the"},
+          {"tabs go on", "\t\t\r", "then"},
+          {"round after the last", "\t\t\t\t\r", "the"},
+          {"shift-tab first takes the last", shift_tab + "\r", "ten"},
+          {"shift-tab goes back", "\t\t" + shift_tab + "\r", "the"},
+          {"shift-tab round before the first", "\t" + shift_tab + "\r", "ten"},
+          {"tab replaces what was typed", "xyz\t\r", "the"},
+          {"editing after a tab", "\t\t\b\bir\r", "thir"},
+          {"esc after a tab erases it", "\t\x1b\r", ""},
+          {"tab after esc goes on", "\t\x1b\t\r", "then"},
+          {"other keys without a character ignored", "\t" + std::string("\0K", 2) + "\r", "the"},
+      },
+      choices);
 }
 
 TEST_F(ConsoleTest, LineEntryBringsBackThePreviousEntry) {
