@@ -15,29 +15,32 @@
 
 namespace {
 
-// Costs in hundredths of a plain edit.
+// Costs in hundredths of a plain edit. The values are those that ranked the
+// intended word best on a set of real misspellings (bench/suggest-accuracy
+// names it); a change that moves them is measured there, on the set kept
+// apart from tuning as well.
 constexpr int kEdit = 100;
 // A letter of the meant word left out, and a letter typed that it lacks; less
 // when the letter is one of a pair.
-constexpr int kLeftOut = 100;
-constexpr int kPutIn = 100;
-constexpr int kLeftOutOfPair = 45;
-constexpr int kPutInPair = 45;
-constexpr int kChange = 100;
-constexpr int kVowelForVowel = 70;
-constexpr int kNeighbourKey = 75;
-constexpr int kSwap = 75;
+constexpr int kLeftOut = 80;
+constexpr int kPutIn = 110;
+constexpr int kLeftOutOfPair = 63;
+constexpr int kPutInPair = 63;
+constexpr int kChange = 120;
+constexpr int kVowelForVowel = 104;
+constexpr int kNeighbourKey = 111;
+constexpr int kSwap = 82;
 constexpr int kApostrophe = 20;
 // Added for a possessive ("word's") when no apostrophe was typed: a plural is
 // meant more often.
-constexpr int kPossessive = 0;
+constexpr int kPossessive = 50;
 // Added to an edit of the meant word's first letter, and to each letter typed
 // before it: people rarely slip at the start of a word.
-constexpr int kFirstLetter = 50;
+constexpr int kFirstLetter = 15;
 // How much a step apart in sound counts beside a typing edit.
-constexpr int kSoundWeight = 30;
+constexpr int kSoundWeight = 17;
 // What rarity costs, by commonness class (index 0 unused).
-constexpr int kRarity[kUnlistedClass + 1] = {0, 0, 15, 35, 60, 80};
+constexpr int kRarity[kUnlistedClass + 1] = {0, 0, 35, 35, 60, 80};
 
 // The least that settles a letter the typed word has too many of, one it has
 // too few of, and one of each: a change, or putting in one and leaving out
@@ -312,9 +315,9 @@ int Worst = 0;
 // The dearest edits worth suggesting: short words allow fewer.
 int CostBound(size_t length) {
   if (length <= 2) return 100;
-  if (length <= 4) return 160;
-  if (length <= 7) return 220;
-  return 300;
+  if (length <= 4) return 192;
+  if (length <= 7) return 264;
+  return 400;
 }
 
 // Once the pool is full, a word must beat its worst to count.

@@ -46,10 +46,11 @@ void FindSuggestions(std::string_view word, std::string_view dictionary, const R
 // The ranking's parts, for the tests.
 
 // The cost, in hundredths of a plain edit, of typing `typed` when meaning
-// `meant`: each letter left out, put in, changed or two swapped costs up to
-// 100, less for the slips that are made most (a doubled letter, a vowel for a
-// vowel, a neighbouring key, a swap, an apostrophe). Costs above bound are
-// not worked out: any value above bound is returned.
+// `meant`: each letter left out, put in or changed, and two letters swapped,
+// cost around 100, less for the slips that are made most (one letter of a
+// pair, a vowel for a vowel, a neighbouring key, a swap, an apostrophe), more
+// at the start of the word. Costs above bound are not worked out: any value
+// above bound is returned.
 int TypingCost(std::string_view typed, std::string_view meant, int bound);
 
 // True when the two lower-case letters are neighbours on a QWERTY keyboard.

@@ -52,17 +52,21 @@ TEST_P(TypingCostTest, CommonSlipCostsLess) {
 INSTANTIATE_TEST_SUITE_P(Table, TypingCostTest, testing::ValuesIn(kCheaperCases),
                          CaseName<CheaperCase>);
 
-TEST(TypingCost, SameWordCostsNothingAndEachPlainEditAHundred) {
+TEST(TypingCost, SameWordCostsNothingAndEachSlipMore) {
   EXPECT_EQ(TypingCost("word", "word", 0), 0);
-  EXPECT_EQ(TypingCost("wxrd", "word", 1000), 100);
-  EXPECT_EQ(TypingCost("wrd", "word", 1000), 100);
-  EXPECT_EQ(TypingCost("wored", "word", 1000), 100);
+  for (const char* typed : {"wxrd", "wrd", "wored", "owrd"}) {
+    SCOPED_TRACE(typed);
+    const int one = TypingCost(typed, "word", 1000);
+    EXPECT_GT(one, 0);
+    EXPECT_LT(one, TypingCost(std::string(typed) + "x", "word", 1000));
+  }
 }
 
 TEST(TypingCost, GivesUpAboveTheBound) {
   EXPECT_GT(TypingCost("abcdef", "uvwxyz", 150), 150);
   EXPECT_GT(TypingCost("", "uvwxyz", 150), 150);
-  EXPECT_EQ(TypingCost("wxrd", "word", 100), 100);
+  const int one = TypingCost("wxrd", "word", 1000);
+  EXPECT_EQ(TypingCost("wxrd", "word", one), one);
 }
 
 struct KeysCase {
