@@ -437,8 +437,9 @@ void ConsiderAddedWords(const ReviewEntry* unknown) {
     if (StrText(entry->replacement) == kAddMarker) Consider(WordText(entry->word));
 }
 
-// The table beside the dictionary, else the first along PATH (for a
-// dictionary copied into the working folder).
+// The table beside the dictionary, else the one found as the dictionary is
+// (the working folder, then along PATH), for a dictionary copied into the
+// working folder without it.
 std::string CommonnessTableFor(std::string_view dictionary) {
   const size_t slash = dictionary.rfind('/');
   const std::string beside =
