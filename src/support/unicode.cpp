@@ -1,0 +1,67 @@
+#include "support/unicode.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+namespace {
+
+struct CodeRange {
+  char32_t first, last;
+};
+
+// Every step-th character from first to last maps to itself plus delta.
+struct CaseRun {
+  char32_t first, last;
+  uint8_t step;
+  int32_t delta;
+};
+
+#include "support/unicode_tables.inc"
+
+// Whether c lies in one of the sorted, disjoint ranges.
+template <typename Range, size_t N>
+const Range* RangeHolding(const Range (&ranges)[N], char32_t c) {
+  const Range* end = std::end(ranges);
+  const Range* r = std::lower_bound(std::begin(ranges), end, c,
+                                    [](const Range& range, char32_t x) { return range.last < x; });
+  return r != end && r->first <= c ? r : nullptr;
+}
+
+template <size_t N>
+bool InRanges(const CodeRange (&ranges)[N], char32_t c) {
+  return RangeHolding(ranges, c) != nullptr;
+}
+
+template <size_t N>
+char32_t MappedBy(const CaseRun (&runs)[N], char32_t c) {
+  const CaseRun* run = RangeHolding(runs, c);
+  if (!run || (c - run->first) % run->step != 0) return c;
+  return static_cast<char32_t>(static_cast<int32_t>(c) + run->delta);
+}
+
+}  // namespace
+
+CharClass ClassOf(char32_t c) {
+  if (c == '\'' || c == kTypographicApostrophe) return CharClass::kApostrophe;
+  if (InRanges(kLetterRanges, c)) return CharClass::kLetter;
+  if (InRanges(kMarkRanges, c)) return CharClass::kMark;
+  return CharClass::kOutsideWords;
+}
+
+char32_t LowerCase(char32_t c) {
+  return MappedBy(kLowerCaseRuns, c);
+}
+
+char32_t TitleCase(char32_t c) {
+  return MappedBy(kTitleCaseRuns, c);
+}
+
+int CellsOf(char32_t c) {
+  if (Combines(c) || InRanges(kFormatRanges, c)) return 0;
+  return InRanges(kWideRanges, c) ? 2 : 1;
+}
+
+bool Combines(char32_t c) {
+  return InRanges(kCombiningRanges, c);
+}
