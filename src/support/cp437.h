@@ -11,6 +11,3 @@ char32_t Cp437Glyph(uint8_t byte);
 
 // Code-page-437 bytes as UTF-8 text of their glyphs.
 std::string Cp437ToUtf8(std::string_view bytes);
-
-// Appends the UTF-8 bytes of a character.
-void AppendUtf8(std::string& out, char32_t c);

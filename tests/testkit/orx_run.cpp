@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "support/cp437.h"
+#include "support/utf8.h"
 
 namespace {
 

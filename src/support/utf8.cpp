@@ -1,0 +1,153 @@
+#include "support/utf8.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "support/unicode.h"
+
+namespace {
+
+constexpr uint64_t kHighBits = 0x8080808080808080;
+
+bool IsContinuation(uint8_t b, uint8_t low = 0x80, uint8_t high = 0xBF) {
+  return b >= low && b <= high;
+}
+
+// What a first byte promises: the continuation bytes that follow and the
+// bounds of the first of them, which rule out overlong forms, surrogates and
+// code points past U+10FFFF. False for a byte that cannot start a sequence.
+bool StartOfSequence(uint8_t b, uint8_t& continuations, uint8_t& low, uint8_t& high) {
+  low = 0x80;
+  high = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    continuations = 1;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    continuations = 2;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    continuations = 3;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Skips the ASCII bytes from p, eight at a time where it can.
+const uint8_t* PastAscii(const uint8_t* p, const uint8_t* end) {
+  for (; end - p >= 8; p += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, p, sizeof eight);
+    if (eight & kHighBits) break;
+  }
+  while (p < end && *p < 0x80) ++p;
+  return p;
+}
+
+// A byte that is not UTF-8 is shown as its code-page glyph, in one cell.
+size_t CellsOfChar(const Utf8Char& ch) {
+  return ch.valid ? CellsOf(ch.c) : 1;
+}
+
+// The byte where the first character at cell `from` or after it begins.
+size_t ByteAtCell(std::string_view s, size_t from) {
+  if (from == 0) return 0;
+  size_t cells = 0, pos = 0;
+  while (pos < s.size()) {
+    const Utf8Char ch = DecodeUtf8(s, pos);
+    // A mark belongs to the character before it, which stands before from.
+    if (cells >= from && CellsOfChar(ch) > 0) break;
+    cells += CellsOfChar(ch);
+    pos += ch.length;
+  }
+  return pos;
+}
+
+}  // namespace
+
+Utf8Char DecodeUtf8(std::string_view s, size_t pos) {
+  const uint8_t first = static_cast<uint8_t>(s[pos]);
+  const Utf8Char itself = {first, 1, first < 0x80};
+  uint8_t continuations, low, high;
+  if (first < 0x80 || !StartOfSequence(first, continuations, low, high)) return itself;
+  if (s.size() - pos <= continuations) return itself;
+  char32_t c = first & (0x3F >> continuations);
+  for (uint8_t i = 1; i <= continuations; ++i) {
+    const uint8_t b = static_cast<uint8_t>(s[pos + i]);
+    if (!IsContinuation(b, i == 1 ? low : 0x80, i == 1 ? high : 0xBF)) return itself;
+    c = (c << 6) | (b & 0x3F);
+  }
+  return {c, static_cast<uint8_t>(continuations + 1), true};
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void CheckUtf8(Utf8Check& check, std::string_view piece) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(piece.data());
+  const uint8_t* end = p + piece.size();
+  while (p < end && !check.broken) {
+    if (check.continuations > 0) {
+      check.broken = !IsContinuation(*p++, check.low, check.high);
+      check.low = 0x80;
+      check.high = 0xBF;
+      --check.continuations;
+      continue;
+    }
+    p = PastAscii(p, end);
+    if (p == end) break;
+    check.beyond_ascii = true;
+    check.broken = !StartOfSequence(*p++, check.continuations, check.low, check.high);
+  }
+}
+
+bool IsUtf8Document(const Utf8Check& check) {
+  return check.beyond_ascii && !check.broken && check.continuations == 0;
+}
+
+size_t SequenceLength(uint8_t first) {
+  uint8_t continuations, low, high;
+  if (first < 0x80) return 1;
+  return StartOfSequence(first, continuations, low, high) ? continuations + 1 : 0;
+}
+
+size_t CellsOfText(std::string_view s, TextCoding coding) {
+  if (coding == TextCoding::kCodePage) return s.size();
+  size_t cells = 0;
+  for (size_t pos = 0; pos < s.size();) {
+    const Utf8Char ch = DecodeUtf8(s, pos);
+    cells += CellsOfChar(ch);
+    pos += ch.length;
+  }
+  return cells;
+}
+
+std::string_view CellSpan(std::string_view s, size_t from, size_t cells, TextCoding coding) {
+  if (coding == TextCoding::kCodePage) return s.substr(std::min(from, s.size()), cells);
+  const std::string_view rest = s.substr(ByteAtCell(s, from));
+  size_t used = 0, pos = 0;
+  while (pos < rest.size()) {
+    const Utf8Char ch = DecodeUtf8(rest, pos);
+    used += CellsOfChar(ch);
+    if (used > cells) break;
+    pos += ch.length;
+  }
+  return rest.substr(0, pos);
+}
