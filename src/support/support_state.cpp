@@ -2,6 +2,7 @@
 
 #include "support/command_line.h"
 #include "support/console.h"
+#include "support/document_coding.h"
 #include "support/end_of_run.h"
 #include "support/files.h"
 #include "support/heap.h"
@@ -18,6 +19,7 @@ void ResetSupport() {
   ResetIdleWait();
   ResetConsole();
   ResetFiles();
+  ResetDocumentCoding();
   ResetRewrites();
   ResetHeap();
 }

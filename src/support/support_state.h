@@ -3,8 +3,9 @@
 
 // Puts every support unit back to its start-up state (between tests, benchmark
 // runs and fuzz inputs): the console with the backend that draws nothing, the
-// shared files closed, the heap empty, no rewrite remembered, no clean-up step
-// registered, no signal pending, no command line, the host's software
-// interrupts and the multitasker not yet detected. The system-call table stays
+// shared files closed, the document's coding the code page, the heap empty, no
+// rewrite remembered, no clean-up step registered, no signal pending, no
+// command line, the host's software interrupts and the multitasker not yet
+// detected. The system-call table stays
 // as the caller installed it.
 void ResetSupport();
