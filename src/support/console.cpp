@@ -5,10 +5,13 @@
 #include <string>
 
 #include "support/ascii.h"
+#include "support/document_coding.h"
 #include "support/end_of_run.h"
 #include "support/error_numbers.h"
 #include "support/signals.h"
 #include "support/syscalls.h"
+#include "support/unicode.h"
+#include "support/utf8.h"
 #include "support/visible_text.h"
 
 namespace {
@@ -43,11 +46,33 @@ Cell& At(int x, int y) {
   return Screen[y - 1][x - 1];
 }
 
+// Blanks the wide character whose halves lie in columns x - 1 and x, if any.
+void BreakWideAcross(int x, int y) {
+  if (x > kScreenCols || At(x, y).ch != kRightHalf) return;
+  At(x - 1, y) = {' ', 0, At(x - 1, y).attr};
+  At(x, y) = {' ', 0, At(x, y).attr};
+}
+
+// Before the cell at x is written: a wide character it is half of goes.
+void BreakWideAt(int x, int y) {
+  BreakWideAcross(x, y);
+  BreakWideAcross(x + 1, y);
+}
+
+// Before the window's columns of row y change on their own.
+void BreakWideAtEdges(int y) {
+  BreakWideAcross(WinLeft, y);
+  BreakWideAcross(WinRight + 1, y);
+}
+
 void BlankRow(int y, int from_x) {
-  for (int x = from_x; x <= WinRight; ++x) At(x, y) = {' ', TextAttr};
+  BreakWideAcross(from_x, y);
+  BreakWideAcross(WinRight + 1, y);
+  for (int x = from_x; x <= WinRight; ++x) At(x, y) = {' ', 0, TextAttr};
 }
 
 void ScrollWindowUp() {
+  for (int y = WinTop; y <= WinBottom; ++y) BreakWideAtEdges(y);
   for (int y = WinTop; y < WinBottom; ++y)
     std::memcpy(&At(WinLeft, y), &At(WinLeft, y + 1), sizeof(Cell) * (WinRight - WinLeft + 1));
   BlankRow(WinBottom, WinLeft);
@@ -60,13 +85,22 @@ void LineFeed() {
     ScrollWindowUp();
 }
 
-// Shows c's glyph in the cursor cell and advances, wrapping.
-void PutGlyph(uint8_t c) {
-  At(CurX, CurY) = {c, TextAttr};
+void StoreCell(char32_t ch) {
+  BreakWideAt(CurX, CurY);
+  At(CurX, CurY) = {ch, 0, TextAttr};
+}
+
+void AdvanceCursor() {
   if (++CurX > WinRight) {
     CurX = WinLeft;
     LineFeed();
   }
+}
+
+// Shows ch in the cursor cell and advances, wrapping.
+void PutGlyph(char32_t ch) {
+  StoreCell(ch);
+  AdvanceCursor();
 }
 
 void PutByte(uint8_t c) {
@@ -85,6 +119,76 @@ void PutByte(uint8_t c) {
       return;
   }
   PutGlyph(c);
+}
+
+// A byte of the document's text: a CR, which in a line is content, shows as
+// its glyph instead of moving the cursor.
+void PutDocumentByte(uint8_t c) {
+  if (c == kCarriageReturn)
+    PutGlyph(c);
+  else
+    PutByte(c);
+}
+
+// A character two cells wide; one that would not fit before the window's
+// right edge goes to the next row, after a blank. Returns the cells the
+// cursor advanced.
+int PutWideCharacter(char32_t c) {
+  // No window is one column wide on the program's screens; a blank stands for
+  // the character there rather than half of it.
+  if (WinLeft == WinRight) {
+    PutByte(' ');
+    return 1;
+  }
+  int padding = 0;
+  if (CurX == WinRight) {
+    PutByte(' ');
+    padding = 1;
+  }
+  BreakWideAt(CurX, CurY);
+  BreakWideAt(CurX + 1, CurY);
+  At(CurX, CurY) = {kUnicodeCell + c, 0, TextAttr};
+  At(CurX + 1, CurY) = {kRightHalf, 0, TextAttr};
+  ++CurX;
+  AdvanceCursor();
+  return padding + 2;
+}
+
+// The cell a combining mark goes with: the one before the cursor, across a
+// wrap, and the left half of a wide character; null at the window's start.
+Cell* CellBeforeCursor() {
+  int x = CurX - 1, y = CurY;
+  if (x < WinLeft) {
+    if (y == WinTop) return nullptr;
+    x = WinRight;
+    --y;
+  }
+  if (At(x, y).ch == kRightHalf) --x;
+  return &At(x, y);
+}
+
+void PutMark(char32_t c) {
+  Cell* cell = CellBeforeCursor();
+  if (cell && cell->mark == 0) cell->mark = c;
+}
+
+// Writes one character of a UTF-8 document's text; returns the cells the
+// cursor advanced.
+int PutUtf8Character(const Utf8Char& ch) {
+  if (ch.c < 0x80 || !ch.valid) {
+    PutDocumentByte(static_cast<uint8_t>(ch.c));
+    return 1;
+  }
+  switch (CellsOf(ch.c)) {
+    case 0:
+      if (Combines(ch.c)) PutMark(ch.c);
+      return 0;
+    case 1:
+      PutGlyph(kUnicodeCell + ch.c);
+      return 1;
+    default:
+      return PutWideCharacter(ch.c);
+  }
 }
 
 // Outside the full screen (the start-up messages before it is opened, the
@@ -113,21 +217,79 @@ int NextKey() {
   return Backend->read_key();
 }
 
-// Takes back the last echoed character, across a wrap to the row above.
-void EraseEchoedChar() {
+// Takes back the last echoed cell, across a wrap to the row above.
+void EraseEchoedCell() {
   if (CurX > WinLeft) {
     --CurX;
   } else if (CurY > WinTop) {
     --CurY;
     CurX = WinRight;
   }
-  At(CurX, CurY) = {' ', TextAttr};
+  StoreCell(' ');
 }
 
-void AppendEntry(ShortStr& line, char c) {
-  if (line.len >= kLineEntryLimit) return;
-  AppendChar(line, c);
-  PutByte(static_cast<uint8_t>(c));
+// The cells each character's echo took, by the place of its first byte in the
+// entry, so that taking the character back blanks exactly those.
+uint8_t EchoCells[kLineEntryLimit];
+
+int EchoOf(std::string_view ch, TextCoding coding) {
+  if (coding == TextCoding::kUtf8) return PutUtf8Character(DecodeUtf8(ch, 0));
+  PutByte(static_cast<uint8_t>(ch[0]));
+  return 1;
+}
+
+// Adds a character's bytes to the entry and echoes it, when it fits whole.
+void AppendEntry(ShortStr& line, std::string_view ch, TextCoding coding) {
+  if (line.len + ch.size() > kLineEntryLimit) return;
+  EchoCells[line.len] = static_cast<uint8_t>(EchoOf(ch, coding));
+  for (char b : ch) AppendChar(line, b);
+}
+
+void EraseLastChar(ShortStr& line, TextCoding coding) {
+  if (line.len == 0) return;
+  size_t start = line.len - 1;
+  if (coding == TextCoding::kUtf8)
+    while (start > 0 && (static_cast<uint8_t>(line.text[start]) & 0xC0) == 0x80) --start;
+  for (int i = 0; i < EchoCells[start]; ++i) EraseEchoedCell();
+  // A combining mark took no cell: it goes from the cell it was drawn over.
+  if (EchoCells[start] == 0 && CellBeforeCursor()) CellBeforeCursor()->mark = 0;
+  line.len = static_cast<uint8_t>(start);
+}
+
+void EraseEntry(ShortStr& line, TextCoding coding) {
+  while (line.len > 0) EraseLastChar(line, coding);
+}
+
+// Brings back the previous entry's character that stands where the entry
+// ends; false when there is none (the previous entry is no longer, no UTF-8
+// character starts there, or it does not fit).
+bool BringBackChar(ShortStr& line, TextCoding coding) {
+  if (line.len >= PreviousEntry.len) return false;
+  const std::string_view rest = PreviousEntry.View().substr(line.len);
+  size_t length = 1;
+  if (coding == TextCoding::kUtf8) {
+    const Utf8Char ch = DecodeUtf8(rest, 0);
+    if (!ch.valid) return false;
+    length = ch.length;
+  }
+  if (line.len + length > kLineEntryLimit) return false;
+  AppendEntry(line, rest.substr(0, length), coding);
+  return true;
+}
+
+// Reads the keys that complete the UTF-8 character that first begins and adds
+// it to the entry. Returns a key read that is no part of it, to be taken next,
+// or -1.
+int TypeCharacter(ShortStr& line, uint8_t first) {
+  std::string bytes(1, static_cast<char>(first));
+  const size_t length = SequenceLength(first);
+  while (bytes.size() < length) {
+    const uint8_t next = ReadKey();
+    if ((next & 0xC0) != 0x80) return next;
+    bytes += static_cast<char>(next);
+  }
+  if (length > 0 && DecodeUtf8(bytes, 0).valid) AppendEntry(line, bytes, TextCoding::kUtf8);
+  return -1;
 }
 
 std::string CloseScreenAtRunEnd(bool keep_screen) {
@@ -135,21 +297,29 @@ std::string CloseScreenAtRunEnd(bool keep_screen) {
   return {};
 }
 
-void EraseEntry(ShortStr& line) {
-  while (line.len > 0) {
-    --line.len;
-    EraseEchoedChar();
+// Adds text to the entry character by character, as far as they fit; in
+// UTF-8 a byte that is not UTF-8 is left out, as it is when typed.
+void AppendEntryText(ShortStr& line, std::string_view text, TextCoding coding) {
+  for (size_t pos = 0; pos < text.size();) {
+    if (coding == TextCoding::kCodePage) {
+      AppendEntry(line, text.substr(pos++, 1), coding);
+      continue;
+    }
+    const Utf8Char ch = DecodeUtf8(text, pos);
+    if (ch.valid) AppendEntry(line, text.substr(pos, ch.length), coding);
+    pos += ch.length;
   }
 }
 
 // Replaces the entry with the choice step places on from the one taken last;
 // the first step forward takes the first choice, the first step back the last.
-void TakeChoice(ShortStr& line, std::span<const ShortStr> choices, int& chosen, int step) {
+void TakeChoice(ShortStr& line, std::span<const ShortStr> choices, int& chosen, int step,
+                TextCoding coding) {
   if (choices.empty()) return;
   const int count = static_cast<int>(choices.size());
   chosen = chosen < 0 ? (step > 0 ? 0 : count - 1) : (chosen + step + count) % count;
-  EraseEntry(line);
-  for (char c : choices[chosen].View()) AppendEntry(line, c);
+  EraseEntry(line, coding);
+  AppendEntryText(line, choices[chosen].View(), coding);
 }
 
 }  // namespace
@@ -159,7 +329,7 @@ uint8_t TextAttr = 7;
 
 void ResetConsole() {
   for (auto& row : Screen)
-    for (auto& cell : row) cell = {' ', 7};
+    for (auto& cell : row) cell = {' ', 0, 7};
   TextAttr = 7;
   WinLeft = WinTop = 1;
   WinRight = kScreenCols;
@@ -239,11 +409,14 @@ void Write(std::string_view s) {
 
 void WriteDocumentText(std::string_view s) {
   if (!Open) return WritePlain(s);
-  for (char c : s) {
-    if (c == kCarriageReturn)
-      PutGlyph(static_cast<uint8_t>(c));
-    else
-      PutByte(static_cast<uint8_t>(c));
+  if (DocumentCoding == TextCoding::kCodePage) {
+    for (char c : s) PutDocumentByte(static_cast<uint8_t>(c));
+    return;
+  }
+  for (size_t pos = 0; pos < s.size();) {
+    const Utf8Char ch = DecodeUtf8(s, pos);
+    PutUtf8Character(ch);
+    pos += ch.length;
   }
 }
 
@@ -280,36 +453,36 @@ uint8_t ReadKey() {
 // takes a character back, the other copies one from the previous entry, as
 // Ctrl-F copies the rest of it. Ctrl-A and Esc erase the whole entry.
 void ReadLine(ShortStr& line, std::span<const ShortStr> choices) {
+  const TextCoding coding = DocumentCoding;
   line.len = 0;
   int chosen = -1;  // the choice last put into the entry, or none yet
+  int held = -1;    // a key read past a broken UTF-8 character
   for (;;) {
-    uint8_t c = ReadKey();
+    const uint8_t c = held >= 0 ? static_cast<uint8_t>(held) : ReadKey();
+    held = -1;
     switch (c) {
       case kKeyWithoutChar:
         // Of the keys without a character only Shift-Tab means something here.
-        if (ReadKey() == kScanShiftTab) TakeChoice(line, choices, chosen, -1);
+        if (ReadKey() == kScanShiftTab) TakeChoice(line, choices, chosen, -1, coding);
         break;
       case kTab:
-        TakeChoice(line, choices, chosen, 1);
+        TakeChoice(line, choices, chosen, 1, coding);
         break;
       case kBackspace:
       case Ctrl('S'):
       case kDelete:
-        if (line.len > 0) {
-          --line.len;
-          EraseEchoedChar();
-        }
+        EraseLastChar(line, coding);
         break;
       case Ctrl('A'):
       case kEscape:
-        EraseEntry(line);
+        EraseEntry(line, coding);
         break;
       case Ctrl('D'):
-        if (line.len < PreviousEntry.len) AppendEntry(line, PreviousEntry.text[line.len]);
+        BringBackChar(line, coding);
         break;
       case Ctrl('F'):
-        while (line.len < PreviousEntry.len && line.len < kLineEntryLimit)
-          AppendEntry(line, PreviousEntry.text[line.len]);
+        while (BringBackChar(line, coding)) {
+        }
         break;
       case kLineFeed:
       case kCarriageReturn:
@@ -317,7 +490,11 @@ void ReadLine(ShortStr& line, std::span<const ShortStr> choices) {
         WriteLn();
         return;
       default:
-        if (c >= kFirstPrintable) AppendEntry(line, static_cast<char>(c));
+        if (c < kFirstPrintable) break;
+        if (coding == TextCoding::kUtf8 && c >= 0x80)
+          held = TypeCharacter(line, c);
+        else
+          AppendEntry(line, std::string_view(reinterpret_cast<const char*>(&c), 1), coding);
     }
   }
 }

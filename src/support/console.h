@@ -1,5 +1,5 @@
-// The console: a virtual 80 x 25 screen of cells, each a code-page-437 byte and
-// an attribute byte, with a window, a cursor and a current attribute. Positions
+// The console: a virtual 80 x 25 screen of cells, each a character and an
+// attribute byte, with a window, a cursor and a current attribute. Positions
 // are 1-based and relative to the window. A backend shows the cells somewhere
 // (the terminal, or nothing in tests) and supplies the keys.
 #pragma once
@@ -33,9 +33,19 @@ enum Colour : int {
   kWhite = 15,
 };
 
+// A cell's character is a code-page-437 byte (0-255), or kUnicodeCell plus a
+// character of UTF-8 text beyond ASCII. A character two cells wide stands in
+// the left one, and the right one holds kRightHalf; when either half is
+// written over or cleared, or a window's edge would cut between them, both
+// become blanks. A combining mark written after a character is kept with it
+// (the first one; further ones are not shown).
+constexpr char32_t kUnicodeCell = 0x200000;  // above every code point
+constexpr char32_t kRightHalf = kUnicodeCell - 1;
+
 // Attribute bits: 0-3 foreground (3 = high intensity), 4-6 background, 7 blink.
 struct Cell {
-  uint8_t ch;
+  char32_t ch;
+  char32_t mark;  // 0 for none
   uint8_t attr;
 };
 
@@ -113,8 +123,12 @@ void HighVideo();
 // down a row, 13 to column 1; others are stored and the cursor advances,
 // wrapping; moving below the window's bottom row scrolls the window up.
 void Write(std::string_view s);
-// Writes text of a document's line as Write does, except that a CR, which in
-// a line is content, shows as its glyph instead of moving the cursor.
+// Writes text of the document's lines. In the code page as Write does, except
+// that a CR, which in a line is content, shows as its glyph instead of moving
+// the cursor. In a UTF-8 document (DocumentCoding) as its characters, each in
+// the cells it takes: a wide one that would not fit before the window's right
+// edge goes to the next row, a combining mark stays with the character before
+// it, and a byte that is not UTF-8 shows as its code-page glyph.
 void WriteDocumentText(std::string_view s);
 void WriteChar(char c);
 // Writes a number right-aligned in width columns; a wider number is written whole.
@@ -126,10 +140,12 @@ void WriteLn(std::string_view s = {});
 // 0, then its scan code on the next call. The screen is shown first.
 uint8_t ReadKey();
 
-// Echoed keyboard line entry of at most 126 characters, ended by Enter. Tab
-// puts the next of the choices into the entry in place of what it holds, and
+// Echoed keyboard line entry of at most 126 bytes, ended by Enter. Tab puts
+// the next of the choices into the entry in place of what it holds, and
 // Shift-Tab the one before, going round at either end; without choices both
-// are ignored.
+// are ignored. In a UTF-8 document the keys' bytes are taken as whole
+// characters, which the entry's editing takes back and brings back whole;
+// bytes that make no character are ignored.
 void ReadLine(ShortStr& line, std::span<const ShortStr> choices = {});
 
 // Shows the screen now (before a wait); ShowScreenSoon does so at most every

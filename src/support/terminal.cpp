@@ -12,6 +12,7 @@
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include <algorithm>
 #include <string>
@@ -23,6 +24,7 @@
 #include "support/error_numbers.h"
 #include "support/signals.h"
 #include "support/syscalls.h"
+#include "support/utf8.h"
 #include "support/visible_text.h"
 
 namespace {
@@ -36,6 +38,7 @@ constexpr int kCtrlZ = 26;
 // The screen's last row is the bottom border and its notice: a terminal of
 // 24 rows, the most common size, shows everything else.
 constexpr int kLeastRows = kScreenRows - 1;
+constexpr wchar_t kReplacementCharacter = 0xFFFD;
 
 // The terminal's colour numbers of the console's eight base colours, which
 // come in a different order.
@@ -198,17 +201,36 @@ void OpenTerminal() {
   StartColours();
 }
 
-void PutCell(int col, int row) {
+// The character a cell shows: its code-page glyph or its own.
+char32_t GlyphOf(char32_t ch) {
+  if (ch == kRightHalf) return ' ';
+  return ch >= kUnicodeCell ? ch - kUnicodeCell : Cp437Glyph(static_cast<uint8_t>(ch));
+}
+
+// Draws the cell at col, and with a wide character its right half too;
+// returns the columns drawn. A character the terminal would give other
+// columns than the console's cells is drawn as the replacement character, so
+// that the rows keep their places; the right half of a wide character drawn
+// that way is drawn as a blank.
+int PutCell(int col, int row) {
   const Cell& cell = ScreenCell(col, row);
   int fg = cell.attr & 15, bg = (cell.attr >> 4) & 7;
   attr_t attrs = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
   short pair = 0;
   if (ColourCount > 0) pair = PairOf(fg & (ColourCount - 1), bg);
   if (ColourCount < 16 && (fg & 8)) attrs |= A_BOLD;
-  wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(cell.ch)), 0};
+  const bool wide = col < kScreenCols && ScreenCell(col + 1, row).ch == kRightHalf;
+  wchar_t glyph[3] = {static_cast<wchar_t>(GlyphOf(cell.ch)), static_cast<wchar_t>(cell.mark), 0};
+  int drawn = wcwidth(glyph[0]);
+  if (drawn != (wide ? 2 : 1)) {
+    glyph[0] = kReplacementCharacter;
+    glyph[1] = 0;
+    drawn = 1;
+  }
   cchar_t shown;
   setcchar(&shown, glyph, attrs, pair, nullptr);
   mvwadd_wch(stdscr, row - 1, col - 1, &shown);
+  return drawn;
 }
 
 // The screen's rows the terminal has room for, from the top.
@@ -219,7 +241,7 @@ int ShownRows() {
 void FlushTerminal() {
   if (Terminal == nullptr) return;
   for (int row = 1; row <= ShownRows(); ++row)
-    for (int col = 1; col <= kScreenCols; ++col) PutCell(col, row);
+    for (int col = 1; col <= kScreenCols;) col += PutCell(col, row);
   wmove(stdscr, CursorRow() - 1, CursorColumn() - 1);
   wrefresh(stdscr);
 }
@@ -313,9 +335,14 @@ void WriteScreenAsText() {
   std::string text;
   for (int row = 1; row <= ShownRows(); ++row) {
     std::string line;
-    for (int col = 1; col <= kScreenCols; ++col) line += static_cast<char>(ScreenCell(col, row).ch);
+    for (int col = 1; col <= kScreenCols; ++col) {
+      const Cell& cell = ScreenCell(col, row);
+      if (cell.ch == kRightHalf) continue;
+      AppendUtf8(line, GlyphOf(cell.ch));
+      if (cell.mark) AppendUtf8(line, cell.mark);
+    }
     line.erase(line.find_last_not_of(' ') + 1);
-    text += Cp437ToUtf8(line) + "\n";
+    text += line + "\n";
   }
   Sys.write(1, text.data(), text.size());
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/document_coding.h"
 #include "support/end_of_run.h"
 #include "support/error_numbers.h"
 #include "testkit/fake_console.h"
@@ -16,6 +17,16 @@ namespace {
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override { UseFakeConsole(); }
+};
+
+// The console showing a UTF-8 document's text and taking its corrections.
+class Utf8ConsoleTest : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    DocumentCoding = TextCoding::kUtf8;
+  }
+  void TearDown() override { ResetDocumentCoding(); }
 };
 
 TEST_F(ConsoleTest, GotoOutsideTheWindowLeavesTheCursor) {
@@ -214,6 +225,160 @@ TEST_F(ConsoleTest, ErasingAcrossAWrapClearsTheRowAbove) {
   ReadLine(line);
   EXPECT_EQ(line.View(), "abc");
   EXPECT_EQ(ScreenText(1, 4, 1), "abc ");
+  EXPECT_EQ(ScreenText(1, 4, 2), "    ");
+}
+
+TEST_F(Utf8ConsoleTest, Utf8TextIsWrittenAsCharacters) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* shown;  // columns 1 to 6
+    int end_x;
+  } cases[] = {
+      {"accented letters", "caf\xc3\xa9!", "caf\xc3\xa9! ", 6},
+      {"combining mark goes with its letter", "cafe\xcc\x81!", "cafe\xcc\x81! ", 6},
+      {"format character not drawn", "ca\xe2\x80\x8bt", "cat   ", 4},
+      {"wide characters", "\xe6\x97\xa5\xe6\x9c\xac!", "\xe6\x97\xa5\xe6\x9c\xac! ", 6},
+      {"control bytes act", "ab\b\xc3\xa9", "a\xc3\xa9    ", 3},
+      {"byte that is not UTF-8", "a\x82\xc3", "a\x82\xc3   ", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole();
+    WriteDocumentText(c.text);
+    EXPECT_EQ(ScreenText(1, 6, 1), c.shown);
+    EXPECT_EQ(WhereX(), c.end_x);
+  }
+  UseFakeConsole();
+  DocumentCoding = TextCoding::kCodePage;
+  WriteDocumentText("caf\xc3\xa9");
+  EXPECT_EQ(ScreenText(1, 6, 1), "caf\xc3\xa9 ");
+  EXPECT_EQ(WhereX(), 6);
+}
+
+TEST_F(Utf8ConsoleTest, WideCharacterThatDoesNotFitGoesToTheNextRow) {
+  Window(1, 1, 5, 3);
+  TextColor(kYellow);
+  WriteDocumentText("abcd\xe6\x97\xa5");
+  EXPECT_EQ(ScreenText(1, 5, 1), "abcd ");
+  EXPECT_EQ(ScreenText(1, 5, 2), "\xe6\x97\xa5   ");
+  EXPECT_EQ(ForegroundRow(2).substr(0, 3), "ee7");
+  EXPECT_EQ(WhereX(), 3);
+  EXPECT_EQ(WhereY(), 2);
+  GotoXY(1, 2);
+  WriteDocumentText("abcde\xcc\x81");  // the mark goes with the e before the wrap
+  EXPECT_EQ(ScreenText(1, 5, 2), "abcde\xcc\x81");
+  Window(80, 1, 80, 2);
+  WriteDocumentText("\xe6\x97\xa5");  // a window too narrow for it
+  EXPECT_EQ(ScreenText(80, 80, 1), " ");
+}
+
+// Half of a wide character is never left on the screen: whatever changes one
+// half blanks the other.
+TEST_F(Utf8ConsoleTest, WideCharacterHalvesNeverStandAlone) {
+  struct Case {
+    const char* name;
+    void (*change)();
+    const char* row;  // columns 1 to 6 of row 1
+  } cases[] = {
+      {"left half written over", [] { Write("a"); }, "xa y  "},
+      {"right half written over", [] { GotoXY(3, 1), Write("a"); }, "x ay  "},
+      {"cleared from the right half", [] { GotoXY(3, 1), ClrEol(); }, "x     "},
+      {"wide character over the right half",
+       [] { GotoXY(3, 1), WriteDocumentText("\xe6\x9c\xac"); }, "x \xe6\x9c\xac  "},
+      {"window edge through it, cleared", [] { Window(3, 1, 10, 2), ClrScr(); }, "x     "},
+      {"window edge through it, scrolled",
+       [] {
+         Window(1, 1, 2, 2);
+         GotoXY(1, 2);
+         Write("\n");
+       },
+       "   y  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole();
+    WriteDocumentText("x\xe6\x97\xa5y");
+    GotoXY(2, 1);
+    c.change();
+    EXPECT_EQ(ScreenText(1, 6, 1), c.row);
+  }
+}
+
+TEST_F(Utf8ConsoleTest, Utf8LineEntryTakesWholeCharacters) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::string line;
+    std::string shown;  // columns 1 to 4
+  } cases[] = {
+      {"accented letter", "caf\xc3\xa9\r", "caf\xc3\xa9", "caf\xc3\xa9"},
+      {"backspace takes back a letter", "caf\xc3\xa9\b\r", "caf", "caf "},
+      {"backspace takes back a wide character", "a\xe6\x97\xa5\bb\r", "ab", "ab  "},
+      {"combining mark", "ae\xcc\x81\r", "ae\xcc\x81", "ae\xcc\x81  "},
+      {"combining mark taken back alone", "ae\xcc\x81\b\r", "ae", "ae  "},
+      {"escape takes back everything", "\xc3\xa9\xe6\x97\xa5\x1bz\r", "z", "z   "},
+      {"key that breaks a character is taken",
+       "\xc3"
+       "x\r",
+       "x", "x   "},
+      {"enter ends a broken character", "a\xe6\x97\r", "a", "a   "},
+      {"bytes that begin nothing",
+       "\x82\xc0\xaf\xff"
+       "a\r",
+       "a", "a   "},
+      {"surrogate",
+       "\xed\xa0\x80"
+       "a\r",
+       "a", "a   "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole(c.keys);
+    ShortStr line;
+    ReadLine(line);
+    EXPECT_EQ(line.View(), c.line);
+    EXPECT_EQ(ScreenText(1, 4, 1), c.shown);
+    EXPECT_EQ(WhereY(), 2);
+  }
+  UseFakeConsole("caf\xc3\xa9\b\r");
+  DocumentCoding = TextCoding::kCodePage;
+  ShortStr line;
+  ReadLine(line);
+  EXPECT_EQ(line.View(), "caf\xc3");  // in the code page, one byte at a time
+}
+
+TEST_F(Utf8ConsoleTest, Utf8LineEntryBringsBackWholeCharacters) {
+  UseFakeConsole("\xc3\xa9t\xc3\xa9\r\x04\x04\r\x06\ra\x04\x06\r");
+  ShortStr line;
+  ReadLine(line);
+  ReadLine(line);
+  EXPECT_EQ(line.View(), "\xc3\xa9t");
+  ReadLine(line);
+  EXPECT_EQ(line.View(), "\xc3\xa9t");
+  ReadLine(line);
+  EXPECT_EQ(line.View(), "a");  // the previous entry has no character at its second byte
+}
+
+TEST_F(Utf8ConsoleTest, Utf8LineEntryKeepsOnlyCharactersThatFitWhole) {
+  std::string letters;
+  for (int i = 0; i < 63; ++i) letters += "\xc3\xa9";
+  UseFakeConsole(letters + "\xc3\xa9\r" + letters.substr(2) + "\xe6\x97\xa5x\r");
+  ShortStr line;
+  ReadLine(line);
+  EXPECT_EQ(line.View(), letters);
+  ReadLine(line);
+  EXPECT_EQ(line.View(), letters.substr(2) + "x");
+}
+
+TEST_F(Utf8ConsoleTest, ErasingAWrappedWideCharacterTakesBackItsBlank) {
+  Window(1, 1, 4, 5);
+  UseFakeConsole("abc\xe6\x97\xa5\b\b\r");
+  Window(1, 1, 4, 5);
+  ShortStr line;
+  ReadLine(line);
+  EXPECT_EQ(line.View(), "ab");
+  EXPECT_EQ(ScreenText(1, 4, 1), "ab  ");
   EXPECT_EQ(ScreenText(1, 4, 2), "    ");
 }
 

@@ -5,6 +5,7 @@
 #include "support/console.h"
 #include "support/end_of_run.h"
 #include "support/error_numbers.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -58,11 +59,21 @@ int FlushCount() {
 }
 
 std::string ScreenRow(int y) {
-  return RowOf(y, [](const Cell& c) { return static_cast<char>(c.ch); });
+  return ScreenText(1, kScreenCols, y);
 }
 
 std::string ScreenText(int x1, int x2, int y) {
-  return ScreenRow(y).substr(x1 - 1, x2 - x1 + 1);
+  std::string text;
+  for (int x = x1; x <= x2; ++x) {
+    const Cell& cell = ScreenCell(x, y);
+    if (cell.ch == kRightHalf) continue;
+    if (cell.ch >= kUnicodeCell)
+      AppendUtf8(text, cell.ch - kUnicodeCell);
+    else
+      text += static_cast<char>(cell.ch);
+    if (cell.mark) AppendUtf8(text, cell.mark);
+  }
+  return text;
 }
 
 std::string ForegroundRow(int y) {

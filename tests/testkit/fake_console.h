@@ -17,9 +17,10 @@ size_t KeysLeft();
 // How many times the screen was shown (flush calls).
 int FlushCount();
 
-// Row y (1-25) of the screen: its 80 character bytes.
+// Row y (1-25) of the screen: each cell's code-page byte, or the UTF-8 of a
+// character beyond it (a wide one once, for both its cells) and of its mark.
 std::string ScreenRow(int y);
-// Columns x1..x2 of row y.
+// Columns x1..x2 of row y, read the same way.
 std::string ScreenText(int x1, int x2, int y);
 // Row y as 80 hex digits, the foreground colour of each cell.
 std::string ForegroundRow(int y);
