@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "support/unicode.h"
 #include "support/utf8.h"
+#include "testkit/temp_dir.h"
 
 namespace {
 
 std::string MadeDictionary(const std::string& word_list) {
   const std::string dir = MakeTempDir();
   WriteFile(dir + "/list", word_list);
-  const std::string command = std::string(ORX_SOURCE_DIR) + "/scripts/make_dictionary " + dir +
-                              "/list " + dir + "/ORTHEX.DCT";
+  const std::string command =
+      std::string(ORX_MAKE_DICTIONARY) + " " + dir + "/list " + dir + "/ORTHEX.DCT";
   EXPECT_EQ(std::system(command.c_str()), 0);
   return ReadFile(dir + "/ORTHEX.DCT");
 }
