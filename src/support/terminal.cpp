@@ -207,11 +207,27 @@ char32_t GlyphOf(char32_t ch) {
   return ch >= kUnicodeCell ? ch - kUnicodeCell : Cp437Glyph(static_cast<uint8_t>(ch));
 }
 
-// Draws the cell at col, and with a wide character its right half too;
-// returns the columns drawn. A character the terminal would give other
-// columns than the console's cells is drawn as the replacement character, so
-// that the rows keep their places; the right half of a wide character drawn
-// that way is drawn as a blank.
+// What the terminal shows for the cell at col: its character, the mark drawn
+// over it, and the cells it takes (2 for a wide character, which covers its
+// right half). A character the terminal would give other columns than the
+// console's cells, or none (a control code), is shown as the replacement
+// character, so that the rows keep their places; the right half of a wide
+// character shown that way is a blank.
+struct Shown {
+  wchar_t glyph[3];
+  int cells;
+};
+
+Shown ShownAt(int col, int row) {
+  const Cell& cell = ScreenCell(col, row);
+  const bool wide = col < kScreenCols && ScreenCell(col + 1, row).ch == kRightHalf;
+  Shown shown = {{static_cast<wchar_t>(GlyphOf(cell.ch)), static_cast<wchar_t>(cell.mark), 0},
+                 wide ? 2 : 1};
+  if (wcwidth(shown.glyph[0]) != shown.cells) shown = {{kReplacementCharacter, 0, 0}, 1};
+  return shown;
+}
+
+// Draws the cell at col; returns the columns drawn.
 int PutCell(int col, int row) {
   const Cell& cell = ScreenCell(col, row);
   int fg = cell.attr & 15, bg = (cell.attr >> 4) & 7;
@@ -219,18 +235,11 @@ int PutCell(int col, int row) {
   short pair = 0;
   if (ColourCount > 0) pair = PairOf(fg & (ColourCount - 1), bg);
   if (ColourCount < 16 && (fg & 8)) attrs |= A_BOLD;
-  const bool wide = col < kScreenCols && ScreenCell(col + 1, row).ch == kRightHalf;
-  wchar_t glyph[3] = {static_cast<wchar_t>(GlyphOf(cell.ch)), static_cast<wchar_t>(cell.mark), 0};
-  int drawn = wcwidth(glyph[0]);
-  if (drawn != (wide ? 2 : 1)) {
-    glyph[0] = kReplacementCharacter;
-    glyph[1] = 0;
-    drawn = 1;
-  }
-  cchar_t shown;
-  setcchar(&shown, glyph, attrs, pair, nullptr);
-  mvwadd_wch(stdscr, row - 1, col - 1, &shown);
-  return drawn;
+  const Shown shown = ShownAt(col, row);
+  cchar_t drawn;
+  setcchar(&drawn, shown.glyph, attrs, pair, nullptr);
+  mvwadd_wch(stdscr, row - 1, col - 1, &drawn);
+  return shown.cells;
 }
 
 // The screen's rows the terminal has room for, from the top.
@@ -335,11 +344,10 @@ void WriteScreenAsText() {
   std::string text;
   for (int row = 1; row <= ShownRows(); ++row) {
     std::string line;
-    for (int col = 1; col <= kScreenCols; ++col) {
-      const Cell& cell = ScreenCell(col, row);
-      if (cell.ch == kRightHalf) continue;
-      AppendUtf8(line, GlyphOf(cell.ch));
-      if (cell.mark) AppendUtf8(line, cell.mark);
+    for (int col = 1; col <= kScreenCols;) {
+      const Shown shown = ShownAt(col, row);
+      for (const wchar_t* c = shown.glyph; *c; ++c) AppendUtf8(line, static_cast<char32_t>(*c));
+      col += shown.cells;
     }
     line.erase(line.find_last_not_of(' ') + 1);
     text += line + "\n";

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include "support/console.h"
+#include "support/document_coding.h"
 #include "support/end_of_run.h"
 #include "support/error_numbers.h"
 #include "support/idle_wait.h"
@@ -20,6 +21,7 @@ namespace {
 
 // Rows 1-8: all bytes, 32 a row. Rows 10-17: 'X' in foreground 0-15 (columns
 // 1-16) on background 0-7 (one row each). Row 18: blinking white on black.
+// Row 19: the UTF-8 text.
 void DrawCard() {
   for (int b = 0; b < 256; ++b) {
     GotoXY(b % 32 + 1, b / 32 + 1);
@@ -38,6 +40,9 @@ void DrawCard() {
   GotoXY(1, 18);
   Write("B");
   TextColor(7);
+  GotoXY(1, kUtf8Row);
+  DocumentCoding = TextCoding::kUtf8;
+  WriteDocumentText(kUtf8Text);
   GotoXY(1, kKeyRow);
   Write("keys:");
 }

@@ -76,6 +76,25 @@ TEST(TerminalEndToEnd, EveryByteIsDrawnAsItsGlyphInAnyLocale) {
   }
 }
 
+// A control code has no glyph: the terminal shows the replacement character
+// in its cell, on the screen and in the screen left after the run.
+TEST(TerminalEndToEnd, Utf8TextKeepsTheCellsTheConsoleGaveIt) {
+  OrxRun run(ProbeOptions());
+  ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
+  ScreenShot s = run.Screen();
+  EXPECT_EQ(s.Text(kUtf8Row, 1, 18), "caf\u00e9 \u65e5\u672c \U0001F600 e\u0301 \uFFFD| ");
+  EXPECT_EQ(s.At(6, kUtf8Row).ch, U'\u65e5');
+  EXPECT_EQ(s.At(7, kUtf8Row).ch, 0u);
+  EXPECT_EQ(s.At(11, kUtf8Row).ch, U'\U0001F600');
+  EXPECT_EQ(s.At(14, kUtf8Row).mark, U'\u0301');
+  EXPECT_EQ(s.At(17, kUtf8Row).ch, U'|');
+  run.Type("e");
+  EXPECT_EQ(run.WaitForExit(), 101);
+  std::vector<std::string> kept = KeptScreen(run);
+  ASSERT_EQ(kept.size(), 26u);
+  EXPECT_EQ(kept[kUtf8Row - 1], "caf\u00e9 \u65e5\u672c \U0001F600 e\u0301 \uFFFD|");
+}
+
 TEST(TerminalEndToEnd, ColoursBlinkAndCursorWithSixteenAndEightColours) {
   for (const char* term : {"xterm-256color", "xterm"}) {
     SCOPED_TRACE(term);

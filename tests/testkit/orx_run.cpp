@@ -72,9 +72,27 @@ std::string TrimmedRight(std::string text) {
   return text;
 }
 
+// A cell's character and mark as the screen shot holds them.
+ScreenShot::ShotCell ShotCellOf(const VTermScreenCell& cell) {
+  constexpr uint32_t kRightHalf = 0xFFFFFFFF;  // libvterm's right half of a wide character
+  const uint32_t first = cell.chars[0];
+  // libvterm fills the characters after the first only up to the first 0.
+  const char32_t mark = first != 0 && first != kRightHalf ? cell.chars[1] : 0;
+  const char32_t ch = first == kRightHalf ? 0 : (first ? first : U' ');
+  const bool bold = cell.attrs.bold;
+  return {ch, mark, ConsoleColourOf(cell.fg, true, bold), ConsoleColourOf(cell.bg, false, false),
+          cell.attrs.blink != 0};
+}
+
+void AppendShotCell(std::string& text, const ScreenShot::ShotCell& cell) {
+  if (cell.ch == 0) return;
+  AppendUtf8(text, cell.ch);
+  if (cell.mark) AppendUtf8(text, cell.mark);
+}
+
 int OnScrollOff(int cols, const VTermScreenCell* cells, void* user) {
   std::string line;
-  for (int x = 0; x < cols; ++x) AppendUtf8(line, cells[x].chars[0] ? cells[x].chars[0] : U' ');
+  for (int x = 0; x < cols; ++x) AppendShotCell(line, ShotCellOf(cells[x]));
   static_cast<OrxRun*>(user)->KeepScrolledLine(TrimmedRight(line));
   return 1;
 }
@@ -156,7 +174,7 @@ void UnsetEnv(OrxOptions& options, std::string_view name) {
 
 std::string ScreenShot::Text(int y, int x1, int x2) const {
   std::string text;
-  for (int x = x1; x <= x2; ++x) AppendUtf8(text, At(x, y).ch);
+  for (int x = x1; x <= x2; ++x) AppendShotCell(text, At(x, y));
   return text;
 }
 
@@ -354,10 +372,7 @@ ScreenShot OrxRun::Screen() const {
     for (int col = 0; col < shot.cols; ++col) {
       VTermScreenCell cell;
       vterm_screen_get_cell(screen, {row, col}, &cell);
-      bool bold = cell.attrs.bold;
-      shot.cells.push_back({cell.chars[0] ? cell.chars[0] : U' ',
-                            ConsoleColourOf(cell.fg, true, bold),
-                            ConsoleColourOf(cell.bg, false, false), cell.attrs.blink != 0});
+      shot.cells.push_back(ShotCellOf(cell));
     }
   }
   VTermPos cursor;

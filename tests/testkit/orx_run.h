@@ -65,7 +65,8 @@ void UnsetEnv(OrxOptions& options, std::string_view name);
 // The terminal's screen at one moment.
 struct ScreenShot {
   struct ShotCell {
-    char32_t ch;
+    char32_t ch;    // 0 in the right half of a character two cells wide
+    char32_t mark;  // a combining mark drawn over ch, or 0
     uint8_t fg, bg;
     bool blink;
   };
@@ -73,7 +74,8 @@ struct ScreenShot {
   int cursor_row = 1, cursor_col = 1;
   std::vector<ShotCell> cells;
 
-  // Row y as UTF-8 text, every cell included (blanks as spaces).
+  // Row y as UTF-8 text, every cell included (blanks as spaces, a wide
+  // character once for its two cells, a mark after its character).
   std::string Row(int y) const;
   // Columns x1 to x2 of row y.
   std::string Text(int y, int x1, int x2) const;
