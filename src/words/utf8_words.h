@@ -1,0 +1,28 @@
+// The word rule of a UTF-8 document: a word starts at a letter of the Latin,
+// Greek or Cyrillic script and takes the letters, their combining marks and
+// the apostrophes (' and the typographic ’) after it; one trailing apostrophe
+// is dropped, and a word of one letter does not count. A word is looked up
+// lowered by Unicode's simple mapping, each ’ as ', and words compare in the
+// byte order of their UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "support/short_string.h"
+
+// Whether the character at line[pos] is a letter, which starts a word.
+bool IsUtf8LetterAt(std::string_view line, size_t pos);
+
+// The word that starts with the letter at line[start]: its bytes, less one
+// trailing apostrophe, and whether it counts (it holds more than one letter
+// with its marks).
+struct Utf8Word {
+  size_t length;
+  bool counts;
+};
+Utf8Word Utf8WordAt(std::string_view line, size_t start);
+
+// The word as it is looked up: lowered, each ’ as '. A lowered word longer
+// than a short string keeps the characters that fit whole.
+void LowerUtf8Word(std::string_view word, ShortStr& lowered);
