@@ -26,24 +26,40 @@ ClassedChar ClassAt(std::string_view line, size_t pos) {
   return {ch.valid ? ClassOf(ch.c) : CharClass::kOutsideWords, ch.length};
 }
 
-// Appends the looked-up form of the character at word[pos]; returns its bytes
-// in the word, or 0 when the form does not fit.
-size_t AppendLookedUp(std::string_view word, size_t pos, ShortStr& lowered) {
+// Appends bytes to a short string when they fit whole, or to a string.
+bool AppendWhole(ShortStr& out, std::string_view bytes) {
+  if (out.len + bytes.size() > kShortStrCapacity) return false;
+  for (char c : bytes) AppendChar(out, c);
+  return true;
+}
+bool AppendWhole(std::string& out, std::string_view bytes) {
+  out.append(bytes);
+  return true;
+}
+
+// Appends the lowered form of the character at word[pos], ’ as ' when
+// straighten is set; returns its bytes in the word, or 0 when the form does
+// not fit.
+template <typename Text>
+size_t AppendLowered(std::string_view word, size_t pos, bool straighten, Text& lowered) {
   const uint8_t b = static_cast<uint8_t>(word[pos]);
   if (b < 0x80) {
-    if (lowered.len == kShortStrCapacity) return 0;
-    AppendChar(lowered, static_cast<char>(LowerChar(b)));
-    return 1;
+    const char lower = static_cast<char>(LowerChar(b));
+    return AppendWhole(lowered, std::string_view(&lower, 1)) ? 1 : 0;
   }
   const Utf8Char ch = DecodeUtf8(word, pos);
   std::string bytes;
   if (!ch.valid)
     bytes = static_cast<char>(b);
   else
-    AppendUtf8(bytes, ch.c == kTypographicApostrophe ? U'\'' : LowerCase(ch.c));
-  if (lowered.len + bytes.size() > kShortStrCapacity) return 0;
-  for (char c : bytes) AppendChar(lowered, c);
-  return ch.length;
+    AppendUtf8(bytes, straighten && ch.c == kTypographicApostrophe ? U'\'' : LowerCase(ch.c));
+  return AppendWhole(lowered, bytes) ? ch.length : 0;
+}
+
+template <typename Text>
+void Lower(std::string_view word, bool straighten, Text& lowered) {
+  for (size_t pos = 0, taken = 1; pos < word.size() && taken > 0; pos += taken)
+    taken = AppendLowered(word, pos, straighten, lowered);
 }
 
 }  // namespace
@@ -52,7 +68,7 @@ bool IsUtf8LetterAt(std::string_view line, size_t pos) {
   return ClassAt(line, pos).cls == CharClass::kLetter;
 }
 
-Utf8Word Utf8WordAt(std::string_view line, size_t start) {
+WordSpan Utf8WordAt(std::string_view line, size_t start) {
   size_t end = start, last_start = start, characters = 0;
   CharClass last = CharClass::kLetter;
   while (end < line.size()) {
@@ -74,6 +90,26 @@ Utf8Word Utf8WordAt(std::string_view line, size_t start) {
 
 void LowerUtf8Word(std::string_view word, ShortStr& lowered) {
   lowered.len = 0;
-  for (size_t pos = 0, taken = 1; pos < word.size() && taken > 0; pos += taken)
-    taken = AppendLookedUp(word, pos, lowered);
+  Lower(word, true, lowered);
+}
+
+std::string LowerUtf8Letters(std::string_view word) {
+  std::string lowered;
+  Lower(word, false, lowered);
+  return lowered;
+}
+
+bool StartsWithUtf8Capital(std::string_view word) {
+  const Utf8Char first = DecodeUtf8(word, 0);
+  return first.valid && IsCapital(first.c);
+}
+
+std::string WithUtf8CapitalFirst(std::string_view text) {
+  if (text.empty()) return {};
+  const Utf8Char first = DecodeUtf8(text, 0);
+  if (!first.valid) return std::string(text);
+  std::string result;
+  AppendUtf8(result, TitleCase(first.c));
+  result.append(text.substr(first.length));
+  return result;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "support/short_string.h"
@@ -14,15 +15,27 @@
 // Whether the character at line[pos] is a letter, which starts a word.
 bool IsUtf8LetterAt(std::string_view line, size_t pos);
 
-// The word that starts with the letter at line[start]: its bytes, less one
-// trailing apostrophe, and whether it counts (it holds more than one letter
-// with its marks).
-struct Utf8Word {
+// A word as it stands in a line: its bytes, less one trailing apostrophe, and
+// whether it counts (a word of one letter does not).
+struct WordSpan {
   size_t length;
   bool counts;
 };
-Utf8Word Utf8WordAt(std::string_view line, size_t start);
 
-// The word as it is looked up: lowered, each ’ as '. A lowered word longer
-// than a short string keeps the characters that fit whole.
+// The word that starts with the letter at line[start]; it counts when it
+// holds more than one letter with its marks.
+WordSpan Utf8WordAt(std::string_view line, size_t start);
+
+// The word as it is recorded and looked up: lowered, each ’ as '. A lowered
+// word longer than a short string keeps the characters that fit whole.
 void LowerUtf8Word(std::string_view word, ShortStr& lowered);
+
+// The word lowered with its apostrophes as written, as its mark shows it.
+std::string LowerUtf8Letters(std::string_view word);
+
+// Whether the word's first letter is a capital (É, Ж, Dž).
+bool StartsWithUtf8Capital(std::string_view word);
+
+// The text with its first character in title case (É for é, Dž for dž) and
+// the rest as it is.
+std::string WithUtf8CapitalFirst(std::string_view text);

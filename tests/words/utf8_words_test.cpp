@@ -34,7 +34,7 @@ TEST(Utf8WordsTest, WhereAWordEndsAndWhetherItCounts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(IsUtf8LetterAt(c.line, 0));
-    const Utf8Word word = Utf8WordAt(c.line, 0);
+    const WordSpan word = Utf8WordAt(c.line, 0);
     EXPECT_EQ(word.length, c.length);
     EXPECT_EQ(word.counts, c.counts);
   }
@@ -74,6 +74,35 @@ TEST(Utf8WordsTest, ALongLoweredWordKeepsWholeCharacters) {
   EXPECT_EQ(lowered.View(), expected);
   LowerUtf8Word(std::string(300, 'A'), lowered);
   EXPECT_EQ(lowered.View(), std::string(255, 'a'));
+}
+
+TEST(Utf8WordsTest, AMarkKeepsTheApostrophesAsWrittenAndEveryLetter) {
+  EXPECT_EQ(LowerUtf8Letters("Doesn\xe2\x80\x99t"), "doesn\xe2\x80\x99t");
+  EXPECT_EQ(LowerUtf8Letters(std::string(300, 'A')), std::string(300, 'a'));
+}
+
+TEST(Utf8WordsTest, CapitalFirstLetters) {
+  struct Case {
+    std::string word;
+    bool capital;
+    std::string replacement;
+    std::string capitalized;
+  } cases[] = {
+      {"\xc3\x89t\xc3\xa9", true, "\xc3\xa9t\xc3\xa9", "\xc3\x89t\xc3\xa9"},  // Été: été → Été
+      {"\xc3\xa9t\xc3\xa9", false, "\xc3\xa9t\xc3\xa9", "\xc3\x89t\xc3\xa9"},
+      {"Teh", true, "the", "The"},
+      {"\xd0\x96\xd1\x83\xd0\xba", true, "\xd0\xb6\xd1\x83\xd0\xba",
+       "\xd0\x96\xd1\x83\xd0\xba"},                               // Жук
+      {"\xc7\x85ungla", true, "\xc7\x86ungla", "\xc7\x85ungla"},  // Dž, the title case of dž
+      {"\xc3\x9f", false, "[teh]", "[teh]"},                      // ß has no capital
+      {"Teh", true, "", ""},
+      {"Teh", true, "\x82x", "\x82x"},  // a byte that is not UTF-8 stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(StartsWithUtf8Capital(c.word), c.capital);
+    EXPECT_EQ(WithUtf8CapitalFirst(c.replacement), c.capitalized);
+  }
 }
 
 }  // namespace
