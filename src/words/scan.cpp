@@ -6,6 +6,7 @@
 
 #include "support/ascii.h"
 #include "support/console.h"
+#include "support/document_coding.h"
 #include "support/end_of_run.h"
 #include "support/files.h"
 #include "support/frame.h"
@@ -45,7 +46,10 @@ void DrawScanBox() {
 }
 
 void OpenDocument() {
-  if (TryOpenWithIoBuffer(DocFile) == 0) return;
+  if (TryOpenWithIoBuffer(DocFile) == 0) {
+    DocumentCoding = CodingOfFile(InFile);
+    return;
+  }
   WriteLn(" Can't open input file.");
   Halt(0);
 }
@@ -61,13 +65,18 @@ void ShowCounts() {
   ShowScreenSoon();
 }
 
-// A word longer than a short string is recorded by its first 255 letters.
+// The length of the code page's word that starts with the letter at
+// line[start]: the letters and apostrophes, less one trailing apostrophe.
+size_t WordLengthAt(std::string_view line, size_t start) {
+  size_t end = start + 1;
+  while (end < line.size() && KindOf(line[end]) != kOutsideWords) ++end;
+  if (line[end - 1] == '\'') --end;
+  return end - start;
+}
+
 void RecordWord(std::string_view text) {
   ShortStr word;
-  word.len = static_cast<uint8_t>(std::min<size_t>(text.size(), kShortStrCapacity));
-  // A word's bytes are letters and apostrophes, and the apostrophe has the
-  // bit 32 set already: setting it lowers the letters and keeps the rest.
-  for (size_t i = 0; i < word.len; ++i) word.text[i] = static_cast<char>(text[i] | 0x20);
+  RecordedWord(text, word);
   InsertWord(word.View());
   if (++WordCount % kWordsPerShowing == 0) ShowCounts();
 }
@@ -85,44 +94,83 @@ void RecordWordsOf(std::string_view line) {
   }
 }
 
+// Every byte of a character outside words is passed over on its own: the
+// bytes after the first begin no character, so none is taken for a letter.
+void RecordUtf8WordsOf(std::string_view line) {
+  size_t i = 0;
+  while (i < line.size()) {
+    const uint8_t b = static_cast<uint8_t>(line[i]);
+    if (b < 0x80 ? KindOf(line[i]) != kLetter : !IsUtf8LetterAt(line, i)) {
+      ++i;
+      continue;
+    }
+    const WordSpan word = Utf8WordAt(line, i);
+    if (word.counts) RecordWord(line.substr(i, word.length));
+    i += word.length;
+  }
+}
+
 void ReadDocument() {
   WordCount = 0;
   UniqueCount = 0;
   LineNo = 0;
   StartWordTree();
+  const bool utf8 = DocumentCoding == TextCoding::kUtf8;
   std::string spare;
   while (!Eof(InFile)) {
     ++LineNo;
-    RecordWordsOf(GetLineView(InFile, spare));
+    const std::string_view line = GetLineView(InFile, spare);
+    if (utf8)
+      RecordUtf8WordsOf(line);
+    else
+      RecordWordsOf(line);
   }
   Close(InFile);
 }
 
 }  // namespace
 
-size_t WordLengthAt(std::string_view line, size_t start) {
-  size_t end = start + 1;
-  while (end < line.size() && KindOf(line[end]) != kOutsideWords) ++end;
-  if (line[end - 1] == '\'') --end;
-  return end - start;
+bool IsLetterAt(std::string_view line, size_t pos) {
+  if (DocumentCoding == TextCoding::kUtf8) return IsUtf8LetterAt(line, pos);
+  return KindOf(line[pos]) == kLetter;
+}
+
+WordSpan WordAt(std::string_view line, size_t start) {
+  if (DocumentCoding == TextCoding::kUtf8) return Utf8WordAt(line, start);
+  const size_t length = WordLengthAt(line, start);
+  return {length, length >= 2};
+}
+
+void RecordedWord(std::string_view as_written, ShortStr& word) {
+  if (DocumentCoding == TextCoding::kUtf8) return LowerUtf8Word(as_written, word);
+  word.len = static_cast<uint8_t>(std::min<size_t>(as_written.size(), kShortStrCapacity));
+  // A word's bytes are letters and apostrophes, and the apostrophe has the
+  // bit 32 set already: setting it lowers the letters and keeps the rest.
+  for (size_t i = 0; i < word.len; ++i) word.text[i] = static_cast<char>(as_written[i] | 0x20);
+}
+
+std::string MarkedWord(std::string_view as_written) {
+  if (DocumentCoding == TextCoding::kUtf8) return LowerUtf8Letters(as_written);
+  std::string lowered(as_written);
+  for (char& c : lowered) c = static_cast<char>(LowerChar(c));
+  return lowered;
 }
 
 bool IsWordOf(std::string_view as_written, std::string_view word) {
-  const std::string_view kept = as_written.substr(0, kShortStrCapacity);
-  if (kept.size() != word.size()) return false;
-  for (size_t i = 0; i < kept.size(); ++i)
-    if (LowerChar(kept[i]) != static_cast<uint8_t>(word[i])) return false;
-  return true;
+  ShortStr recorded;
+  RecordedWord(as_written, recorded);
+  return recorded.View() == word;
 }
 
 size_t FindWord(std::string_view line, std::string_view word, size_t& length) {
   for (size_t i = 0; i < line.size();) {
-    if (KindOf(line[i]) != kLetter) {
+    if (!IsLetterAt(line, i)) {
       ++i;
       continue;
     }
-    length = WordLengthAt(line, i);
-    if (length >= 2 && IsWordOf(line.substr(i, length), word)) return i;
+    const WordSpan found = WordAt(line, i);
+    length = found.length;
+    if (found.counts && IsWordOf(line.substr(i, length), word)) return i;
     i += length;
   }
   return std::string_view::npos;

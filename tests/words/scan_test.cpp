@@ -161,7 +161,7 @@ TEST_F(ScanTest, AWordAcrossAnyByteOfALongLineIsOneWord) {
   }
 }
 
-TEST_F(ScanTest, WordLengthAt) {
+TEST_F(ScanTest, WordAtInTheCodePage) {
   struct Case {
     const char* line;
     size_t start;
@@ -173,7 +173,8 @@ TEST_F(ScanTest, WordLengthAt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(WordLengthAt(c.line, c.start), c.length);
+    EXPECT_EQ(WordAt(c.line, c.start).length, c.length);
+    EXPECT_EQ(WordAt(c.line, c.start).counts, c.length >= 2);
   }
 }
 
