@@ -6,14 +6,17 @@
 
 #include "support/ascii.h"
 #include "support/console.h"
+#include "support/document_coding.h"
 #include "support/files.h"
 #include "support/line_reader.h"
 #include "support/located_names.h"
 #include "support/progress_intervals.h"
 #include "support/rewrite.h"
 #include "support/short_string.h"
+#include "support/utf8.h"
 #include "words/review_records.h"
 #include "words/scan.h"
+#include "words/utf8_words.h"
 #include "words/word_tree.h"
 
 std::string DocBackup;
@@ -53,29 +56,42 @@ void IndexChanges() {
   for (const ReviewEntry* e = ChangeList; e; e = e->next) ChangeIndex.emplace(WordText(e->word), e);
 }
 
-const ReviewEntry* FindChange(std::string_view lower_word) {
-  auto found = ChangeIndex.find(lower_word);
+// The entry of a word as it stands, found by the word as recorded.
+const ReviewEntry* FindChange(std::string_view as_written) {
+  ShortStr recorded;
+  RecordedWord(as_written, recorded);
+  auto found = ChangeIndex.find(recorded.View());
   return found == ChangeIndex.end() ? nullptr : found->second;
 }
 
 // A capital first letter as written gives the replacement a capital first
-// letter, and nothing more.
+// letter, and nothing more: A to Z in the code page, any capital (É, Ж) in a
+// UTF-8 document.
 std::string WithCaseOf(std::string_view as_written, std::string_view replacement) {
+  if (DocumentCoding == TextCoding::kUtf8) {
+    if (!StartsWithUtf8Capital(as_written)) return std::string(replacement);
+    return WithUtf8CapitalFirst(replacement);
+  }
   std::string result(replacement);
   if (!result.empty() && IsUpper(as_written[0]))
     result[0] = static_cast<char>(UpperChar(result[0]));
   return result;
 }
 
+// The first characters of text that the report shows.
+std::string_view Shown(std::string_view text, size_t chars) {
+  return CellSpan(text, 0, chars, DocumentCoding);
+}
+
 // The start of the line as changed so far: the output made, the replacement
-// and what follows the word. Only the bytes shown are put together, so that a
-// long line's output is not copied at every change.
+// and what follows the word. Only the characters shown are put together, so
+// that a long line's output is not copied at every change.
 std::string ShownAfter(std::string_view output, std::string_view replacement,
                        std::string_view following) {
-  std::string after(output.substr(0, kShownChars));
-  after.append(replacement.substr(0, kShownChars));
-  after.append(following.substr(0, kShownRestChars));
-  return after.substr(0, kShownChars);
+  std::string after(Shown(output, kShownChars));
+  after.append(Shown(replacement, kShownChars));
+  after.append(Shown(following, kShownRestChars));
+  return std::string(Shown(after, kShownChars));
 }
 
 // The report of the latest change, each row written in full: a long word or
@@ -89,13 +105,13 @@ void ReportChange(std::string_view source, std::string_view output, std::string_
   Write("   Line: ");
   WriteInt(LineCount);
   Write("  Word: ");
-  Write(as_written);
+  WriteDocumentText(as_written);
   Write("  Changed to: ");
-  Write(replacement);
+  WriteDocumentText(replacement);
   ClrEol();
   WriteLn();
   Write("   Before: ");
-  WriteDocumentText(source.substr(0, kShownChars));
+  WriteDocumentText(Shown(source, kShownChars));
   ClrEol();
   WriteLn();
   Write("   After:  ");
@@ -105,34 +121,35 @@ void ReportChange(std::string_view source, std::string_view output, std::string_
   ShowScreenSoon();
 }
 
-// A heap string keeps only the first 255 bytes of a mark, and the word index
-// only the first 255 letters of a word, so the mark of a long word is made
-// whole again from the word as it stands, lowered.
-std::string ReplacementOf(const ReviewEntry* change, std::string_view lower_word) {
-  std::string_view stored = StrText(change->replacement);
-  std::string mark = MarkText(lower_word);
-  bool cut_mark = stored.size() == kShortStrCapacity && mark.starts_with(stored);
-  return cut_mark ? mark : std::string(stored);
+// The text that replaces a word as it stands, and whether it is the word's
+// mark. A mark brackets the word as it stands, lowered, with its apostrophes
+// as written: a heap string keeps only the first 255 bytes of a mark, and the
+// word index only the first 255 of a word, so a long word's mark is made whole
+// again from the word itself.
+std::string ReplacementOf(const ReviewEntry* change, std::string_view as_written, bool& marked) {
+  const std::string_view stored = StrText(change->replacement);
+  const std::string mark = MarkText(WordText(change->word));
+  marked = mark.starts_with(stored) &&
+           (stored.size() == mark.size() || stored.size() == kShortStrCapacity);
+  return marked ? MarkText(MarkedWord(as_written)) : std::string(stored);
 }
 
 // Appends the word starting at source[pos] to output, replaced when it has
 // an entry; returns the position after the word.
 size_t CorrectWord(std::string_view source, size_t pos, std::string& output) {
-  std::string_view as_written = source.substr(pos, WordLengthAt(source, pos));
-  size_t next = pos + as_written.size();
-  std::string lower(as_written);
-  for (char& c : lower) c = static_cast<char>(LowerChar(c));
-  // A replacement is put in as it stands and never looked up again. A word
-  // is recorded by its first 255 letters, and looked up by them.
-  const ReviewEntry* change =
-      lower.size() > 1 ? FindChange(std::string_view(lower).substr(0, kShortStrCapacity)) : nullptr;
+  const WordSpan word = WordAt(source, pos);
+  const std::string_view as_written = source.substr(pos, word.length);
+  const size_t next = pos + word.length;
+  // A replacement is put in as it stands and never looked up again.
+  const ReviewEntry* change = word.counts ? FindChange(as_written) : nullptr;
   if (!change) {
     output.append(as_written);
     return next;
   }
   Changes++;
-  const std::string replacement = ReplacementOf(change, lower);
-  if (replacement == MarkText(lower)) MarkedWords++;
+  bool marked = false;
+  const std::string replacement = ReplacementOf(change, as_written, marked);
+  if (marked) MarkedWords++;
   std::string cased = WithCaseOf(as_written, replacement);
   ReportChange(source, output, as_written, cased, next);
   output.append(cased);
@@ -143,7 +160,7 @@ std::string CorrectLine(std::string_view source) {
   std::string output;
   size_t pos = 0;
   while (pos < source.size()) {
-    if (IsLetter(source[pos]))
+    if (IsLetterAt(source, pos))
       pos = CorrectWord(source, pos, output);
     else
       output.push_back(source[pos++]);
