@@ -73,7 +73,7 @@ void AddWord(std::string_view word) {
   WriteLn(OutFile, word);
   WriteLn();
   Write("   Add: ");
-  Write(word);
+  WriteDocumentText(word);
   ClrEol();
   GotoXY(1, WhereY() - 1);
 }

@@ -5,12 +5,14 @@
 #include <string_view>
 
 #include "support/console.h"
+#include "support/document_coding.h"
 #include "support/files.h"
 #include "support/line_reader.h"
 #include "support/located_names.h"
 #include "support/progress_intervals.h"
 #include "support/screen_layout.h"
 #include "support/short_string.h"
+#include "support/utf8.h"
 #include "words/scan.h"
 
 namespace {
@@ -88,9 +90,18 @@ std::string_view WithoutLeadingBlanks(std::string_view text) {
   return first == std::string_view::npos ? std::string_view() : text.substr(first);
 }
 
-// Where a line too long for its row is cut: its first bytes and "...".
+size_t Cells(std::string_view text) {
+  return CellsOfText(text, DocumentCoding);
+}
+
+// The part of text from cell `from` on that fits in the cells given.
+std::string Span(std::string_view text, size_t from, size_t cells) {
+  return std::string(CellSpan(text, from, cells, DocumentCoding));
+}
+
+// Where a line too long for its row is cut: its first characters and "...".
 std::string StartOf(std::string_view text) {
-  return std::string(text.substr(0, kBoxWidth - kDots.size())) + std::string(kDots);
+  return Span(text, 0, kBoxWidth - kDots.size()) + std::string(kDots);
 }
 
 // The part of a long line that holds the word at [start, start + length),
@@ -98,22 +109,25 @@ std::string StartOf(std::string_view text) {
 // for the row shows its first letters.
 std::string PartHolding(std::string_view text, size_t start, size_t length) {
   const size_t room = kBoxWidth - 2 * kDots.size();
-  const size_t before = length < room ? (room - length) / 2 : 0;
-  if (start <= before) return StartOf(text);
-  const size_t from = start - before;
-  if (text.size() - from <= kBoxWidth - kDots.size())
-    return std::string(kDots) + std::string(text.substr(text.size() - (kBoxWidth - kDots.size())));
-  return std::string(kDots) + std::string(text.substr(from, room)) + std::string(kDots);
+  const size_t word_cells = Cells(text.substr(start, length));
+  const size_t before = word_cells < room ? (room - word_cells) / 2 : 0;
+  const size_t start_cell = Cells(text.substr(0, start));
+  if (start_cell <= before) return StartOf(text);
+  const size_t from = start_cell - before;
+  const size_t cells = Cells(text), tail = kBoxWidth - kDots.size();
+  if (cells - from <= tail) return std::string(kDots) + Span(text, cells - tail, tail);
+  return std::string(kDots) + Span(text, from, room) + std::string(kDots);
 }
 
 // What a row shows of a line: all of it when it fits, else its start; the
 // line of the occurrence shows the part that holds the word when the word
 // would lie past the start.
 std::string ShownPart(std::string_view text, std::string_view word) {
-  if (text.size() <= kBoxWidth) return std::string(text);
+  if (Cells(text) <= kBoxWidth) return std::string(text);
   size_t length = 0;
   const size_t start = word.empty() ? std::string_view::npos : FindWord(text, word, length);
-  if (start == std::string_view::npos || start + length <= kBoxWidth - kDots.size())
+  if (start == std::string_view::npos ||
+      Cells(text.substr(0, start + length)) <= kBoxWidth - kDots.size())
     return StartOf(text);
   return PartHolding(text, start, length);
 }

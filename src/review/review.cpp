@@ -10,6 +10,7 @@
 #include "review/context.h"
 #include "support/ascii.h"
 #include "support/console.h"
+#include "support/document_coding.h"
 #include "support/files.h"
 #include "support/frame.h"
 #include "support/heap.h"
@@ -18,6 +19,7 @@
 #include "support/located_names.h"
 #include "support/screen_layout.h"
 #include "support/short_string.h"
+#include "support/utf8.h"
 #include "words/review_records.h"
 #include "words/word_tree.h"
 
@@ -62,20 +64,22 @@ ReviewEntry* Current = nullptr;
 const LineRef* Occurrence = nullptr;
 int32_t Position = 1;
 
-// s whole when it fits in room columns, else its first bytes and "...".
-std::string Fitted(std::string_view s, size_t room) {
-  if (s.size() <= room) return std::string(s);
-  return std::string(s.substr(0, room - 3)) + "...";
+// s whole when it fits in room columns, else its first characters and "...".
+std::string Fitted(std::string_view s, size_t room, TextCoding coding) {
+  if (CellsOfText(s, coding) <= room) return std::string(s);
+  return std::string(CellSpan(s, 0, room - 3, coding)) + "...";
 }
 
 // The word, and its replacement after " --> " when there is one, cut to fit
 // in row 5 before the line list.
 std::string ShownWord(std::string_view word, std::string_view replacement) {
-  if (replacement.empty()) return Fitted(word, kWordRoom);
-  const size_t word_room = kWordRoom - kArrow.size() - std::min(replacement.size(), kHalfWordRoom);
-  std::string shown = Fitted(word, word_room);
-  const size_t replacement_room = kWordRoom - kArrow.size() - shown.size();
-  return shown + std::string(kArrow) + Fitted(replacement, replacement_room);
+  const TextCoding coding = DocumentCoding;
+  if (replacement.empty()) return Fitted(word, kWordRoom, coding);
+  const size_t replacement_cells = CellsOfText(replacement, coding);
+  const size_t word_room = kWordRoom - kArrow.size() - std::min(replacement_cells, kHalfWordRoom);
+  std::string shown = Fitted(word, word_room, coding);
+  const size_t replacement_room = kWordRoom - kArrow.size() - CellsOfText(shown, coding);
+  return shown + std::string(kArrow) + Fitted(replacement, replacement_room, coding);
 }
 
 void ShowCommand(std::string_view command, std::string_view description) {
@@ -113,7 +117,7 @@ void ShowFixedScreen() {
   WriteInt(MaxAvail() >> 10);
   Write("k free ram.");
   GotoXY(2, 2);
-  Write("Reviewing unknown words in " + Fitted(DocName, kNameRoom) + ":");
+  Write("Reviewing unknown words in " + Fitted(DocName, kNameRoom, TextCoding::kCodePage) + ":");
   LowVideo();
   GotoXY(2, 5);
   Write("Word: ");
@@ -160,7 +164,7 @@ void ShowEntry() {
   ShowCounter();
   GotoXY(8, 5);
   TextColor(kYellow);
-  Write(ShownWord(WordText(Current->word), StrText(Current->replacement)));
+  WriteDocumentText(ShownWord(WordText(Current->word), StrText(Current->replacement)));
   ClrEol();
   ShowContext(WordText(Current->word), Occurrence);
   ShowPrompt();
