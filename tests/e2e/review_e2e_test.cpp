@@ -174,4 +174,99 @@ TEST(ReviewEndToEnd, ASoftWrappedDocumentIsReviewedAndCorrectedLineByLine) {
   std::filesystem::remove_all(options.dir);
 }
 
+// A letter written as text is written today: UTF-8, with accents, curly
+// quotes and typographic apostrophes, and characters of other scripts.
+TEST(ReviewEndToEnd, AUtf8LetterIsReviewedAndCorrectedAsItsCharacters) {
+  const std::string line1 =
+      "\u201cDear Zo\u00eb,\u201d she wrote, \u201cthe caf\u00e9\u2019s na\u00efve "
+      "fa\u00e7ade doesn\u2019t fit.\u201d";
+  const std::string line2 = "Teh cr\u00e8me isn\u2019t d\u00e9licieux; Cr\u00e8me is.";
+  const std::string line3 = "\u00c9te \u65e5\u672c ok \U0001F600";
+  const std::string letter = line1 + "\n" + line2 + "\n" + line3 + "\n";
+  const std::string dictionary =
+      "caf\u00e9's\ndear\ndoesn't\nfa\u00e7ade\nfit\nis\nna\u00efve\nok\nroot\nshe\nthe\nwrote\n";
+  OrxOptions options;
+  options.args = {"LETTER.TXT"};
+  options.dir = MakeTempDir();
+  WriteFile(options.dir + "/LETTER.TXT", letter);
+  WriteFile(options.dir + "/ORTHEX.DCT", dictionary);
+  OrxRun run(options);
+
+  // The unknown words in the byte order of their UTF-8: cr\u00e8me, d\u00e9licieux,
+  // isn't, teh, zo\u00eb, \u00e9te.
+  ExpectRow(run, 3, Counter("Word 1 of 6"));
+  ExpectRow(run, 6, " Word: cr\u00e8me  (line 2)");
+  ExpectContext(run, line1, line2, line3);
+  run.Type("c");
+  ExpectRow(run, 14, "   Action? Correct.  New spelling:");
+  run.Type("cr\u00e8me br\u00fbl\u00e9e\r");
+  ExpectEcho(run, "   Action? Correct.  New spelling: cr\u00e8me br\u00fbl\u00e9e");
+  ExpectRow(run, 6, " Word: d\u00e9licieux  (line 2)");
+  run.Type("cd\u00e9licieuse\r");
+  ExpectRow(run, 6, " Word: isn't  (line 2)");
+  run.Type("m");
+  ExpectRow(run, 6, " Word: teh  (line 2)");
+  run.Type("cthe\r");
+  ExpectRow(run, 6, " Word: zo\u00eb  (line 1)");
+  ExpectContext(run, "", line1, line2);
+  run.Type("a");
+  ExpectRow(run, 6, " Word: \u00e9te  (line 3)");
+  ExpectContext(run, line2, line3, "");
+  run.Type("c\u00e9t\u00e9\r");
+  ExpectRow(run, 16, " Do you want to go through the words again?");
+  run.Type("y");
+  ExpectRow(run, 6, " Word: cr\u00e8me --> cr\u00e8me br\u00fbl\u00e9e  (line 2)");
+  run.Type("l");
+  ExpectRow(run, 6, " Word: \u00e9te --> \u00e9t\u00e9  (line 3)");
+  run.Type("c\u00e9t\u00e9\r");
+  ExpectRow(run, 16, " Do you want to go through the words again?");
+  run.Type("n");
+  EXPECT_EQ(run.WaitForExit(), 0);
+
+  const std::vector<std::string> report = run.Lines();
+  ASSERT_GE(report.size(), 2u);
+  EXPECT_EQ(report[0],
+            "LETTER.TXT: 5 words corrected, 1 marked; the original is kept in LETTER.TX$.");
+  EXPECT_EQ(report[1], "ORTHEX.DCT: 1 word added; the original is kept in ORTHEX.DC$.");
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"),
+            line1 +
+                "\r\nThe cr\u00e8me br\u00fbl\u00e9e [isn\u2019t] d\u00e9licieuse; Cr\u00e8me "
+                "br\u00fbl\u00e9e is.\r\n\u00c9t\u00e9 \u65e5\u672c ok \U0001F600\r\n");
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TX$"), letter);
+  std::string merged = dictionary + "zo\u00eb\n";
+  for (size_t at = 0; (at = merged.find('\n', at)) != std::string::npos; at += 2)
+    merged.insert(at, "\r");
+  EXPECT_EQ(ReadFile(options.dir + "/ORTHEX.DCT"), merged);
+  std::filesystem::remove_all(options.dir);
+}
+
+// A document that is not UTF-8 is read in the code page as it always was: a
+// byte above 127 splits a word and shows as its glyph.
+TEST(ReviewEndToEnd, ADocumentInTheCodePageKeepsItsOldReading) {
+  const std::string letter = "Caf\x82 na\x8bve\r\nTeh end.\r\n";
+  OrxOptions options;
+  options.args = {"LETTER.TXT"};
+  options.dir = MakeTempDir();
+  WriteFile(options.dir + "/LETTER.TXT", letter);
+  WriteFile(options.dir + "/ORTHEX.DCT", "end\nroot\n");
+  OrxRun run(options);
+
+  ExpectRow(run, 3, Counter("Word 1 of 4"));
+  ExpectRow(run, 6, " Word: caf  (line 1)");
+  ExpectContext(run, "", "Caf\u00e9 na\u00efve", "Teh end.");
+  run.Type("ccafe\r");
+  ExpectRow(run, 6, " Word: na  (line 1)");
+  run.Type("i");
+  ExpectRow(run, 6, " Word: teh  (line 2)");
+  run.Type("cthe\r");
+  ExpectRow(run, 6, " Word: ve  (line 1)");
+  run.Type("i");
+  ExpectRow(run, 16, " Do you want to go through the words again?");
+  run.Type("n");
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), "Cafe\x82 na\x8bve\r\nThe end.\r\n");
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TX$"), letter);
+  std::filesystem::remove_all(options.dir);
+}
+
 }  // namespace
