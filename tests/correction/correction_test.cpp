@@ -17,6 +17,7 @@
 #include "run/run_state.h"
 #include "run/startup.h"
 #include "support/console.h"
+#include "support/document_coding.h"
 #include "support/files.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
@@ -200,6 +201,93 @@ TEST_F(CorrectionTest, ReplacesTheWordsOfTheChangeList) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Correct(c.in, c.changes), c.out);
   }
+}
+
+// The correction of a document the scan found to be UTF-8.
+class Utf8CorrectionTest : public CorrectionTest {
+ protected:
+  void SetUp() override {
+    CorrectionTest::SetUp();
+    DocumentCoding = TextCoding::kUtf8;
+  }
+};
+
+TEST_F(Utf8CorrectionTest, ReplacesWholeUtf8Words) {
+  const std::string e200 = Repeat("\u00e9", 200);
+  struct Case {
+    const char* name;
+    std::string in;
+    Changes changes;
+    std::string out;
+  } cases[] = {
+      {"accented word replaced whole",
+       "Caf\u00e9 caf\u00e9s caf\u00e9\n",
+       {{"caf\u00e9", "coffee"}},
+       "Coffee caf\u00e9s coffee\r\n"},
+      {"accented capital carried over",
+       "\u00c9te \u00e9te \u00c9TE\n",
+       {{"\u00e9te", "\u00e9t\u00e9"}},
+       "\u00c9t\u00e9 \u00e9t\u00e9 \u00c9t\u00e9\r\n"},
+      {"capital of another script",
+       "\u0416\u0443\u043a \u0436\u0443\u043a\n",
+       {{"\u0436\u0443\u043a", "\u0436\u0443\u043a\u0438"}},
+       "\u0416\u0443\u043a\u0438 \u0436\u0443\u043a\u0438\r\n"},
+      {"typographic apostrophe looked up as '",
+       "Doesn\u2019t doesn't\n",
+       {{"doesn't", "does not"}},
+       "Does not does not\r\n"},
+      {"word ending in a typographic apostrophe",
+       "the dogs\u2019 bone\n",
+       {{"dogs", "cats"}},
+       "the cats\u2019 bone\r\n"},
+      {"mark keeps the apostrophes as written",
+       "Isn\u2019t isn't\n",
+       {{"isn't", "[isn't]"}},
+       "[isn\u2019t] [isn't]\r\n"},
+      {"mark lowers accented capitals",
+       "CAF\u00c9\n",
+       {{"caf\u00e9", "[caf\u00e9]"}},
+       "[caf\u00e9]\r\n"},
+      {"combining mark stays with its letter",
+       "cafe\u0301 cafe\n",
+       {{"cafe\u0301", "caf\u00e9"}},
+       "caf\u00e9 cafe\r\n"},
+      {"characters outside words copied",
+       "\u201cteh\u201d \u65e5\u672cteh\U0001F600\n",
+       {{"teh", "the"}},
+       "\u201cthe\u201d \u65e5\u672cthe\U0001F600\r\n"},
+      {"one-letter words never replaced",
+       "\u00e9 e\u0301 \u00e9\u2019\n",
+       {{"\u00e9", "x"}, {"e\u0301", "x"}},
+       "\u00e9 e\u0301 \u00e9\u2019\r\n"},
+      {"replacement that does not start with a letter",
+       "Teh\n",
+       {{"teh", "\u201cthe\u201d"}},
+       "\u201cthe\u201d\r\n"},
+      // 200 letters of two bytes: recorded by the 127 that fit in 255 bytes.
+      {"long word recorded by its first whole letters",
+       e200 + "\n",
+       {{Repeat("\u00e9", 127), "long"}},
+       "long\r\n"},
+      {"mark of a long word made whole",
+       e200 + "\n",
+       {{Repeat("\u00e9", 127), "[" + Repeat("\u00e9", 127) + "]"}},
+       "[" + e200 + "]\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Correct(c.in, c.changes), c.out);
+  }
+}
+
+// The report shows the document's characters, the line's start cut by
+// characters: 57 letters of two bytes each.
+TEST_F(Utf8CorrectionTest, ReportShowsTheCharactersOfTheLine) {
+  const std::string line = "Teh " + Repeat("\u00e9", 60);
+  Correct(line + "\n", {{"teh", "th\u00e9"}});
+  EXPECT_EQ(Row(6), "   Line: 1  Word: Teh  Changed to: Th\u00e9");
+  EXPECT_EQ(Row(7), "   Before: Teh " + Repeat("\u00e9", 53));
+  EXPECT_EQ(Row(8), "   After:  Th\u00e9 " + Repeat("\u00e9", 53));
 }
 
 TEST_F(CorrectionTest, AWordAcrossAnyByteOfALongLineIsReplacedWhole) {

@@ -15,6 +15,7 @@
 #include "dictionary/check.h"
 #include "dictionary/dictionary_fixture.h"
 #include "support/console.h"
+#include "support/document_coding.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
 #include "support/located_names.h"
@@ -191,6 +192,18 @@ TEST_F(UpdateTest, ReportsTheBackupAndEachAddedWord) {
   EXPECT_EQ(ForegroundRow(kAddRow).substr(2, 30), std::string(30, '7'));
   EXPECT_EQ(WhereX(), 1);
   EXPECT_EQ(WhereY(), 6);
+}
+
+// The words of a UTF-8 document go in by the byte order of their UTF-8, after
+// every ASCII word, and are reported as their characters.
+TEST_F(UpdateTest, AddsAndReportsTheWordsOfAUtf8Document) {
+  DocumentCoding = TextCoding::kUtf8;
+  WriteDictionary("caf\u00e9\nzebra\n\u00e9t\u00e9\n");
+  SetEntries({{"cafe", kAdd}, {"zo\u00eb", kAdd}, {"\u00e9cole", kAdd}});
+  RunUpdate();
+  EXPECT_EQ(ReadFile(DictName),
+            "cafe\r\ncaf\u00e9\r\nzebra\r\nzo\u00eb\r\n\u00e9cole\r\n\u00e9t\u00e9\r\n");
+  EXPECT_EQ(TrimmedRow(kAddRow), "     Add: \u00e9cole");
 }
 
 TEST_F(UpdateTest, AShorterAddedWordClearsTheLongerOneBeforeIt) {

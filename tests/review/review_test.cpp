@@ -7,6 +7,7 @@
 #include "correction/suggest.h"
 #include "review/review_fixture.h"
 #include "support/console.h"
+#include "support/document_coding.h"
 #include "support/files.h"
 #include "support/heap.h"
 #include "support/heap_strings.h"
@@ -362,35 +363,62 @@ TEST_F(ReviewTest, ACounterFillingItsRowLeavesTheFreeMemoryFigure) {
   EXPECT_NE(MainRow(3).find("k free ram."), std::string::npos);
 }
 
-class ReviewLongWordTest : public ReviewTest {
+std::string Repeat(std::string_view s, int n) {
+  std::string r;
+  for (int i = 0; i < n; i++) r += s;
+  return r;
+}
+
+// The letters of a long word and of its replacement, in a document of the
+// code page and in a UTF-8 document, where the row is cut by characters.
+struct LongWordCase {
+  const char* name;
+  TextCoding coding;
+  std::string letter, replacement_letter;
+};
+
+const LongWordCase kLongWordCases[] = {
+    {"code page", TextCoding::kCodePage, "w", "r"},
+    {"UTF-8", TextCoding::kUtf8, "\u00e9", "\u00fc"},
+};
+
+class ReviewLongWordTest : public ReviewTest, public testing::WithParamInterface<LongWordCase> {
  protected:
+  static std::string Word(int letters) { return Repeat(GetParam().letter, letters); }
+  static std::string Replacement(int letters) {
+    return Repeat(GetParam().replacement_letter, letters);
+  }
   // A word of 60 letters on nine lines, before a short one.
   static int ReviewLongWord(const std::string& keys) {
+    DocumentCoding = GetParam().coding;
     WriteDocument(NumberedLines(9));
-    AddUnknown(std::string(60, 'w'), {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    AddUnknown(Word(60), {1, 2, 3, 4, 5, 6, 7, 8, 9});
     AddUnknown("zeta", {2});
     return RunReview(keys);
   }
 };
 
-TEST_F(ReviewLongWordTest, ALongWordStaysOnItsRow) {
+TEST_P(ReviewLongWordTest, ALongWordStaysOnItsRow) {
   ASSERT_EQ(ReviewLongWord(""), kWaitingForKey);
-  EXPECT_EQ(MainRow(5), " Word: " + std::string(46, 'w') + "...  (line 1...)");
+  EXPECT_EQ(MainRow(5), " Word: " + Word(46) + "...  (line 1...)");
   EXPECT_EQ(MainRow(6), "");
 }
 
-TEST_F(ReviewLongWordTest, ALongWordAndALongReplacementShareTheRow) {
-  ASSERT_EQ(ReviewLongWord("C" + std::string(50, 'r') + "\rP"), kWaitingForKey);
-  EXPECT_EQ(MainRow(5), " Word: " + std::string(19, 'w') + "... --> " + std::string(19, 'r') +
-                            "...  (line 1...)");
+TEST_P(ReviewLongWordTest, ALongWordAndALongReplacementShareTheRow) {
+  ASSERT_EQ(ReviewLongWord("C" + Replacement(50) + "\rP"), kWaitingForKey);
+  EXPECT_EQ(StrText(UnknownList->replacement), Replacement(50));
+  EXPECT_EQ(MainRow(5), " Word: " + Word(19) + "... --> " + Replacement(19) + "...  (line 1...)");
   EXPECT_EQ(MainRow(6), "");
   EXPECT_EQ(MainRow(7).substr(0, 5), " line");
 }
 
-TEST_F(ReviewLongWordTest, AShortReplacementLeavesTheLongWordTheRest) {
+TEST_P(ReviewLongWordTest, AShortReplacementLeavesTheLongWordTheRest) {
   ASSERT_EQ(ReviewLongWord("Cshort\rP"), kWaitingForKey);
-  EXPECT_EQ(MainRow(5), " Word: " + std::string(36, 'w') + "... --> short  (line 1...)");
+  EXPECT_EQ(MainRow(5), " Word: " + Word(36) + "... --> short  (line 1...)");
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ReviewLongWordTest, testing::ValuesIn(kLongWordCases),
+                         CaseName<LongWordCase>);
 
 TEST_F(ReviewTest, ALongCorrectionLeavesTheMenuWhole) {
   WriteDocument(NumberedLines(3));

@@ -10,6 +10,7 @@
 #include "run/run_state.h"
 #include "run/startup.h"
 #include "support/console.h"
+#include "support/document_coding.h"
 #include "support/files.h"
 #include "support/heap.h"
 #include "support/located_names.h"
@@ -148,6 +149,83 @@ TEST_F(ScanTest, TakesOutWordsByTheWordRule) {
     EXPECT_EQ(shown.unique, c.unique);
     EXPECT_EQ(LineNo, c.lines);
   }
+}
+
+// Words are shown in the byte order of their UTF-8, as the dictionary is sorted.
+TEST_F(ScanTest, TakesOutUtf8WordsByTheirRule) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int words;
+    int unique;
+    std::string index;
+  };
+  const Case cases[] = {
+      {"accented letters", "Caf\u00e9 na\u00efve FA\u00c7ADE Fran\u00e7ois caf\u00e9\n", 5, 4,
+       "caf\u00e9@1 fa\u00e7ade@1 fran\u00e7ois@1 na\u00efve@1"},
+      {"typographic apostrophes", "doesn\u2019t isn't couldn\u2019t\n", 3, 3,
+       "couldn't@1 doesn't@1 isn't@1"},
+      {"a word ending in one", "the dogs\u2019 bones\u2019\u2019 s\u2019\n", 3, 3,
+       "bones'@1 dogs@1 the@1"},
+      {"Greek and Cyrillic",
+       "\u0391\u03b8\u03ae\u03bd\u03b1 \u0438 \u041c\u043e\u0441\u043a\u0432\u0430\n", 2, 2,
+       "\u03b1\u03b8\u03ae\u03bd\u03b1@1 \u043c\u043e\u0441\u043a\u0432\u0430@1"},
+      {"CJK and emoji are outside words", "\u65e5\u672c\u8a9e ok\U0001F600ab \u00e9\n", 2, 2,
+       "ab@1 ok@1"},
+      {"combining marks stay with their letters", "cafe\u0301s e\u0301\n", 1, 1, "cafe\u0301s@1"},
+      {"curly quotes around words", "\u201cHello,\u201d she said \u2018twice\u2019.\n", 4, 4,
+       "hello@1 said@1 she@1 twice@1"},
+      {"a byte order mark", "\xef\xbb\xbfZo\u00eb\n", 1, 1, "zo\u00eb@1"},
+      {"a word of 200 two-byte letters", Repeat("\u00e9", 200) + " ab\n", 2, 2,
+       "ab@1 " + Repeat("\u00e9", 127) + "@1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetHeap();
+    ResetWordTree();
+    Scan(c.bytes);
+    EXPECT_EQ(DocumentCoding, TextCoding::kUtf8);
+    EXPECT_EQ(IndexText(), c.index);
+    Counts shown = CountsOn(kCountsRow);
+    EXPECT_EQ(shown.words, c.words);
+    EXPECT_EQ(shown.unique, c.unique);
+  }
+}
+
+// The scan finds the coding; a document that is not UTF-8 is read in the code
+// page, its bytes above 127 outside words.
+TEST_F(ScanTest, FindsTheDocumentsCoding) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    TextCoding coding;
+    std::string index;
+  } cases[] = {
+      {"ASCII", "plain words\n", TextCoding::kCodePage, "plain@1 words@1"},
+      {"UTF-8", "caf\xc3\xa9 ok\n", TextCoding::kUtf8, "caf\xc3\xa9@1 ok@1"},
+      {"code page 437", "caf\x82 ok\n", TextCoding::kCodePage, "caf@1 ok@1"},
+      {"UTF-8 broken further on", "caf\xc3\xa9 ok\nna\xefve\n", TextCoding::kCodePage,
+       "caf@1 na@2 ok@1 ve@2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetHeap();
+    ResetWordTree();
+    Scan(c.bytes);
+    EXPECT_EQ(DocumentCoding, c.coding);
+    EXPECT_EQ(IndexText(), c.index);
+  }
+}
+
+// A word's heap copy takes its bytes: a word of four letters in five bytes
+// costs what a five-letter word does.
+TEST_F(ScanTest, AUtf8WordCostsItsBytes) {
+  Scan("caf\u00e9 \u00e9\n");
+  const uint32_t free_after_accented = MaxAvail();
+  ResetHeap();
+  ResetWordTree();
+  Scan("cafes \u00e9\n");
+  EXPECT_EQ(MaxAvail(), free_after_accented);
 }
 
 TEST_F(ScanTest, AWordAcrossAnyByteOfALongLineIsOneWord) {
