@@ -46,6 +46,10 @@ Cell& At(int x, int y) {
   return Screen[y - 1][x - 1];
 }
 
+// Whether a wide character has been written since the screen was reset:
+// until one is, no cell is half of one, and writes need not look.
+bool WideWritten = false;
+
 // Blanks the wide character whose halves lie in columns x - 1 and x, if any.
 void BreakWideAcross(int x, int y) {
   if (x > kScreenCols || At(x, y).ch != kRightHalf) return;
@@ -55,19 +59,24 @@ void BreakWideAcross(int x, int y) {
 
 // Before the cell at x is written: a wide character it is half of goes.
 void BreakWideAt(int x, int y) {
+  if (!WideWritten) return;
   BreakWideAcross(x, y);
   BreakWideAcross(x + 1, y);
 }
 
-// Before the window's columns of row y change on their own.
+// Before the window's columns of row y change on their own: a wide character
+// that the window's edges cut goes.
 void BreakWideAtEdges(int y) {
+  if (!WideWritten) return;
   BreakWideAcross(WinLeft, y);
   BreakWideAcross(WinRight + 1, y);
 }
 
 void BlankRow(int y, int from_x) {
-  BreakWideAcross(from_x, y);
-  BreakWideAcross(WinRight + 1, y);
+  if (WideWritten) {
+    BreakWideAcross(from_x, y);
+    BreakWideAcross(WinRight + 1, y);
+  }
   for (int x = from_x; x <= WinRight; ++x) At(x, y) = {' ', 0, TextAttr};
 }
 
@@ -147,6 +156,7 @@ int PutWideCharacter(char32_t c) {
   }
   BreakWideAt(CurX, CurY);
   BreakWideAt(CurX + 1, CurY);
+  WideWritten = true;
   At(CurX, CurY) = {kUnicodeCell + c, 0, TextAttr};
   At(CurX + 1, CurY) = {kRightHalf, 0, TextAttr};
   ++CurX;
@@ -328,6 +338,7 @@ const ConsoleBackend* Backend = &NoDisplay;
 uint8_t TextAttr = 7;
 
 void ResetConsole() {
+  WideWritten = false;
   for (auto& row : Screen)
     for (auto& cell : row) cell = {' ', 0, 7};
   TextAttr = 7;

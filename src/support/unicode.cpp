@@ -44,9 +44,13 @@ char32_t MappedBy(const CaseRun (&runs)[N], char32_t c) {
 
 CharClass ClassOf(char32_t c) {
   if (c == '\'' || c == kTypographicApostrophe) return CharClass::kApostrophe;
-  if (InRanges(kLetterRanges, c)) return CharClass::kLetter;
+  if (IsWordLetter(c)) return CharClass::kLetter;
   if (InRanges(kMarkRanges, c)) return CharClass::kMark;
   return CharClass::kOutsideWords;
+}
+
+bool IsWordLetter(char32_t c) {
+  return InRanges(kLetterRanges, c);
 }
 
 char32_t LowerCase(char32_t c) {

@@ -14,6 +14,9 @@ constexpr char32_t kTypographicApostrophe = 0x2019;
 
 CharClass ClassOf(char32_t c);
 
+// Whether c is a letter of words: ClassOf(c) is kLetter.
+bool IsWordLetter(char32_t c);
+
 // Unicode's simple lower-case mapping of a letter; other characters stay.
 char32_t LowerCase(char32_t c);
 

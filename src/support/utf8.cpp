@@ -1,6 +1,7 @@
 #include "support/utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "support/unicode.h"
@@ -15,25 +16,21 @@ bool IsContinuation(uint8_t b, uint8_t low = 0x80, uint8_t high = 0xBF) {
 
 // What a first byte promises: the continuation bytes that follow and the
 // bounds of the first of them, which rule out overlong forms, surrogates and
-// code points past U+10FFFF. False for a byte that cannot start a sequence.
-bool StartOfSequence(uint8_t b, uint8_t& continuations, uint8_t& low, uint8_t& high) {
-  low = 0x80;
-  high = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) {
-    continuations = 1;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    continuations = 2;
-    if (b == 0xE0) low = 0xA0;
-    if (b == 0xED) high = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    continuations = 3;
-    if (b == 0xF0) low = 0x90;
-    if (b == 0xF4) high = 0x8F;
-  } else {
-    return false;
-  }
-  return true;
-}
+// code points past U+10FFFF. No continuations for a byte that cannot start a
+// sequence (and for ASCII).
+struct SequenceStart {
+  uint8_t continuations, low, high;
+};
+
+constexpr std::array<SequenceStart, 256> kSequenceStarts = [] {
+  std::array<SequenceStart, 256> starts{};
+  for (int b = 0xC2; b <= 0xDF; ++b) starts[b] = {1, 0x80, 0xBF};
+  for (int b = 0xE0; b <= 0xEF; ++b)
+    starts[b] = {2, uint8_t(b == 0xE0 ? 0xA0 : 0x80), uint8_t(b == 0xED ? 0x9F : 0xBF)};
+  for (int b = 0xF0; b <= 0xF4; ++b)
+    starts[b] = {3, uint8_t(b == 0xF0 ? 0x90 : 0x80), uint8_t(b == 0xF4 ? 0x8F : 0xBF)};
+  return starts;
+}();
 
 // Skips the ASCII bytes from p, eight at a time where it can.
 const uint8_t* PastAscii(const uint8_t* p, const uint8_t* end) {
@@ -70,16 +67,17 @@ size_t ByteAtCell(std::string_view s, size_t from) {
 Utf8Char DecodeUtf8(std::string_view s, size_t pos) {
   const uint8_t first = static_cast<uint8_t>(s[pos]);
   const Utf8Char itself = {first, 1, first < 0x80};
-  uint8_t continuations, low, high;
-  if (first < 0x80 || !StartOfSequence(first, continuations, low, high)) return itself;
-  if (s.size() - pos <= continuations) return itself;
-  char32_t c = first & (0x3F >> continuations);
-  for (uint8_t i = 1; i <= continuations; ++i) {
+  const SequenceStart start = kSequenceStarts[first];
+  if (start.continuations == 0 || s.size() - pos <= start.continuations) return itself;
+  const uint8_t second = static_cast<uint8_t>(s[pos + 1]);
+  if (!IsContinuation(second, start.low, start.high)) return itself;
+  char32_t c = ((first & (0x3F >> start.continuations)) << 6) | (second & 0x3F);
+  for (uint8_t i = 2; i <= start.continuations; ++i) {
     const uint8_t b = static_cast<uint8_t>(s[pos + i]);
-    if (!IsContinuation(b, i == 1 ? low : 0x80, i == 1 ? high : 0xBF)) return itself;
+    if (!IsContinuation(b)) return itself;
     c = (c << 6) | (b & 0x3F);
   }
-  return {c, static_cast<uint8_t>(continuations + 1), true};
+  return {c, static_cast<uint8_t>(start.continuations + 1), true};
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -114,7 +112,11 @@ void CheckUtf8(Utf8Check& check, std::string_view piece) {
     p = PastAscii(p, end);
     if (p == end) break;
     check.beyond_ascii = true;
-    check.broken = !StartOfSequence(*p++, check.continuations, check.low, check.high);
+    const SequenceStart start = kSequenceStarts[*p++];
+    check.broken = start.continuations == 0;
+    check.continuations = start.continuations;
+    check.low = start.low;
+    check.high = start.high;
   }
 }
 
@@ -123,9 +125,9 @@ bool IsUtf8Document(const Utf8Check& check) {
 }
 
 size_t SequenceLength(uint8_t first) {
-  uint8_t continuations, low, high;
   if (first < 0x80) return 1;
-  return StartOfSequence(first, continuations, low, high) ? continuations + 1 : 0;
+  const uint8_t continuations = kSequenceStarts[first].continuations;
+  return continuations == 0 ? 0 : continuations + 1;
 }
 
 size_t CellsOfText(std::string_view s, TextCoding coding) {

@@ -65,20 +65,49 @@ void ShowCounts() {
   ShowScreenSoon();
 }
 
+// The end of the letters and apostrophes that follow the letter at
+// line[start]: the code page's word before one trailing apostrophe is dropped.
+size_t EndOfLetters(std::string_view line, size_t start) {
+  size_t end = start + 1;
+  while (end < line.size() && KindOf(line[end]) != kOutsideWords) ++end;
+  return end;
+}
+
 // The length of the code page's word that starts with the letter at
 // line[start]: the letters and apostrophes, less one trailing apostrophe.
 size_t WordLengthAt(std::string_view line, size_t start) {
-  size_t end = start + 1;
-  while (end < line.size() && KindOf(line[end]) != kOutsideWords) ++end;
+  size_t end = EndOfLetters(line, start);
   if (line[end - 1] == '\'') --end;
   return end - start;
 }
 
-void RecordWord(std::string_view text) {
-  ShortStr word;
-  RecordedWord(text, word);
+// A word of ASCII letters and apostrophes is lowered, and so recorded, by the
+// same rule in either coding; a word longer than a short string is recorded by
+// its first 255 bytes.
+void LowerAsciiWord(std::string_view as_written, ShortStr& word) {
+  word.len = static_cast<uint8_t>(std::min<size_t>(as_written.size(), kShortStrCapacity));
+  // A word's bytes are letters and apostrophes, and the apostrophe has the
+  // bit 32 set already: setting it lowers the letters and keeps the rest.
+  for (size_t i = 0; i < word.len; ++i) word.text[i] = static_cast<char>(as_written[i] | 0x20);
+}
+
+void RecordWord(const ShortStr& word) {
   InsertWord(word.View());
   if (++WordCount % kWordsPerShowing == 0) ShowCounts();
+}
+
+// Records the word of ASCII letters at line[start] that ends at end, before
+// its trailing apostrophe is dropped; returns the position after the word.
+// Inlined into both scans: a call for every word costs more than the word.
+[[gnu::always_inline]] inline size_t RecordAsciiWord(std::string_view line, size_t start,
+                                                     size_t end) {
+  if (line[end - 1] == '\'') --end;
+  if (end - start >= 2) {
+    ShortStr word;
+    LowerAsciiWord(line.substr(start, end - start), word);
+    RecordWord(word);
+  }
+  return end;  // what follows is a dropped apostrophe or a byte outside words
 }
 
 void RecordWordsOf(std::string_view line) {
@@ -88,25 +117,36 @@ void RecordWordsOf(std::string_view line) {
       ++i;
       continue;
     }
-    size_t length = WordLengthAt(line, i);
-    if (length >= 2) RecordWord(line.substr(i, length));
-    i += length;  // what follows is a dropped apostrophe or a byte outside words
+    i = RecordAsciiWord(line, i, EndOfLetters(line, i));
   }
 }
 
-// Every byte of a character outside words is passed over on its own: the
-// bytes after the first begin no character, so none is taken for a letter.
+// Most words of a UTF-8 document are ASCII, and an ASCII word that a byte
+// below 128 ends is the same word by both rules, so only a word that meets a
+// byte above 127 is read character by character. Every byte of a character
+// outside words is passed over on its own; those after the first (10xxxxxx)
+// begin no character and are passed over at once.
 void RecordUtf8WordsOf(std::string_view line) {
   size_t i = 0;
   while (i < line.size()) {
     const uint8_t b = static_cast<uint8_t>(line[i]);
-    if (b < 0x80 ? KindOf(line[i]) != kLetter : !IsUtf8LetterAt(line, i)) {
+    if (KindOf(line[i]) == kLetter) {
+      const size_t end = EndOfLetters(line, i);
+      if (end == line.size() || static_cast<uint8_t>(line[end]) < 0x80) {
+        i = RecordAsciiWord(line, i, end);
+        continue;
+      }
+    } else if (b < 0xC0 || !IsUtf8LetterAt(line, i)) {
       ++i;
       continue;
     }
-    const WordSpan word = Utf8WordAt(line, i);
-    if (word.counts) RecordWord(line.substr(i, word.length));
-    i += word.length;
+    const WordSpan span = Utf8WordAt(line, i);
+    if (span.counts) {
+      ShortStr word;
+      LowerUtf8Word(line.substr(i, span.length), word);
+      RecordWord(word);
+    }
+    i += span.length;
   }
 }
 
@@ -143,10 +183,7 @@ WordSpan WordAt(std::string_view line, size_t start) {
 
 void RecordedWord(std::string_view as_written, ShortStr& word) {
   if (DocumentCoding == TextCoding::kUtf8) return LowerUtf8Word(as_written, word);
-  word.len = static_cast<uint8_t>(std::min<size_t>(as_written.size(), kShortStrCapacity));
-  // A word's bytes are letters and apostrophes, and the apostrophe has the
-  // bit 32 set already: setting it lowers the letters and keeps the rest.
-  for (size_t i = 0; i < word.len; ++i) word.text[i] = static_cast<char>(as_written[i] | 0x20);
+  LowerAsciiWord(as_written, word);
 }
 
 std::string MarkedWord(std::string_view as_written) {

@@ -1,5 +1,6 @@
 #include "words/utf8_words.h"
 
+#include <cstring>
 #include <string>
 
 #include "support/ascii.h"
@@ -29,7 +30,8 @@ ClassedChar ClassAt(std::string_view line, size_t pos) {
 // Appends bytes to a short string when they fit whole, or to a string.
 bool AppendWhole(ShortStr& out, std::string_view bytes) {
   if (out.len + bytes.size() > kShortStrCapacity) return false;
-  for (char c : bytes) AppendChar(out, c);
+  std::memcpy(out.text + out.len, bytes.data(), bytes.size());
+  out.len = static_cast<uint8_t>(out.len + bytes.size());
   return true;
 }
 bool AppendWhole(std::string& out, std::string_view bytes) {
@@ -65,7 +67,10 @@ void Lower(std::string_view word, bool straighten, Text& lowered) {
 }  // namespace
 
 bool IsUtf8LetterAt(std::string_view line, size_t pos) {
-  return ClassAt(line, pos).cls == CharClass::kLetter;
+  const uint8_t b = static_cast<uint8_t>(line[pos]);
+  if (b < 0x80) return IsLetter(b);
+  const Utf8Char ch = DecodeUtf8(line, pos);
+  return ch.valid && IsWordLetter(ch.c);
 }
 
 WordSpan Utf8WordAt(std::string_view line, size_t start) {
