@@ -240,7 +240,7 @@ void EraseEchoedCell() {
 
 // The cells each character's echo took, by the place of its first byte in the
 // entry, so that taking the character back blanks exactly those.
-uint8_t EchoCells[kLineEntryLimit];
+uint8_t EchoCells[kShortStrCapacity];
 
 int EchoOf(std::string_view ch, TextCoding coding) {
   if (coding == TextCoding::kUtf8) return PutUtf8Character(DecodeUtf8(ch, 0));
@@ -248,9 +248,20 @@ int EchoOf(std::string_view ch, TextCoding coding) {
   return 1;
 }
 
-// Adds a character's bytes to the entry and echoes it, when it fits whole.
+// The characters of the entry: a byte each in the code page, in UTF-8 the
+// bytes that begin one.
+int CharactersOf(const ShortStr& line, TextCoding coding) {
+  if (coding == TextCoding::kCodePage) return line.len;
+  int characters = 0;
+  for (char b : line.View()) characters += (static_cast<uint8_t>(b) & 0xC0) != 0x80;
+  return characters;
+}
+
+// Adds a character's bytes to the entry and echoes it, when it is one of the
+// first 126 characters and fits whole.
 void AppendEntry(ShortStr& line, std::string_view ch, TextCoding coding) {
-  if (line.len + ch.size() > kLineEntryLimit) return;
+  if (CharactersOf(line, coding) >= kLineEntryLimit || line.len + ch.size() > kShortStrCapacity)
+    return;
   EchoCells[line.len] = static_cast<uint8_t>(EchoOf(ch, coding));
   for (char b : ch) AppendChar(line, b);
 }
@@ -282,9 +293,9 @@ bool BringBackChar(ShortStr& line, TextCoding coding) {
     if (!ch.valid) return false;
     length = ch.length;
   }
-  if (line.len + length > kLineEntryLimit) return false;
+  const uint8_t before = line.len;
   AppendEntry(line, rest.substr(0, length), coding);
-  return true;
+  return line.len > before;
 }
 
 // Reads the keys that complete the UTF-8 character that first begins and adds

@@ -140,12 +140,12 @@ void WriteLn(std::string_view s = {});
 // 0, then its scan code on the next call. The screen is shown first.
 uint8_t ReadKey();
 
-// Echoed keyboard line entry of at most 126 bytes, ended by Enter. Tab puts
-// the next of the choices into the entry in place of what it holds, and
+// Echoed keyboard line entry of at most 126 characters, ended by Enter. Tab
+// puts the next of the choices into the entry in place of what it holds, and
 // Shift-Tab the one before, going round at either end; without choices both
 // are ignored. In a UTF-8 document the keys' bytes are taken as whole
-// characters, which the entry's editing takes back and brings back whole;
-// bytes that make no character are ignored.
+// characters (at most 255 bytes of them), which the entry's editing takes back
+// and brings back whole; bytes that make no character are ignored.
 void ReadLine(ShortStr& line, std::span<const ShortStr> choices = {});
 
 // Shows the screen now (before a wait); ShowScreenSoon does so at most every

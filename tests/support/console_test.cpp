@@ -19,6 +19,12 @@ class ConsoleTest : public ::testing::Test {
   void SetUp() override { UseFakeConsole(); }
 };
 
+std::string Repeat(std::string_view s, int n) {
+  std::string r;
+  for (int i = 0; i < n; i++) r += s;
+  return r;
+}
+
 // The console showing a UTF-8 document's text and taking its corrections.
 class Utf8ConsoleTest : public ConsoleTest {
  protected:
@@ -360,15 +366,26 @@ TEST_F(Utf8ConsoleTest, Utf8LineEntryBringsBackWholeCharacters) {
   EXPECT_EQ(line.View(), "a");  // the previous entry has no character at its second byte
 }
 
+// At most 126 characters, and no more bytes than a short string holds.
 TEST_F(Utf8ConsoleTest, Utf8LineEntryKeepsOnlyCharactersThatFitWhole) {
-  std::string letters;
-  for (int i = 0; i < 63; ++i) letters += "\xc3\xa9";
-  UseFakeConsole(letters + "\xc3\xa9\r" + letters.substr(2) + "\xe6\x97\xa5x\r");
-  ShortStr line;
-  ReadLine(line);
-  EXPECT_EQ(line.View(), letters);
-  ReadLine(line);
-  EXPECT_EQ(line.View(), letters.substr(2) + "x");
+  const std::string e = "\xc3\xa9", wide = "\xe6\x97\xa5";
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::string line;
+  } cases[] = {
+      {"126 characters", Repeat(e, 127) + "\r", Repeat(e, 126)},
+      {"255 bytes", Repeat(wide, 86) + "\r", Repeat(wide, 85)},
+      {"a character that does not fit whole", Repeat(wide, 84) + e + wide + "x\r",
+       Repeat(wide, 84) + e + "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole(c.keys);
+    ShortStr line;
+    ReadLine(line);
+    EXPECT_EQ(line.View(), c.line);
+  }
 }
 
 TEST_F(Utf8ConsoleTest, ErasingAWrappedWideCharacterTakesBackItsBlank) {
