@@ -235,10 +235,22 @@ TEST_P(ContextListTest, TheLineListStopsPastColumn64) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ContextListTest, testing::ValuesIn(kListCases), CaseName<ListCase>);
 
+std::string Repeat(std::string_view s, int n) {
+  std::string r;
+  for (int i = 0; i < n; i++) r += s;
+  return r;
+}
+
+// A letter of two bytes and a character two cells wide, for UTF-8 documents,
+// whose rows are cut by characters and the cells they take.
+const std::string kE = "\u00e9";
+const std::string kWide = "\u65e5";
+
 struct LineCase {
   const char* name;
   std::string before, own, after;
   std::string box;
+  TextCoding coding = TextCoding::kCodePage;
 };
 
 const std::string k68(68, 'x');
@@ -252,18 +264,30 @@ const LineCase kLineCases[] = {
     {"68 bytes after leading blanks", "  " + k68, "   " + k68, " " + k68,
      k68 + "|" + k68 + "|" + k68},
     {"a short line after a full one", k68, "ab", "", k68 + "|ab|"},
+    {"68 two-byte letters in every row", Repeat(kE, 68), Repeat(kE, 68), Repeat(kE, 68),
+     Repeat(kE, 68) + "|" + Repeat(kE, 68) + "|" + Repeat(kE, 68), TextCoding::kUtf8},
+    {"69 letters cut to 65 and dots", Repeat(kE, 69), "ab", "", Repeat(kE, 65) + "...|ab|",
+     TextCoding::kUtf8},
+    {"wide characters take two cells", Repeat(kWide, 34), Repeat(kWide, 35), "x",
+     Repeat(kWide, 34) + "|" + Repeat(kWide, 32) + "...|x", TextCoding::kUtf8},
+    {"combining marks take none", Repeat("e\u0301", 68), "", "", Repeat("e\u0301", 68) + "||",
+     TextCoding::kUtf8},
+    {"curly quotes and apostrophes", "\u201cDon\u2019t,\u201d she said.", "", "",
+     "\u201cDon\u2019t,\u201d she said.||", TextCoding::kUtf8},
 };
 
 class ContextLineTest : public ContextTest, public testing::WithParamInterface<LineCase> {};
 
 TEST_P(ContextLineTest, EachLineStaysInItsRowOfTheBox) {
   const LineCase& c = GetParam();
+  DocumentCoding = c.coding;
   Open(c.before + "\r\n" + c.own + "\r\n" + c.after + "\r\n");
   Show("teh", NewWord("", {2})->lines);
   EXPECT_EQ(Box(), c.box);
   EXPECT_EQ(NumberColumn(), "    1|    2|    3");
   EXPECT_EQ(MainRow(7).substr(5), kTopBorder);
   EXPECT_EQ(MainRow(11).substr(5), kBottomBorder);
+  for (int row = 8; row <= 10; ++row) EXPECT_EQ(ScreenText(77, 77, row + 1), "\xB3") << row;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ContextLineTest, testing::ValuesIn(kLineCases), CaseName<LineCase>);
@@ -273,6 +297,7 @@ struct PartCase {
   std::string word;
   std::string own;    // line 2, where the word occurs
   std::string shown;  // row 2 of the box
+  TextCoding coding = TextCoding::kCodePage;
 };
 
 const std::string kDots200(200, '.');
@@ -301,12 +326,18 @@ const PartCase kPartCases[] = {
      std::string(65, '.') + "..."},
     {"a word not in its line: the start", "teh", kDots260 + " the", std::string(65, '.') + "..."},
     {"a lone CR shows as its glyph", "teh", "ab\rteh\r", "ab\rteh\r"},
+    {"a UTF-8 word far into a long line stands in the middle", "\u00e9t\u00e9",
+     Repeat(kE, 150) + " \u00c9t\u00e9 " + Repeat(kE, 100),
+     "..." + Repeat(kE, 28) + " \u00c9t\u00e9 " + Repeat(kE, 29) + "...", TextCoding::kUtf8},
+    {"wide characters before a word near the end", "teh", Repeat(kWide, 100) + " teh",
+     "..." + Repeat(kWide, 30) + " teh", TextCoding::kUtf8},
 };
 
 class ContextPartTest : public ContextTest, public testing::WithParamInterface<PartCase> {};
 
 TEST_P(ContextPartTest, TheOccurrencesLineShowsThePartThatHoldsTheWord) {
   const PartCase& c = GetParam();
+  DocumentCoding = c.coding;
   Open("before " + kDashes100 + kDots200 + " teh\r\n" + c.own + "\r\nafter\r\rteh\r\n");
   Show(c.word, NewWord(c.word, {2})->lines);
   EXPECT_EQ(BoxRow(1), std::string(65, '-').replace(0, 7, "before ") + "...");
@@ -316,72 +347,6 @@ TEST_P(ContextPartTest, TheOccurrencesLineShowsThePartThatHoldsTheWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ContextPartTest, testing::ValuesIn(kPartCases), CaseName<PartCase>);
-
-std::string Repeat(std::string_view s, int n) {
-  std::string r;
-  for (int i = 0; i < n; i++) r += s;
-  return r;
-}
-
-// The context of a UTF-8 document, as the scan found it: rows are cut by
-// characters and the cells they take, and the frame stays in place.
-class Utf8ContextTest : public ContextTest {
- protected:
-  void SetUp() override {
-    ContextTest::SetUp();
-    DocumentCoding = TextCoding::kUtf8;
-  }
-};
-
-const std::string kE = "\u00e9";
-const std::string kWide = "\u65e5";
-
-const LineCase kUtf8LineCases[] = {
-    {"68 two-byte letters in every row", Repeat(kE, 68), Repeat(kE, 68), Repeat(kE, 68),
-     Repeat(kE, 68) + "|" + Repeat(kE, 68) + "|" + Repeat(kE, 68)},
-    {"69 letters cut to 65 and dots", Repeat(kE, 69), "ab", "", Repeat(kE, 65) + "...|ab|"},
-    {"wide characters take two cells", Repeat(kWide, 34), Repeat(kWide, 35), "x",
-     Repeat(kWide, 34) + "|" + Repeat(kWide, 32) + "...|x"},
-    {"combining marks take none", Repeat("e\u0301", 68), "", "", Repeat("e\u0301", 68) + "||"},
-    {"curly quotes and apostrophes", "\u201cDon\u2019t,\u201d she said.", "", "",
-     "\u201cDon\u2019t,\u201d she said.||"},
-};
-
-class Utf8ContextLineTest : public Utf8ContextTest, public testing::WithParamInterface<LineCase> {};
-
-TEST_P(Utf8ContextLineTest, EachLineIsCutByCharacters) {
-  const LineCase& c = GetParam();
-  Open(c.before + "\r\n" + c.own + "\r\n" + c.after + "\r\n");
-  Show("teh", NewWord("", {2})->lines);
-  EXPECT_EQ(Box(), c.box);
-  EXPECT_EQ(NumberColumn(), "    1|    2|    3");
-  EXPECT_EQ(MainRow(7).substr(5), kTopBorder);
-  EXPECT_EQ(MainRow(11).substr(5), kBottomBorder);
-  for (int row = 8; row <= 10; ++row) EXPECT_EQ(ScreenText(77, 77, row + 1), "\xB3") << row;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, Utf8ContextLineTest, testing::ValuesIn(kUtf8LineCases),
-                         CaseName<LineCase>);
-
-const PartCase kUtf8PartCases[] = {
-    {"a word far into a long line stands in the middle", "\u00e9t\u00e9",
-     Repeat(kE, 150) + " \u00c9t\u00e9 " + Repeat(kE, 100),
-     "..." + Repeat(kE, 28) + " \u00c9t\u00e9 " + Repeat(kE, 29) + "..."},
-    {"wide characters before a word near the end", "teh", Repeat(kWide, 100) + " teh",
-     "..." + Repeat(kWide, 30) + " teh"},
-};
-
-class Utf8ContextPartTest : public Utf8ContextTest, public testing::WithParamInterface<PartCase> {};
-
-TEST_P(Utf8ContextPartTest, TheOccurrencesLineShowsThePartThatHoldsTheWord) {
-  const PartCase& c = GetParam();
-  Open("before\r\n" + c.own + "\r\nafter\r\n");
-  Show(c.word, NewWord(c.word, {2})->lines);
-  EXPECT_EQ(BoxRow(2), c.shown);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, Utf8ContextPartTest, testing::ValuesIn(kUtf8PartCases),
-                         CaseName<PartCase>);
 
 TEST_F(ContextTest, SteppingForwardReadsTheDocumentOnce) {
   const std::string document = NumberedLines(40000);

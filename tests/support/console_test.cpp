@@ -223,15 +223,29 @@ TEST_F(ConsoleTest, LineEntryStopsAt126Characters) {
   EXPECT_EQ(line.len, 126);
 }
 
+// A wide character that did not fit at the row's end took the blank before
+// it too: taking it back goes back over both.
 TEST_F(ConsoleTest, ErasingAcrossAWrapClearsTheRowAbove) {
-  Window(1, 1, 4, 5);
-  UseFakeConsole("abcde\b\b\r");
-  Window(1, 1, 4, 5);
-  ShortStr line;
-  ReadLine(line);
-  EXPECT_EQ(line.View(), "abc");
-  EXPECT_EQ(ScreenText(1, 4, 1), "abc ");
-  EXPECT_EQ(ScreenText(1, 4, 2), "    ");
+  struct Case {
+    const char* name;
+    TextCoding coding;
+    std::string keys, line, row1;
+  } cases[] = {
+      {"a letter", TextCoding::kCodePage, "abcde\b\b\r", "abc", "abc "},
+      {"a wide character", TextCoding::kUtf8, "abc\xe6\x97\xa5\b\b\r", "ab", "ab  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole(c.keys);
+    DocumentCoding = c.coding;
+    Window(1, 1, 4, 5);
+    ShortStr line;
+    ReadLine(line);
+    EXPECT_EQ(line.View(), c.line);
+    EXPECT_EQ(ScreenText(1, 4, 1), c.row1);
+    EXPECT_EQ(ScreenText(1, 4, 2), "    ");
+  }
+  ResetDocumentCoding();
 }
 
 TEST_F(Utf8ConsoleTest, Utf8TextIsWrittenAsCharacters) {
@@ -386,17 +400,6 @@ TEST_F(Utf8ConsoleTest, Utf8LineEntryKeepsOnlyCharactersThatFitWhole) {
     ReadLine(line);
     EXPECT_EQ(line.View(), c.line);
   }
-}
-
-TEST_F(Utf8ConsoleTest, ErasingAWrappedWideCharacterTakesBackItsBlank) {
-  Window(1, 1, 4, 5);
-  UseFakeConsole("abc\xe6\x97\xa5\b\b\r");
-  Window(1, 1, 4, 5);
-  ShortStr line;
-  ReadLine(line);
-  EXPECT_EQ(line.View(), "ab");
-  EXPECT_EQ(ScreenText(1, 4, 1), "ab  ");
-  EXPECT_EQ(ScreenText(1, 4, 2), "    ");
 }
 
 TEST(ConsoleStartUpTest, WithoutABackendNothingIsDrawnAndAKeyWaitEndsTheRun) {
