@@ -4,18 +4,24 @@
 // back as its replacement (an initial capital carried over, a mark made of the
 // whole word), each line ended by CR LF or by the 26 that ended it, and then
 // the bytes after the data's end unchanged. Letters may be stretched into long
-// runs, so that long words and long lines come often.
+// runs, so that long words and long lines come often. Half the documents are
+// made of pieces of UTF-8 text, so that UTF-8 documents come often too: the
+// scan must find their coding, and their words follow the rule of UTF-8.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "correction/correction.h"
 #include "dictionary/check.h"
 #include "reference_lines.h"
 #include "support/ascii.h"
+#include "support/document_coding.h"
 #include "support/files.h"
 #include "support/heap.h"
+#include "support/unicode.h"
+#include "support/utf8.h"
 #include "testkit/quiet_run.h"
 #include "testkit/temp_dir.h"
 #include "words/review_records.h"
@@ -70,12 +76,121 @@ std::string CorrectedLine(std::string_view line, const Changes& changes) {
   return out;
 }
 
-std::string Rewritten(const std::string& text, const Changes& changes) {
+// A character of a UTF-8 document's line: its code point, and its bytes.
+struct Character {
+  char32_t c;
+  std::string_view bytes;
+  bool valid;
+
+  CharClass Class() const { return valid ? ClassOf(c) : CharClass::kOutsideWords; }
+};
+
+std::vector<Character> CharactersOf(std::string_view text) {
+  std::vector<Character> chars;
+  for (size_t pos = 0; pos < text.size();) {
+    const Utf8Char ch = DecodeUtf8(text, pos);
+    chars.push_back({ch.c, text.substr(pos, ch.length), ch.valid});
+    pos += ch.length;
+  }
+  return chars;
+}
+
+// A UTF-8 document: every character well-formed, one of them beyond ASCII.
+bool IsUtf8Text(std::string_view text) {
+  bool beyond_ascii = false;
+  for (const Character& ch : CharactersOf(text)) {
+    if (!ch.valid) return false;
+    beyond_ascii |= ch.c >= 0x80;
+  }
+  return beyond_ascii;
+}
+
+// The characters of a word lowered; each ’ as ' when straighten is set.
+std::string Lowered(const std::vector<Character>& word, bool straighten) {
+  std::string lowered;
+  for (const Character& ch : word)
+    AppendUtf8(lowered, straighten && ch.c == kTypographicApostrophe ? U'\'' : LowerCase(ch.c));
+  return lowered;
+}
+
+// A UTF-8 word is recorded by the characters of its lowered form that fit
+// whole in 255 bytes.
+std::string RecordedPart(std::string lowered) {
+  size_t end = std::min<size_t>(lowered.size(), 255);
+  if (end < lowered.size())
+    while (end > 0 && (static_cast<uint8_t>(lowered[end]) & 0xC0) == 0x80) --end;
+  return lowered.substr(0, end);
+}
+
+std::string WithTitleCaseFirst(const std::string& text) {
+  std::vector<Character> chars = CharactersOf(text);
+  if (chars.empty() || !chars[0].valid) return text;
+  std::string result;
+  AppendUtf8(result, TitleCase(chars[0].c));
+  return result + text.substr(chars[0].bytes.size());
+}
+
+std::string CorrectedUtf8Word(const std::vector<Character>& word, const Changes& changes) {
+  std::string as_written;
+  size_t letters = 0;
+  for (const Character& ch : word) {
+    as_written += ch.bytes;
+    letters += ch.Class() != CharClass::kMark;
+  }
+  auto change = letters > 1 ? changes.find(RecordedPart(Lowered(word, true))) : changes.end();
+  if (change == changes.end()) return as_written;
+  if (change->second.mark) return "[" + Lowered(word, false) + "]";
+  const std::string& replacement = change->second.replacement;
+  return LowerCase(word[0].c) != word[0].c ? WithTitleCaseFirst(replacement) : replacement;
+}
+
+// The UTF-8 word rule: a letter, then letters, marks and apostrophes; the
+// last character but marks dropped when it is an apostrophe, with its marks.
+std::string CorrectedUtf8Line(std::string_view line, const Changes& changes) {
+  const std::vector<Character> chars = CharactersOf(line);
+  std::string out;
+  for (size_t i = 0; i < chars.size();) {
+    if (chars[i].Class() != CharClass::kLetter) {
+      out += chars[i++].bytes;
+      continue;
+    }
+    size_t end = i + 1, last = i;
+    for (; end < chars.size() && chars[end].Class() != CharClass::kOutsideWords; ++end)
+      if (chars[end].Class() != CharClass::kMark) last = end;
+    if (chars[last].Class() == CharClass::kApostrophe) end = last;
+    out +=
+        CorrectedUtf8Word(std::vector<Character>(chars.begin() + i, chars.begin() + end), changes);
+    i = end;
+  }
+  return out;
+}
+
+std::string Rewritten(const std::string& text, const Changes& changes, bool utf8) {
   const ReferenceText reference = ReferenceLines(text);
   std::string expected;
-  for (const ReferenceLine& line : reference.lines)
-    expected += CorrectedLine(line.text, changes) + (line.end == LineEnd::kCtrlZ ? "\x1a" : "\r\n");
+  for (const ReferenceLine& line : reference.lines) {
+    expected += utf8 ? CorrectedUtf8Line(line.text, changes) : CorrectedLine(line.text, changes);
+    expected += line.end == LineEnd::kCtrlZ ? "\x1a" : "\r\n";
+  }
   return expected + reference.rest;
+}
+
+// The pieces UTF-8 documents are made of: letters with and without accents,
+// capitals, Greek and Cyrillic, a letter whose small letter takes a byte more,
+// both apostrophes, a combining mark, characters outside words (a wide one
+// among them), line ends and a byte that is not UTF-8.
+constexpr const char* kPieces[] = {
+    "a",      "e",      "T",      "\u00e9", "\u00c9", "\u00df", "\u03a3", "\u03c2",
+    "\u0416", "\u0436", "\u023a", "'",      "\u2019", "\u0301", " ",      ".",
+    "\u201c", "\u65e5", "1",      "\n",     "\r",     "\x1a",   "\r\n",   "\x82",
+};
+
+std::string Utf8TextFrom(FuzzedDataProvider& in) {
+  std::string text;
+  const size_t pieces = in.ConsumeIntegralInRange<size_t>(0, 2000);
+  for (size_t i = 0; i < pieces && in.remaining_bytes() > 0; ++i)
+    text += kPieces[in.ConsumeIntegralInRange<size_t>(0, std::size(kPieces) - 1)];
+  return text;
 }
 
 // Each letter written stretch times over.
@@ -124,7 +239,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Stretched words take more of the heap: fewer of them keep it from filling.
   const size_t stretch = in.ConsumeIntegralInRange<size_t>(1, 64);
   const std::string text =
-      Stretched(in.ConsumeRandomLengthString(stretch == 1 ? 8000 : 2000), stretch);
+      in.ConsumeBool()
+          ? Utf8TextFrom(in)
+          : Stretched(in.ConsumeRandomLengthString(stretch == 1 ? 8000 : 2000), stretch);
   const std::string document = ScratchDir() + "/DOC.TXT";
   const std::string backup = ScratchDir() + "/DOC.TX$";
   TryErase(backup);
@@ -136,8 +253,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ChangeCount = 1;
   CorrectDocument();
 
+  const ReferenceText reference = ReferenceLines(text);
+  const bool utf8 =
+      IsUtf8Text(std::string_view(text).substr(0, text.size() - reference.rest.size()));
+  Expect(DocumentCoding == (utf8 ? TextCoding::kUtf8 : TextCoding::kCodePage),
+         "the scan finds a UTF-8 document, and only a UTF-8 document, to be UTF-8");
   Expect(ReadFile(backup) == text, "the backup keeps the document byte for byte");
-  Expect(ReadFile(document) == Rewritten(text, changes),
+  Expect(ReadFile(document) == Rewritten(text, changes, utf8),
          "the rewritten document is the document with the replacements");
   return 0;
 }
