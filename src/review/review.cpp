@@ -185,10 +185,11 @@ int ShowSuggestions(SuggestionList& list) {
   for (; shown < list.count; ++shown) {
     const std::string_view gap = shown ? kSuggestionGap : "";
     const std::string_view word = list.words[shown].View();
-    if (used + gap.size() + word.size() > kRowWidth) break;
+    const size_t cells = CellsOfText(word, DocumentCoding);
+    if (used + gap.size() + cells > kRowWidth) break;
     Write(gap);
-    Write(word);
-    used += gap.size() + word.size();
+    WriteDocumentText(word);
+    used += gap.size() + cells;
   }
   if (shown == 0) Write(kNoSuggestion);
   TextColor(kWhite);

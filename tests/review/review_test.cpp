@@ -498,4 +498,19 @@ TEST_F(ReviewSuggestionTest, NoneWhenNoWordIsNearAndTabIsIgnored) {
   EXPECT_EQ(StrText(UnknownList->replacement), "ab");
 }
 
+// Ten words of 13 two-byte letters and one more: three fit on the row by the
+// cells they take, not by their bytes, and Tab takes each whole.
+TEST_F(ReviewSuggestionTest, AUtf8DocumentsSuggestionsAreItsCharacters) {
+  DocumentCoding = TextCoding::kUtf8;
+  const std::string letters = Repeat("\u00e9", 13);
+  std::string dictionary;
+  for (char c = 'a'; c <= 'j'; ++c) dictionary += letters + c + "\n";
+  SetUpReview(letters, dictionary);
+  ASSERT_EQ(expected_.count, 10);
+  ASSERT_EQ(RunReview("C"), kWaitingForKey);
+  EXPECT_EQ(MainRow(12), SuggestionRow(3));
+  ASSERT_EQ(RunReview("C\t\t\r"), kWaitingForKey);
+  EXPECT_EQ(StrText(UnknownList->replacement), expected_.words[1].View());
+}
+
 }  // namespace
