@@ -94,12 +94,14 @@ void LineFeed() {
     ScrollWindowUp();
 }
 
-void StoreCell(char32_t ch) {
+// Inlined, as the two below: every character written to the screen passes
+// through them, and the calls cost more than the work.
+[[gnu::always_inline]] inline void StoreCell(char32_t ch) {
   BreakWideAt(CurX, CurY);
   At(CurX, CurY) = {ch, 0, TextAttr};
 }
 
-void AdvanceCursor() {
+[[gnu::always_inline]] inline void AdvanceCursor() {
   if (++CurX > WinRight) {
     CurX = WinLeft;
     LineFeed();
@@ -107,7 +109,7 @@ void AdvanceCursor() {
 }
 
 // Shows ch in the cursor cell and advances, wrapping.
-void PutGlyph(char32_t ch) {
+[[gnu::always_inline]] inline void PutGlyph(char32_t ch) {
   StoreCell(ch);
   AdvanceCursor();
 }
