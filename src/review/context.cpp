@@ -11,7 +11,6 @@
 #include "support/located_names.h"
 #include "support/progress_intervals.h"
 #include "support/screen_layout.h"
-#include "support/short_string.h"
 #include "support/utf8.h"
 #include "words/scan.h"
 
@@ -134,13 +133,11 @@ std::string ShownPart(std::string_view text, std::string_view word) {
 
 // Writes a line in its row of the box, from its first byte that is not a
 // blank, cut to the box's width; a line that fills the row leaves the next
-// row untouched. The part that holds the word is sought only in a line longer
-// than a short string: a shorter line shows its start.
+// row untouched.
 void ShowContextLine(std::string_view line, int row, std::string_view word = {}) {
   GotoXY(1, row);
   HighVideo();
-  const bool long_line = line.size() > kShortStrCapacity;
-  WriteDocumentText(ShownPart(WithoutLeadingBlanks(line), long_line ? word : std::string_view()));
+  WriteDocumentText(ShownPart(WithoutLeadingBlanks(line), word));
   if (WhereY() == row) ClrEol();
 }
 
