@@ -168,10 +168,9 @@ std::string CorrectedUtf8Line(std::string_view line, const Changes& changes) {
 std::string Rewritten(const std::string& text, const Changes& changes, bool utf8) {
   const ReferenceText reference = ReferenceLines(text);
   std::string expected;
-  for (const ReferenceLine& line : reference.lines) {
-    expected += utf8 ? CorrectedUtf8Line(line.text, changes) : CorrectedLine(line.text, changes);
-    expected += line.end == LineEnd::kCtrlZ ? "\x1a" : "\r\n";
-  }
+  for (const ReferenceLine& line : reference.lines)
+    expected +=
+        (utf8 ? CorrectedUtf8Line(line.text, changes) : CorrectedLine(line.text, changes)) + "\r\n";
   return expected + reference.rest;
 }
 

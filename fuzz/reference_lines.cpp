@@ -8,17 +8,14 @@
 
 namespace {
 
-// Reads one line from bytes at pos, as the line reader's rules say.
+// Reads one line from bytes at pos, as the line reader's rules say; a line
+// starts only where no 26 stands, and within it a 26 is content.
 ReferenceLine NextLine(std::string_view bytes, size_t& pos) {
   ReferenceLine line{"", LineEnd::kEndOfData};
   while (pos < bytes.size()) {
     const char c = bytes[pos++];
     if (c == '\r' && pos < bytes.size() && bytes[pos] == '\n') continue;
     if (c == '\n') return {line.text, LineEnd::kLineFeed};
-    if (c == 26) {
-      line.end = LineEnd::kCtrlZ;
-      break;
-    }
     line.text.push_back(c);
   }
   if (line.text.empty()) line.text = "\x1a";

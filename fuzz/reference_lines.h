@@ -21,8 +21,8 @@ struct ReferenceText {
 };
 
 // The rules: an LF ends a line, and a CR followed by an LF is part of that
-// line end; every other byte but 26 is content, whatever the line's length; a
-// 26 ends a line and, where a line would begin, the data.
+// line end; every other byte is content, whatever the line's length, but a 26
+// where a line would begin, which ends the data.
 ReferenceText ReferenceLines(std::string_view bytes);
 
 // Ends the fuzz run with a message when a property does not hold.

@@ -43,7 +43,7 @@ std::vector<Written> OldLines(const ReferenceText& text) {
   for (const ReferenceLine& line : text.lines) {
     std::string t = line.text;
     t.erase(t.find_last_not_of(' ') + 1);
-    lines.emplace_back(t, line.end == LineEnd::kCtrlZ ? "\x1a" : "\r\n");
+    lines.emplace_back(t, "\r\n");
   }
   return lines;
 }

@@ -168,17 +168,15 @@ std::string CorrectLine(std::string_view source) {
   return output;
 }
 
-// Each line is written back ended as it was read: by CR LF, or by its 26.
-// What follows a 26 where a line begins is no part of the text, and is kept
-// after it as it stands.
+// Each line is written back ended by CR LF. What follows a 26 where a line begins is no part of the
+// text, and is kept after it as it stands.
 void CorrectLines() {
   std::string source;
   while (!Eof(InFile)) {
     if (LineCount % kDocumentLinesPerShowing == 0) ShowProgress();
     LineCount++;
-    const LineEnd end = GetLine(InFile, source);
-    Write(OutFile, CorrectLine(source));
-    Write(OutFile, WrittenLineEnd(end));
+    GetLine(InFile, source);
+    WriteLn(OutFile, CorrectLine(source));
   }
   CopyRest(InFile, OutFile);
 }

@@ -21,11 +21,9 @@ int32_t WordsAdded = 0;
 namespace {
 
 int32_t LinesWritten = 0;
-// The old line in hand with what ended it, and whether the old dictionary is
-// used up. The flag, not a sentinel text, marks the end, so that no old line
-// is mistaken for it.
+// The old line in hand, and whether the old dictionary is used up. The flag, not a sentinel text,
+// marks the end, so that no old line is mistaken for it.
 std::string OldLine;
-LineEnd OldLineEnd = LineEnd::kLineFeed;
 bool OldLinesDone = false;
 
 void ReadOldLine() {
@@ -33,7 +31,7 @@ void ReadOldLine() {
     OldLinesDone = true;
     return;
   }
-  OldLineEnd = GetLine(InFile, OldLine);
+  GetLine(InFile, OldLine);
   TrimTrailingBlanks(OldLine);
 }
 
@@ -42,11 +40,9 @@ int CompareOldLine(std::string_view word) {
   return OldLinesDone ? 1 : CompareStr(OldLine, word);
 }
 
-// A line that a 26 ended keeps it, so that the new dictionary reads as the old.
 void CopyOldLine() {
   ++LinesWritten;
-  Write(OutFile, OldLine);
-  Write(OutFile, WrittenLineEnd(OldLineEnd));
+  WriteLn(OutFile, OldLine);
   ReadOldLine();
 }
 

@@ -1,7 +1,7 @@
 // The dictionary update: the words chosen for adding merged into the dictionary
 // at their places, the previous dictionary kept as its backup. Every old line
-// is written again whole, in its place, ended by CR LF or by the 26 that ended
-// it; the bytes from a 26 where a line begins to the end follow unchanged.
+// is written again whole, in its place, ended by CR LF; the bytes from a 26
+// where a line begins to the end follow unchanged.
 #pragma once
 
 #include <cstdint>

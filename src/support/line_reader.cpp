@@ -82,9 +82,15 @@ LineEnd ReadRestOfLine(TextFile& f, std::string& line) {
       line.push_back(static_cast<char>(kCarriageReturn));
       continue;
     }
+    // A 26 where a line would begin ends the data; inside a line it is
+    // content, so that the lines are the file's lines.
     if (*stop == kEndOfData) {
-      StoreEndMark(line);
-      return LineEnd::kCtrlZ;
+      if (line.empty()) {
+        StoreEndMark(line);
+        return LineEnd::kCtrlZ;
+      }
+      line.push_back(static_cast<char>(kEndOfData));
+      continue;
     }
     if (!line.empty() && line.back() == kCarriageReturn) line.pop_back();
     return LineEnd::kLineFeed;

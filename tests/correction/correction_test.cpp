@@ -148,12 +148,12 @@ TEST_F(CorrectionTest, ReplacesTheWordsOfTheChangeList) {
        {{"teh", "the"}},
        "the\r\n\x1a"
        "teh\r\n\x1a\rteh"},
-      {"a Ctrl-Z inside a line ends it and stays",
+      {"a Ctrl-Z inside a line is content between words",
        "teh\x1a"
        "teh\nteh\x1a",
        {{"teh", "the"}},
        "the\x1a"
-       "the\r\nthe\x1a"},
+       "the\r\nthe\x1a\r\n"},
       {"empty change list", "Teh x\n", {}, "Teh x\r\n"},
       {"word at the 255th byte",
        std::string(251, '.') + " Teh\n",

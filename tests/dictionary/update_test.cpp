@@ -113,13 +113,13 @@ const MergeCase kMergeCases[] = {
      "ant\r\nbee\r\ncow\r\n\x1a"
      "cat\r\x1a\nant",
      "   3 dictionary words, 2 words added"},
-    {"a 26 inside a line ends only that line, and stays",
+    {"a 26 inside a line is part of that line, and stays",
      "ant\x1a"
      "cat\n",
      {{"bee", kAdd}},
      "ant\x1a"
-     "bee\r\ncat\r\n",
-     "   3 dictionary words, 1 words added"},
+     "cat\r\nbee\r\n",
+     "   2 dictionary words, 1 words added"},
     {"a long line comes out whole in its place",
      "ant\napple" + std::string(300, 'x') + "  \ncat\n",
      {{"apple", kAdd}, {"bee", kAdd}},

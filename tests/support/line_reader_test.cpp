@@ -97,11 +97,12 @@ TEST_F(LineReaderTest, SplitsBytesIntoLines) {
        "abc\r\n",
        ""},
       {"26 at a line start stops the loop", "abc\r\n\x1amore\r\n", "abc\n"},
-      {"26 inside a line ends it",
+      {"26 inside a line is content",
        "ab\x1a"
        "cd\r\n",
-       "ab^\ncd\n"},
-      {"26 after a lone CR", "ab\r\x1a", "ab\r^\n"},
+       "ab\x1a"
+       "cd\n"},
+      {"26 after a lone CR", "ab\r\x1a", "ab\r\x1a$\n"},
       {"26 right after a line end", "ab\n\x1a", "ab\n"},
       {"control bytes are content", "\t\f\x01\x7f\x80\xff\n", "\t\f\x01\x7f\x80\xff\n"},
       {"255 bytes", As(255) + "\n", As(255) + "\n"},
@@ -113,7 +114,8 @@ TEST_F(LineReaderTest, SplitsBytesIntoLines) {
       {"26 after 255 bytes",
        As(255) + "\x1a"
                  "b\n",
-       As(255) + "^\nb\n"},
+       As(255) + "\x1a"
+                 "b\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,8 +137,13 @@ TEST_F(LineReaderTest, EveryBufferSizeGivesTheSameLines) {
                             As(256) +
                             "\x1a\r\n\x1a"
                             "after";
-  const std::string lines = "first\nlone\rCR\n" + As(300) + "\n\x0c\tab^\ncd\n" + As(254) +
-                            "\r\r\nend\n" + As(255) + "^\nz\n\n" + As(256) + "^\n\n";
+  const std::string lines = "first\nlone\rCR\n" + As(300) +
+                            "\n\x0c\tab\x1a"
+                            "cd\n" +
+                            As(254) + "\r\r\nend\n" + As(255) +
+                            "\x1a"
+                            "z\n\n" +
+                            As(256) + "\x1a\n";
   Open(bytes);
   ASSERT_EQ(ReadAll(), lines);
   Close(InFile);
@@ -193,10 +200,14 @@ TEST_F(LineReaderTest, TheRestAfterTheDataIsCopiedUnchanged) {
        "\x1a"
        "cd\r\x1a\n" +
            As(300)},
-      {"two 26s after a line a 26 ended",
+      {"a 26 inside the last line is part of it",
        "ab\x1a\x1a"
        "cd",
-       "\x1a"
+       ""},
+      {"two 26s at a line start",
+       "ab\n\x1a\x1a"
+       "cd",
+       "\x1a\x1a"
        "cd"},
   };
   for (const Case& c : cases) {

@@ -128,10 +128,10 @@ TEST_F(ScanTest, TakesOutWordsByTheWordRule) {
       {"lone CR between words", "line\rsecond\n", 1, 2, 2, "line@1 second@1"},
       {"lone CR at a line's end", "one\r\r\ntwo\n", 2, 2, 2, "one@1 two@2"},
       {"CR-only file", "one\rtwo\rthree\r", 1, 3, 3, "one@1 three@1 two@1"},
-      {"26 inside a line, text after it",
+      {"26 inside a line is content between words",
        "ab\x1a"
        "cd ef\r\n",
-       2, 3, 3, "ab@1 cd@2 ef@2"},
+       1, 3, 3, "ab@1 cd@1 ef@1"},
       {"26 at a line's start, text after it",
        "ab\r\n\x1a"
        "cd\r\n",
