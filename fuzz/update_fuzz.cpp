@@ -62,15 +62,14 @@ std::vector<Written> ChooseReplacements(FuzzedDataProvider& in) {
   return added;
 }
 
-// The lines of a file's text, each ended by CR LF or a 26; false when the
-// text does not end with a line end.
+// The lines of a file's text, each ended by CR LF; false when the text does
+// not end with a line end.
 bool SplitLines(std::string_view text, std::vector<Written>& lines) {
   while (!text.empty()) {
-    const size_t end = std::min(text.find("\r\n"), text.find('\x1a'));
+    const size_t end = text.find("\r\n");
     if (end == std::string_view::npos) return false;
-    const size_t length = text[end] == '\x1a' ? 1 : 2;
-    lines.emplace_back(text.substr(0, end), text.substr(end, length));
-    text.remove_prefix(end + length);
+    lines.emplace_back(text.substr(0, end), "\r\n");
+    text.remove_prefix(end + 2);
   }
   return true;
 }
