@@ -10,13 +10,13 @@ constexpr char kLineFeed = 10;
 constexpr char kEndOfData = 26;
 
 // Where the data ends in bytes: at the first 26 that stands where a line
-// begins (after an LF, after the 26 that ended a line, or at the file's
-// start), else npos. before is the byte before bytes.
+// begins (after an LF, or at the file's start), else npos. before is the byte
+// before bytes.
 size_t EndOfData(std::string_view bytes, char before) {
   for (size_t at = bytes.find(kEndOfData); at != std::string_view::npos;
        at = bytes.find(kEndOfData, at + 1)) {
     const char previous = at == 0 ? before : bytes[at - 1];
-    if (previous == kLineFeed || previous == kEndOfData) return at;
+    if (previous == kLineFeed) return at;
   }
   return std::string_view::npos;
 }
