@@ -69,29 +69,37 @@ WordNode* LeastGreater(WordNode* node) {
 // Beside the tree, an index from each word to its node spares a walk down
 // the tree for every occurrence of a word already seen. It lives outside the
 // accounted heap; the tree, the lists and every figure stay as they were.
-std::vector<WordNode*> Index;  // open addressing; the size is a power of two
+std::vector<WordNode*> Index;  // open addressing; the size is 2 to the power 64 - IndexShift
+int IndexShift = 64;
 size_t IndexUsed = 0;
 
 // Most words lie whole in their head; the bytes past it are mixed in one at
-// a time. The product's high half is the hash, its best-mixed bits.
-uint32_t HashWord(std::string_view w, uint64_t head) {
+// a time. The slot is the top bits of the product, the only ones that every
+// bit of the head reaches: a short word's head has its bytes in its top
+// bits, which a multiplication carries only upwards.
+size_t HashWord(std::string_view w, uint64_t head) {
   uint64_t h = head ^ w.size();
   for (size_t i = 8; i < w.size(); ++i) h = (h ^ static_cast<uint8_t>(w[i])) * 0x100000001b3u;
-  return static_cast<uint32_t>((h * 0x9e3779b97f4a7c15u) >> 32);
+  return static_cast<size_t>((h * 0x9e3779b97f4a7c15u) >> IndexShift);
 }
 
 // The slot that holds w's node, or the empty slot where it would go.
 WordNode** IndexSlot(std::string_view w, uint64_t head) {
   const size_t mask = Index.size() - 1;
-  for (size_t i = HashWord(w, head) & mask;; i = (i + 1) & mask)
+  for (size_t i = HashWord(w, head);; i = (i + 1) & mask)
     if (!Index[i] || IsNodeWord(w, head, Index[i])) return &Index[i];
+}
+
+void SizeIndex(int bits) {
+  Index.assign(size_t{1} << bits, nullptr);
+  IndexShift = 64 - bits;
 }
 
 // Doubles the index and places every node again; the load stays at most a
 // half, so the probes stay short.
 void GrowIndex() {
   std::vector<WordNode*> old = std::move(Index);
-  Index.assign(old.size() * 2, nullptr);
+  SizeIndex(64 - IndexShift + 1);
   for (WordNode* node : old)
     if (node) *IndexSlot(WordText(node), node->head) = node;
 }
@@ -104,7 +112,7 @@ void AddToIndex(WordNode** slot, WordNode* node) {
 
 // The index starts large enough for the words of most documents.
 void IndexFromRoot() {
-  Index.assign(8192, nullptr);
+  SizeIndex(13);
   IndexUsed = 0;
   AddToIndex(IndexSlot(WordText(WordRoot), WordRoot->head), WordRoot);
 }
