@@ -1,10 +1,10 @@
 #include "support/heap.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
 
 #include "support/end_of_run.h"
 #include "support/error_numbers.h"
+#include "support/syscalls.h"
 
 char* HeapFree = nullptr;
 char* HeapFreeEnd = nullptr;
@@ -16,6 +16,7 @@ namespace {
 // system before the run ends, and the chunks make allocation cheap.
 struct alignas(8) Chunk {
   Chunk* previous;
+  size_t bytes;  // the chunk's whole size, itself included
 };
 
 constexpr size_t kChunkBytes = 256 * 1024;
@@ -23,13 +24,14 @@ constexpr size_t kChunkBytes = 256 * 1024;
 Chunk* CurrentChunk = nullptr;
 
 void AddChunk(size_t at_least) {
-  size_t size = at_least > kChunkBytes ? at_least : kChunkBytes;
-  auto* chunk = static_cast<Chunk*>(std::calloc(1, sizeof(Chunk) + size));
+  const size_t bytes = std::max(sizeof(Chunk) + at_least, kChunkBytes);
+  auto* chunk = static_cast<Chunk*>(Sys.map_memory(bytes));
   if (!chunk) RunError(kErrHeapOverflow, "allocating memory");
   chunk->previous = CurrentChunk;
+  chunk->bytes = bytes;
   CurrentChunk = chunk;
   HeapFree = reinterpret_cast<char*>(chunk + 1);
-  HeapFreeEnd = HeapFree + size;
+  HeapFreeEnd = reinterpret_cast<char*>(chunk) + bytes;
 }
 
 }  // namespace
@@ -50,7 +52,7 @@ void FreeMem(void*, uint32_t accounted) {
 void ResetHeap() {
   while (CurrentChunk) {
     Chunk* previous = CurrentChunk->previous;
-    std::free(CurrentChunk);
+    Sys.unmap_memory(CurrentChunk, CurrentChunk->bytes);
     CurrentChunk = previous;
   }
   HeapFree = HeapFreeEnd = nullptr;

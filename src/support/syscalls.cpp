@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "support/error_numbers.h"
@@ -85,6 +86,16 @@ int RealClockGettime(clockid_t clock, struct timespec* ts) {
 int RealNanosleep(const struct timespec* req, struct timespec* rem) {
   return ::nanosleep(req, rem);
 }
+// The heap's chunks are filled at once: a chunk's pages taken one fault at a
+// time cost more than making them all in one call.
+void* RealMapMemory(size_t length) {
+  void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+int RealUnmapMemory(void* address, size_t length) {
+  return ::munmap(address, length);
+}
 void RealExit(int code) {
   fflush(stdout);
   ::_exit(code);
@@ -104,10 +115,11 @@ void RealDieOf(int signal_number) {
 }  // namespace
 
 const SyscallTable RealSyscalls = {
-    RealOpen,   RealRead,         RealWrite,           RealClose,  RealFsync,
-    RealFchmod, RealFchown,       RealFstat,           RealStat,   RealReadlink,
-    RealAccess, RealUnlink,       RealRenameNoReplace, RealRename, RealLink,
-    RealFlock,  RealClockGettime, RealNanosleep,       RealExit,   RealDieOf,
+    RealOpen,   RealRead,         RealWrite,           RealClose,     RealFsync,
+    RealFchmod, RealFchown,       RealFstat,           RealStat,      RealReadlink,
+    RealAccess, RealUnlink,       RealRenameNoReplace, RealRename,    RealLink,
+    RealFlock,  RealClockGettime, RealNanosleep,       RealMapMemory, RealUnmapMemory,
+    RealExit,   RealDieOf,
 };
 
 SyscallTable Sys = RealSyscalls;

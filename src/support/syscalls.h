@@ -32,6 +32,10 @@ struct SyscallTable {
   int (*flock)(int fd, int operation);
   int (*clock_gettime)(clockid_t clock, struct timespec* ts);
   int (*nanosleep)(const struct timespec* req, struct timespec* rem);
+  // Zero-filled memory for the heap with its pages made at once, or null;
+  // given back with unmap_memory.
+  void* (*map_memory)(size_t length);
+  int (*unmap_memory)(void* address, size_t length);
   void (*exit)(int code);  // must not return
   // Ends the process as the signal's default action does, with a core dump
   // where that makes one; must not return.
