@@ -1,6 +1,7 @@
 #include "support/console.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -448,10 +449,13 @@ void WriteChar(char c) {
   Write(std::string_view(&c, 1));
 }
 
+// The counts are rewritten thousands of times in a run: formatted on the
+// stack, not in a string.
 void WriteInt(int64_t value, int width) {
-  std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), ' ');
-  Write(digits);
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  for (int pad = width - static_cast<int>(end - digits); pad > 0; --pad) WriteChar(' ');
+  Write(std::string_view(digits, end - digits));
 }
 
 void WriteLn(std::string_view s) {
