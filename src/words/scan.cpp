@@ -218,8 +218,7 @@ void ScanDocument() {
   DrawScanBox();
   OpenDocument();
   ReadDocument();
-  SortedWords = nullptr;
-  BuildSortedList(WordRoot);
+  BuildSortedList();
   ShowCounts();
   TextColor(kWhite);
 }

@@ -13,7 +13,7 @@
 #include "support/short_string.h"
 #include "words/utf8_words.h"
 
-// Reads DocFile, fills the word tree and builds SortedWords, showing the
+// Reads DocFile, fills the word index and builds SortedWords, showing the
 // counts in the scan box. A document that cannot be opened ends the run (0).
 void ScanDocument();
 

@@ -28,14 +28,6 @@ void AddLineRef(WordNode* node) {
   node->last_line = ref;
 }
 
-// The order of w, whose head is given, against the node's word. A node keeps
-// its word's head, so that most comparisons in the tree and the index need not
-// read the word's text.
-int CompareWithNode(std::string_view w, uint64_t head, const WordNode* node) {
-  if (head != node->head) return head < node->head ? -1 : 1;
-  return CompareStr(w, WordText(node));
-}
-
 // Equal heads and lengths leave only the bytes past the head to compare.
 bool IsNodeWord(std::string_view w, uint64_t head, const WordNode* node) {
   if (head != node->head) return false;
@@ -43,32 +35,29 @@ bool IsNodeWord(std::string_view w, uint64_t head, const WordNode* node) {
   return text.size() == w.size() && (w.size() <= 8 || text.substr(8) == w.substr(8));
 }
 
-void NewWordNode(WordNode*& link, std::string_view w, uint64_t head) {
-  link = NewRecord<WordNode>(kWordNodeBytes);
-  savestr(link->word, w);
-  link->head = head;
-  AddLineRef(link);
+// Every word in the order it first occurred, with its head beside it so that
+// sorting them compares numbers and rarely reads a word's text. It lives
+// outside the accounted heap.
+struct NewWord {
+  uint64_t head;
+  WordNode* node;
+};
+std::vector<NewWord> NewWords;
+
+WordNode* NewWordNode(std::string_view w, uint64_t head) {
+  WordNode* node = NewRecord<WordNode>(kWordNodeBytes);
+  savestr(node->word, w);
+  node->head = head;
+  NewWords.push_back({head, node});
+  return node;
 }
 
-void PrependLink(WordNode* node) {
-  WordLink* link = NewRecord<WordLink>(kReviewEntryBytes);
-  link->word = node;
-  link->next = SortedWords;
-  SortedWords = link;
+bool SortsBefore(const NewWord& a, const NewWord& b) {
+  if (a.head != b.head) return a.head < b.head;
+  return CompareStr(WordText(a.node), a.head, WordText(b.node)) < 0;
 }
 
-// The node visited just before node when walking from the greatest word down:
-// the least node of its greater subtree (whose lesser link may already be the
-// thread back to node).
-WordNode* LeastGreater(WordNode* node) {
-  WordNode* p = node->greater;
-  while (p->lesser && p->lesser != node) p = p->lesser;
-  return p;
-}
-
-// Beside the tree, an index from each word to its node spares a walk down
-// the tree for every occurrence of a word already seen. It lives outside the
-// accounted heap; the tree, the lists and every figure stay as they were.
+// The index from each word to its node. It lives outside the accounted heap.
 std::vector<WordNode*> Index;  // open addressing; the size is 2 to the power 64 - IndexShift
 int IndexShift = 64;
 size_t IndexUsed = 0;
@@ -122,6 +111,7 @@ void IndexFromRoot() {
 void ResetWordTree() {
   Index.clear();
   IndexUsed = 0;
+  NewWords.clear();
   WordRoot = nullptr;
   SortedWords = nullptr;
   UniqueCount = 0;
@@ -129,9 +119,8 @@ void ResetWordTree() {
 }
 
 void StartWordTree() {
-  WordRoot = NewRecord<WordNode>(kWordNodeBytes);
-  savestr(WordRoot->word, kRootWord);
-  WordRoot->head = HeadOf(kRootWord);
+  NewWords.clear();
+  WordRoot = NewWordNode(kRootWord, HeadOf(kRootWord));
   IndexFromRoot();
 }
 
@@ -142,40 +131,21 @@ void InsertWord(std::string_view w) {
     AddLineRef(*slot);
     return;
   }
-  WordNode** link = &WordRoot;
-  while (*link) {
-    int order = CompareWithNode(w, head, *link);
-    if (order == 0) {
-      AddLineRef(*link);
-      return;
-    }
-    link = order > 0 ? &(*link)->greater : &(*link)->lesser;
-  }
-  NewWordNode(*link, w, head);
-  AddToIndex(slot, *link);
+  WordNode* node = NewWordNode(w, head);
+  AddLineRef(node);
+  AddToIndex(slot, node);
   ++UniqueCount;
 }
 
-// Visits the subtree from its greatest word to its least and puts each in
-// front of SortedWords, which thus gains the words in ascending order. The walk
-// needs no stack at any depth: before descending into a greater subtree it
-// threads that subtree's least node back to the node through its null lesser
-// link, and it removes the thread on coming back that way.
-void BuildSortedList(WordNode* node) {
-  while (node) {
-    if (!node->greater) {
-      PrependLink(node);
-      node = node->lesser;
-      continue;
-    }
-    WordNode* before = LeastGreater(node);
-    if (!before->lesser) {
-      before->lesser = node;
-      node = node->greater;
-    } else {
-      before->lesser = nullptr;
-      PrependLink(node);
-      node = node->lesser;
-    }
+// The links are made from the greatest word down, each put in front of the
+// list, as a walk of the classic tree made them.
+void BuildSortedList() {
+  std::sort(NewWords.begin(), NewWords.end(), SortsBefore);
+  SortedWords = nullptr;
+  for (auto word = NewWords.rbegin(); word != NewWords.rend(); ++word) {
+    WordLink* link = NewRecord<WordLink>(kReviewEntryBytes);
+    link->word = word->node;
+    link->next = SortedWords;
+    SortedWords = link;
   }
 }

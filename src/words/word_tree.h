@@ -1,6 +1,6 @@
 // The word index: every distinct word of the document with the ascending list
-// of the lines it occurs on, in an unbalanced binary tree rooted at WordRoot,
-// later flattened into SortedWords.
+// of the lines it occurs on, found through a hash index as the scan reads, and
+// sorted once into SortedWords when the scan ends.
 #pragma once
 
 #include <cstdint>
@@ -17,15 +17,16 @@ struct LineRef {
 struct WordNode {
   StrPtr word;
   LineRef* lines;
-  WordNode* greater;
-  WordNode* lesser;
   // Not part of the accounted record: they spare the scan walking the line
   // list, and reading the word's text for most comparisons.
   LineRef* last_line;
   uint64_t head;  // HeadOf the word
 };
 
-// Accounted sizes of the records (2-byte integers, 4-byte references).
+// Accounted sizes of the records (2-byte integers, 4-byte references). A word
+// is counted as the classic node that also held the two links of a search
+// tree; the screens show only the free memory, never the tree's shape, and
+// words are found through the index and sorted once instead.
 constexpr uint32_t kWordNodeBytes = 16;
 constexpr uint32_t kLineRefBytes = 6;
 
@@ -37,16 +38,17 @@ extern int32_t LineNo;
 
 void ResetWordTree();
 
-// Makes WordRoot, holding the word "root" without lines, and starts the index of the words from
-// it; the scan calls it before its first word. The heap being full ends the
-// run (203).
+// Makes WordRoot, holding the word "root" without lines, and starts the index
+// of the words from it; the scan calls it before its first word. The heap
+// being full ends the run (203).
 void StartWordTree();
 
-// Records w for line LineNo; StartWordTree must have begun the tree.
+// Records w for line LineNo; StartWordTree must have begun the index.
 void InsertWord(std::string_view w);
 
-// Builds SortedWords, in ascending order, from the whole tree.
-void BuildSortedList(WordNode* node);
+// Builds SortedWords: every word, the root word among them, in ascending order.
+// The heap being full ends the run (203).
+void BuildSortedList();
 
 inline std::string_view WordText(const WordNode* node) {
   return StrText(node->word);

@@ -50,7 +50,7 @@ const WordNode* Find(std::string_view w) {
 
 TEST_F(WordTreeTest, RepeatedWordsOfOneLine) {
   InsertOn(1, {"the", "cat", "the", "cat"});
-  BuildSortedList(WordRoot);
+  BuildSortedList();
   EXPECT_EQ(UniqueCount, 2);
   EXPECT_EQ(SortedTexts(), (std::vector<std::string>{"cat", "root", "the"}));
   EXPECT_EQ(LinesOf(Find("cat")), std::vector<uint32_t>{1});
@@ -60,7 +60,8 @@ TEST_F(WordTreeTest, RepeatedWordsOfOneLine) {
 
 TEST_F(WordTreeTest, LineListHoldsEachLineOnce) {
   for (int32_t line : {1, 1, 3, 3, 3, 7, 70000}) InsertOn(line, {"word"});
-  EXPECT_EQ(LinesOf(WordRoot->greater), (std::vector<uint32_t>{1, 3, 7, 70000}));
+  BuildSortedList();
+  EXPECT_EQ(LinesOf(Find("word")), (std::vector<uint32_t>{1, 3, 7, 70000}));
 }
 
 TEST_F(WordTreeTest, RootWordInTheDocumentIsNotCounted) {
@@ -71,7 +72,7 @@ TEST_F(WordTreeTest, RootWordInTheDocumentIsNotCounted) {
 }
 
 TEST_F(WordTreeTest, EmptyTreeGivesTheRootAlone) {
-  BuildSortedList(WordRoot);
+  BuildSortedList();
   EXPECT_EQ(SortedTexts(), std::vector<std::string>{"root"});
 }
 
@@ -81,14 +82,14 @@ TEST_F(WordTreeTest, NewTreeForgetsTheWordsOfTheLast) {
   InsertOn(1, {"cat"});
   StartWordTree();
   InsertOn(2, {"cat"});
-  BuildSortedList(WordRoot);
+  BuildSortedList();
   EXPECT_EQ(SortedTexts(), (std::vector<std::string>{"cat", "root"}));
   EXPECT_EQ(LinesOf(Find("cat")), std::vector<uint32_t>{2});
 }
 
 TEST_F(WordTreeTest, PrefixAndApostropheOrder) {
   InsertOn(1, {"cane", "can't", "can", "ca"});
-  BuildSortedList(WordRoot);
+  BuildSortedList();
   EXPECT_EQ(SortedTexts(), (std::vector<std::string>{"ca", "can", "can't", "cane", "root"}));
 }
 
@@ -107,17 +108,13 @@ TEST_F(WordTreeTest, MatchesAnOrderedMap) {
       if (lines.empty() || lines.back() != static_cast<uint32_t>(line)) lines.push_back(line);
     }
   }
-  BuildSortedList(WordRoot);
+  BuildSortedList();
   std::vector<std::string> words;
   for (const auto& [w, lines] : expected) {
     words.push_back(w);
     ASSERT_EQ(LinesOf(Find(w)), lines) << w;
   }
   EXPECT_EQ(UniqueCount, static_cast<int32_t>(expected.size()) - 1);
-  EXPECT_EQ(SortedTexts(), words);
-  // The walk leaves the tree as it found it.
-  SortedWords = nullptr;
-  BuildSortedList(WordRoot);
   EXPECT_EQ(SortedTexts(), words);
 }
 
@@ -130,17 +127,18 @@ TEST_F(WordTreeTest, HeapCostOfWordsLinesAndList) {
   InsertOn(2, {"cat"});
   EXPECT_EQ(start - MaxAvail(), kWordNodeBytes + 5 + 2 * kLineRefBytes);
   uint32_t before_list = MaxAvail();
-  BuildSortedList(WordRoot);
+  BuildSortedList();
   EXPECT_EQ(before_list - MaxAvail(), 2 * kReviewEntryBytes);
 }
 
-void* BuildFromRoot(void*) {
-  BuildSortedList(WordRoot);
+void* BuildOnThread(void*) {
+  BuildSortedList();
   return nullptr;
 }
 
-// Words that first occur in ascending order make a chain as deep as their
-// number; the list is built on a stack far smaller than one frame per level.
+// Words that first occur in ascending order, which would make an unbalanced
+// tree a chain as deep as their number; the list is built on a stack far
+// smaller than one frame per word.
 TEST_F(WordTreeTest, AscendingWordsBuildOnASmallStack) {
   constexpr int kWords = 8000;
   std::vector<std::string> words;
@@ -156,7 +154,7 @@ TEST_F(WordTreeTest, AscendingWordsBuildOnASmallStack) {
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, 64 * 1024);
   pthread_t thread;
-  ASSERT_EQ(pthread_create(&thread, &attr, BuildFromRoot, nullptr), 0);
+  ASSERT_EQ(pthread_create(&thread, &attr, BuildOnThread, nullptr), 0);
   pthread_join(thread, nullptr);
   pthread_attr_destroy(&attr);
   EXPECT_EQ(SortedTexts(), words);
