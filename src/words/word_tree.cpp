@@ -52,10 +52,11 @@ WordNode* NewWordNode(std::string_view w, uint64_t head) {
   return node;
 }
 
-bool SortsBefore(const NewWord& a, const NewWord& b) {
+// Inlined into the sort.
+constexpr auto SortsBefore = [](const NewWord& a, const NewWord& b) {
   if (a.head != b.head) return a.head < b.head;
   return CompareStr(WordText(a.node), a.head, WordText(b.node)) < 0;
-}
+};
 
 // The index from each word to its node. It lives outside the accounted heap.
 std::vector<WordNode*> Index;  // open addressing; the size is 2 to the power 64 - IndexShift
