@@ -36,9 +36,12 @@ void AddChunk(size_t at_least) {
 
 }  // namespace
 
+void HeapOverflow() {
+  RunError(kErrHeapOverflow, "allocating memory: the 500000-byte heap is full");
+}
+
 void* GetMemFromNewChunk(size_t size, uint32_t accounted) {
-  if (accounted > MaxAvail())
-    RunError(kErrHeapOverflow, "allocating memory: the 500000-byte heap is full");
+  if (accounted > MaxAvail()) HeapOverflow();
   AddChunk(size);
   return GetMem(size, accounted);
 }
@@ -57,4 +60,14 @@ void ResetHeap() {
   }
   HeapFree = HeapFreeEnd = nullptr;
   HeapUsedBytes = 0;
+}
+
+void* MapTable(size_t bytes) {
+  void* table = Sys.map_memory(bytes);
+  if (!table) RunError(kErrHeapOverflow, "allocating memory for a table");
+  return table;
+}
+
+void UnmapTable(void* table, size_t bytes) {
+  Sys.unmap_memory(table, bytes);
 }

@@ -19,6 +19,13 @@ extern uint32_t HeapUsedBytes;
 // with run-time error 203 when the heap is full, else cuts the block from a
 // new chunk.
 void* GetMemFromNewChunk(size_t size, uint32_t accounted);
+// Ends the run with run-time error 203.
+[[noreturn]] void HeapOverflow();
+
+// The largest free block, in accounted bytes.
+inline uint32_t MaxAvail() {
+  return kHeapBytes - HeapUsedBytes;
+}
 
 // Returns size zero-filled bytes counted as `accounted` bytes; when fewer than
 // that are free the run ends with run-time error 203. Inline, because the scan
@@ -37,10 +44,6 @@ inline void* GetMem(size_t size, uint32_t accounted) {
 }
 // Gives back the accounted bytes of a block.
 void FreeMem(void* block, uint32_t accounted);
-// The largest free block, in accounted bytes.
-inline uint32_t MaxAvail() {
-  return kHeapBytes - HeapUsedBytes;
-}
 // Releases everything (between tests).
 void ResetHeap();
 
@@ -49,3 +52,22 @@ T* NewRecord(uint32_t accounted) {
   static_assert(alignof(T) <= 8, "blocks are aligned at 8 bytes");
   return static_cast<T*>(GetMem(sizeof(T), accounted));
 }
+
+// Memory outside the accounted heap, for the tables that find the records
+// quickly (the word index): zero-filled, with its pages made at once, which
+// costs far less than taking them one fault at a time. When the system has
+// none left, the run ends with run-time error 203.
+void* MapTable(size_t bytes);
+void UnmapTable(void* table, size_t bytes);
+
+// Puts a standard container's elements in such memory.
+template <typename T>
+struct TableAllocator {
+  using value_type = T;
+  TableAllocator() = default;
+  template <typename U>
+  TableAllocator(const TableAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(MapTable(n * sizeof(T))); }
+  void deallocate(T* table, size_t n) { UnmapTable(table, n * sizeof(T)); }
+  friend bool operator==(const TableAllocator&, const TableAllocator&) { return true; }
+};

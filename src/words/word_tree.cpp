@@ -13,55 +13,42 @@ int32_t LineNo = 0;
 
 namespace {
 
-// Every tree starts from this word; it has lines only when the document has it.
+// Every index starts from this word; it has lines only when the document has it.
 constexpr std::string_view kRootWord = "root";
 
-// Records LineNo at the end of the node's line list. The scan only ever
-// increases LineNo, so comparing with the last element keeps the list
-// ascending and free of repeats. A repeat would be allocated and released at
-// once, which leaves the heap as it was, so it is not allocated at all.
-void AddLineRef(WordNode* node) {
-  if (node->last_line && node->last_line->line == static_cast<uint32_t>(LineNo)) return;
-  LineRef* ref = NewRecord<LineRef>(kLineRefBytes);
-  ref->line = static_cast<uint32_t>(LineNo);
-  (node->last_line ? node->last_line->next : node->lines) = ref;
-  node->last_line = ref;
-}
-
-// Equal heads and lengths leave only the bytes past the head to compare.
-bool IsNodeWord(std::string_view w, uint64_t head, const WordNode* node) {
-  if (head != node->head) return false;
-  const std::string_view text = WordText(node);
-  return text.size() == w.size() && (w.size() <= 8 || text.substr(8) == w.substr(8));
-}
-
 // Every word in the order it first occurred, with its head beside it so that
-// sorting them compares numbers and rarely reads a word's text. It lives
-// outside the accounted heap.
+// sorting them compares numbers and rarely reads a word's text.
 struct NewWord {
   uint64_t head;
   WordNode* node;
 };
-std::vector<NewWord> NewWords;
+std::vector<NewWord, TableAllocator<NewWord>> NewWords;
 
-WordNode* NewWordNode(std::string_view w, uint64_t head) {
-  WordNode* node = NewRecord<WordNode>(kWordNodeBytes);
-  savestr(node->word, w);
-  node->head = head;
-  NewWords.push_back({head, node});
-  return node;
-}
-
-// Inlined into the sort.
-constexpr auto SortsBefore = [](const NewWord& a, const NewWord& b) {
-  if (a.head != b.head) return a.head < b.head;
-  return CompareStr(WordText(a.node), a.head, WordText(b.node)) < 0;
+// The index from each word to its place in NewWords, by open addressing. A
+// slot holds what a look-up asks and what recording a line needs, so that most
+// look-ups read nothing else: the word's head and length (a word of at most
+// eight bytes is its head), the last line recorded for it and the last record
+// of its line list.
+struct IndexSlot {
+  uint64_t head;
+  LineRef* last_ref;
+  uint32_t last_line;
+  uint16_t word;  // 1 + the word's place in NewWords; 0 in an empty slot
+  uint8_t length;
 };
+// Every word costs more than this much heap, so the heap holds fewer words
+// than a slot can number.
+static_assert(kHeapBytes / (kWordNodeBytes + 2) < UINT16_MAX);
+constexpr uint32_t kNoLine = UINT32_MAX;
 
-// The index from each word to its node. It lives outside the accounted heap.
-std::vector<WordNode*> Index;  // open addressing; the size is 2 to the power 64 - IndexShift
+std::vector<IndexSlot, TableAllocator<IndexSlot>>
+    Index;  // the size is 2 to the power 64 - IndexShift
 int IndexShift = 64;
 size_t IndexUsed = 0;
+
+WordNode* NodeOf(const IndexSlot& slot) {
+  return NewWords[slot.word - 1].node;
+}
 
 // Most words lie whole in their head; the bytes past it are mixed in one at
 // a time. The slot is the top bits of the product, the only ones that every
@@ -73,75 +60,142 @@ size_t HashWord(std::string_view w, uint64_t head) {
   return static_cast<size_t>((h * 0x9e3779b97f4a7c15u) >> IndexShift);
 }
 
-// The slot that holds w's node, or the empty slot where it would go.
-WordNode** IndexSlot(std::string_view w, uint64_t head) {
+// Equal heads and lengths leave only the bytes past the head to compare.
+bool HoldsWord(const IndexSlot& slot, std::string_view w, uint64_t head) {
+  return slot.head == head && slot.length == w.size() &&
+         (w.size() <= 8 || WordText(NodeOf(slot)).substr(8) == w.substr(8));
+}
+
+// The slot that holds w, or the empty slot where it would go.
+IndexSlot* FindSlot(std::string_view w, uint64_t head) {
   const size_t mask = Index.size() - 1;
   for (size_t i = HashWord(w, head);; i = (i + 1) & mask)
-    if (!Index[i] || IsNodeWord(w, head, Index[i])) return &Index[i];
+    if (!Index[i].word || HoldsWord(Index[i], w, head)) return &Index[i];
 }
 
 void SizeIndex(int bits) {
-  Index.assign(size_t{1} << bits, nullptr);
+  Index.assign(size_t{1} << bits, IndexSlot{});
   IndexShift = 64 - bits;
 }
 
-// Doubles the index and places every node again; the load stays at most a
+// Doubles the index and places every word again; the load stays at most a
 // half, so the probes stay short.
 void GrowIndex() {
-  std::vector<WordNode*> old = std::move(Index);
+  std::vector<IndexSlot, TableAllocator<IndexSlot>> old = std::move(Index);
   SizeIndex(64 - IndexShift + 1);
-  for (WordNode* node : old)
-    if (node) *IndexSlot(WordText(node), node->head) = node;
+  for (const IndexSlot& slot : old)
+    if (slot.word) *FindSlot(WordText(NodeOf(slot)), slot.head) = slot;
 }
 
-// Fills the empty slot that the search for node's word has just found.
-void AddToIndex(WordNode** slot, WordNode* node) {
-  *slot = node;
+// Records LineNo at the end of the slot's word's line list. The scan only
+// ever increases LineNo, so comparing with the last line recorded keeps the
+// list ascending and free of repeats. A repeat would be allocated and
+// released at once, which leaves the heap as it was, so it is not allocated
+// at all.
+void AddLineRef(IndexSlot& slot) {
+  const auto line = static_cast<uint32_t>(LineNo);
+  if (slot.last_line == line) return;
+  LineRef* ref = NewRecord<LineRef>(kLineRefBytes);
+  ref->line = line;
+  (slot.last_ref ? slot.last_ref->next : NodeOf(slot)->lines) = ref;
+  slot.last_ref = ref;
+  slot.last_line = line;
+}
+
+// Fills the empty slot that the search for w has just found with a new word.
+WordNode* AddWord(IndexSlot* slot, std::string_view w, uint64_t head) {
+  WordNode* node = NewRecord<WordNode>(kWordNodeBytes);
+  savestr(node->word, w);
+  NewWords.push_back({head, node});
+  *slot = {head, nullptr, kNoLine, static_cast<uint16_t>(NewWords.size()),
+           static_cast<uint8_t>(w.size())};
+  return node;
+}
+
+void NoteSlotUsed() {
   if (++IndexUsed * 2 > Index.size()) GrowIndex();
 }
 
-// The index starts large enough for the words of most documents.
-void IndexFromRoot() {
-  SizeIndex(13);
+using NewWordList = std::vector<NewWord, TableAllocator<NewWord>>;
+
+// One pass of a radix sort: the words in the order of their heads' byte at
+// shift, keeping the order they came in among those that share it. A byte
+// that all share leaves the order as it is.
+void SortByHeadByte(NewWordList& words, NewWordList& spare, int shift) {
+  size_t first[257] = {};
+  for (const NewWord& w : words) ++first[((w.head >> shift) & 255) + 1];
+  if (first[((words[0].head >> shift) & 255) + 1] == words.size()) return;
+  for (int b = 1; b <= 256; ++b) first[b] += first[b - 1];
+  for (const NewWord& w : words) spare[first[(w.head >> shift) & 255]++] = w;
+  words.swap(spare);
+}
+
+// Words that share their head (the first eight bytes) in the order of their
+// text.
+void SortRunsOfEqualHeads(NewWordList& words) {
+  auto by_text = [](const NewWord& a, const NewWord& b) {
+    return CompareStr(WordText(a.node), a.head, WordText(b.node)) < 0;
+  };
+  for (auto run = words.begin(); run != words.end();) {
+    auto end = run + 1;
+    while (end != words.end() && end->head == run->head) ++end;
+    if (end - run > 1) std::sort(run, end, by_text);
+    run = end;
+  }
+}
+
+// The heads decide the order of nearly every two words, and sorting them as
+// numbers, a byte at a time from the lowest, costs a few passes over the
+// list instead of a comparison for every step of a comparison sort.
+void SortNewWords() {
+  NewWordList spare(NewWords.size());
+  for (int shift = 0; shift < 64; shift += 8) SortByHeadByte(NewWords, spare, shift);
+  SortRunsOfEqualHeads(NewWords);
+}
+
+void ForgetWords() {
+  Index.clear();
   IndexUsed = 0;
-  AddToIndex(IndexSlot(WordText(WordRoot), WordRoot->head), WordRoot);
+  NewWords.clear();
 }
 
 }  // namespace
 
 void ResetWordTree() {
-  Index.clear();
-  IndexUsed = 0;
-  NewWords.clear();
+  ForgetWords();
   WordRoot = nullptr;
   SortedWords = nullptr;
   UniqueCount = 0;
   LineNo = 0;
 }
 
+// The index starts large enough for the words of most documents.
 void StartWordTree() {
-  NewWords.clear();
-  WordRoot = NewWordNode(kRootWord, HeadOf(kRootWord));
-  IndexFromRoot();
+  ForgetWords();
+  NewWords.reserve(4096);
+  SizeIndex(14);
+  const uint64_t head = HeadOf(kRootWord);
+  WordRoot = AddWord(FindSlot(kRootWord, head), kRootWord, head);
+  NoteSlotUsed();
 }
 
 void InsertWord(std::string_view w) {
   const uint64_t head = HeadOf(w);
-  WordNode** slot = IndexSlot(w, head);
-  if (*slot) {
+  IndexSlot* slot = FindSlot(w, head);
+  if (slot->word) {
     AddLineRef(*slot);
     return;
   }
-  WordNode* node = NewWordNode(w, head);
-  AddLineRef(node);
-  AddToIndex(slot, node);
+  AddWord(slot, w, head);
+  AddLineRef(*slot);
+  NoteSlotUsed();
   ++UniqueCount;
 }
 
 // The links are made from the greatest word down, each put in front of the
 // list, as a walk of the classic tree made them.
 void BuildSortedList() {
-  std::sort(NewWords.begin(), NewWords.end(), SortsBefore);
+  SortNewWords();
   SortedWords = nullptr;
   for (auto word = NewWords.rbegin(); word != NewWords.rend(); ++word) {
     WordLink* link = NewRecord<WordLink>(kReviewEntryBytes);

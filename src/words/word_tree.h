@@ -17,16 +17,12 @@ struct LineRef {
 struct WordNode {
   StrPtr word;
   LineRef* lines;
-  // Not part of the accounted record: they spare the scan walking the line
-  // list, and reading the word's text for most comparisons.
-  LineRef* last_line;
-  uint64_t head;  // HeadOf the word
 };
 
 // Accounted sizes of the records (2-byte integers, 4-byte references). A word
 // is counted as the classic node that also held the two links of a search
 // tree; the screens show only the free memory, never the tree's shape, and
-// words are found through the index and sorted once instead.
+// words are found through an index and sorted once instead.
 constexpr uint32_t kWordNodeBytes = 16;
 constexpr uint32_t kLineRefBytes = 6;
 

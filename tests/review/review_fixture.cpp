@@ -120,7 +120,6 @@ WordNode* NewWord(std::string_view word, const std::vector<uint32_t>& lines) {
   for (uint32_t line : lines) {
     *tail = NewRecord<LineRef>(kLineRefBytes);
     (*tail)->line = line;
-    node->last_line = *tail;
     tail = &(*tail)->next;
   }
   return node;

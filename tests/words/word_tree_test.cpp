@@ -67,6 +67,7 @@ TEST_F(WordTreeTest, LineListHoldsEachLineOnce) {
 TEST_F(WordTreeTest, RootWordInTheDocumentIsNotCounted) {
   InsertOn(2, {"tree"});
   InsertOn(4, {"root"});
+  BuildSortedList();
   EXPECT_EQ(UniqueCount, 1);
   EXPECT_EQ(LinesOf(WordRoot), std::vector<uint32_t>{4});
 }
