@@ -22,12 +22,15 @@ namespace {
 // The current dictionary line once the file is exhausted; greater than every word.
 constexpr std::string_view kEndMarker = "\xff";
 
-// The counts the check box shows besides UnknownCount.
+// The counts the check box shows besides UnknownCount, and the count of lines
+// read at which they are shown next.
 int32_t LinesRead = 0;
 int32_t KnownCount = 0;
-// The dictionary line the walk stands at, and where it is kept when it
-// cannot be seen in the file's buffer.
+int32_t NextShowing = 0;
+// The dictionary line the walk stands at with its head, and where it is kept
+// when it cannot be seen in the file's buffer.
 std::string_view DictLine;
+uint64_t DictHead = 0;
 std::string DictLineCopy;
 
 void DrawCheckBox() {
@@ -55,11 +58,19 @@ void OpenDictionary() {
 void ReadDictLine() {
   if (Eof(InFile)) {
     DictLine = kEndMarker;
+    DictHead = HeadOf(kEndMarker);
     return;
   }
-  if (LinesRead % kDictionaryLinesPerShowing == 0) ShowCounts();
+  if (LinesRead == NextShowing) {
+    ShowCounts();
+    NextShowing += kDictionaryLinesPerShowing;
+  }
   ++LinesRead;
-  DictLine = WithoutTrailingBlanks(GetLineView(InFile, DictLineCopy));
+  DictLine = GetShortLineView(InFile, DictLineCopy, DictHead);
+  if (!DictLine.empty() && DictLine.back() == ' ') {
+    DictLine = WithoutTrailingBlanks(DictLine);
+    DictHead = HeadOf(DictLine);
+  }
 }
 
 void AppendUnknown(WordNode* node, ReviewEntry**& tail) {
@@ -76,13 +87,14 @@ void AppendUnknown(WordNode* node, ReviewEntry**& tail) {
 void MergeWords() {
   ResetReviewRecords();
   ReviewEntry** tail = &UnknownList;
-  LinesRead = KnownCount = 0;
+  LinesRead = KnownCount = NextShowing = 0;
   DictLine = {};
+  DictHead = 0;
   for (WordLink* link = SortedWords; link; link = link->next) {
     const std::string_view word = WordText(link->word);
     const uint64_t head = HeadOf(word);
     int order;
-    while ((order = CompareStr(word, head, DictLine)) > 0) ReadDictLine();
+    while ((order = CompareStr(word, head, DictLine, DictHead)) > 0) ReadDictLine();
     if (order < 0)
       AppendUnknown(link->word, tail);
     else

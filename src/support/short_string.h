@@ -60,10 +60,9 @@ inline uint64_t HeadOf(std::string_view s) {
 // The unsigned byte order of short strings: negative, 0 or positive. Words
 // and dictionary lines are short and neighbours in the order share few of
 // their first bytes, so comparing heads decides most; past them a plain loop
-// over eight bytes at a time beats a library call. This form takes a's head
-// as known, for a word compared with line after line.
-inline int CompareStr(std::string_view a, uint64_t head_a, std::string_view b) {
-  const uint64_t head_b = HeadOf(b);
+// over eight bytes at a time beats a library call. This form takes both
+// heads as known, for a word compared with line after line.
+inline int CompareStr(std::string_view a, uint64_t head_a, std::string_view b, uint64_t head_b) {
   if (head_a != head_b) return head_a < head_b ? -1 : 1;
   const size_t n = a.size() < b.size() ? a.size() : b.size();
   size_t i = 8;
@@ -78,6 +77,10 @@ inline int CompareStr(std::string_view a, uint64_t head_a, std::string_view b) {
     if (a[i] != b[i]) return static_cast<uint8_t>(a[i]) < static_cast<uint8_t>(b[i]) ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+inline int CompareStr(std::string_view a, uint64_t head_a, std::string_view b) {
+  return CompareStr(a, head_a, b, HeadOf(b));
 }
 
 // The unsigned byte order of short strings: negative, 0 or positive.

@@ -61,12 +61,34 @@ class LineReaderTest : public ::testing::Test {
     return got;
   }
 
+  // The same loop through the short-line reader, which gives each line's head
+  // as well.
+  std::string ReadAllShortViews() {
+    std::string got;
+    std::string spare;
+    while (!Eof(InFile)) {
+      uint64_t head = 0;
+      const std::string_view line = GetShortLineView(InFile, spare, head);
+      EXPECT_EQ(head, HeadOf(line)) << line;
+      got.append(line) += "\n";
+    }
+    return got;
+  }
+
   std::string dir_;
   std::vector<uint8_t> buffer_;
 };
 
 std::string As(size_t n) {
   return std::string(n, 'a');
+}
+
+// Lines of 0 to 17 bytes, each ended by line_end.
+std::string ShortLines(std::string_view line_end) {
+  std::string lines;
+  for (size_t n = 0; n <= 17; ++n)
+    lines += std::string(n, static_cast<char>('b' + n)) + std::string(line_end);
+  return lines;
 }
 
 // Lines as ReadAllViews gives them: without the marks of their ends.
@@ -111,6 +133,14 @@ TEST_F(LineReaderTest, SplitsBytesIntoLines) {
       {"511 bytes at the end of the data", As(511), As(511) + "$\n"},
       {"100 KB", As(100000) + "\r\nb\r\n", As(100000) + "\nb\n"},
       {"CR between 255 bytes and more", As(255) + "\rbc\n", As(255) + "\rbc\n"},
+      {"short lines of every length", ShortLines("\n") + As(20), ShortLines("\n") + As(20) + "$\n"},
+      {"short lines ended by CR LF", ShortLines("\r\n") + As(20),
+       ShortLines("\n") + As(20) + "$\n"},
+      {"short lines with a tab, a lone CR and a 26",
+       "ab\tc\nab\rc\nab\x1a"
+       "c\n" +
+           As(20),
+       "ab\tc\nab\rc\nab^\nc\n" + As(20) + "$\n"},
       {"26 after 255 bytes",
        As(255) + "\x1a"
                  "b\n",
@@ -123,6 +153,8 @@ TEST_F(LineReaderTest, SplitsBytesIntoLines) {
     EXPECT_EQ(ReadAll(), c.lines);
     Open(c.bytes);
     EXPECT_EQ(ReadAllViews(), Unmarked(c.lines));
+    Open(c.bytes);
+    EXPECT_EQ(ReadAllShortViews(), Unmarked(c.lines));
     Close(InFile);
   }
 }
@@ -153,6 +185,8 @@ TEST_F(LineReaderTest, EveryBufferSizeGivesTheSameLines) {
     ASSERT_EQ(ReadAll(), lines);
     Open(bytes, size);
     ASSERT_EQ(ReadAllViews(), Unmarked(lines));
+    Open(bytes, size);
+    ASSERT_EQ(ReadAllShortViews(), Unmarked(lines));
     Close(InFile);
   }
 }
