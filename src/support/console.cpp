@@ -452,9 +452,12 @@ void WriteChar(char c) {
 // The counts are rewritten thousands of times in a run: formatted on the
 // stack, not in a string.
 void WriteInt(int64_t value, int width) {
+  constexpr std::string_view kBlanks = "                ";
   char digits[24];
   const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  for (int pad = width - static_cast<int>(end - digits); pad > 0; --pad) WriteChar(' ');
+  size_t pad = std::max<ptrdiff_t>(width - (end - digits), 0);
+  for (; pad > kBlanks.size(); pad -= kBlanks.size()) Write(kBlanks);
+  Write(kBlanks.substr(0, pad));
   Write(std::string_view(digits, end - digits));
 }
 
