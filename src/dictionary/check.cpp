@@ -27,11 +27,19 @@ constexpr std::string_view kEndMarker = "\xff";
 int32_t LinesRead = 0;
 int32_t KnownCount = 0;
 int32_t NextShowing = 0;
-// The dictionary line the walk stands at with its head, and where it is kept
-// when it cannot be seen in the file's buffer.
-std::string_view DictLine;
-uint64_t DictHead = 0;
+// Where a line is kept when it cannot be seen in the file's buffer.
 std::string DictLineCopy;
+
+// The walk's place in the dictionary: the line it stands at, with its head,
+// and where it stands in the file's buffer. The walk takes most lines from
+// the buffer itself, and brings the file's own position up to date before
+// the line reader takes one.
+struct DictWalk {
+  std::string_view line;
+  uint64_t head;
+  const char* pos;
+  const char* end;
+};
 
 void DrawCheckBox() {
   DrawCountsBox(kCheckBox, " Checking dictionary " + DictName + ":",
@@ -53,24 +61,47 @@ void OpenDictionary() {
   Halt(0);
 }
 
-// Moves DictLine one line on; past the last line it becomes the end marker,
-// which no word passes, so nothing is read after the dictionary's end.
-void ReadDictLine() {
+void DropTrailingBlanks(DictWalk& walk) {
+  if (walk.line.empty() || walk.line.back() != ' ') return;
+  walk.line = WithoutTrailingBlanks(walk.line);
+  walk.head = HeadOf(walk.line);
+}
+
+// Moves the walk one line on through the line reader; past the last line it
+// stands at the end marker, which no word passes, so nothing is read after
+// the dictionary's end.
+void BringFileUpToWalk(const DictWalk& walk) {
+  InFile.buf_pos =
+      static_cast<uint16_t>(reinterpret_cast<const uint8_t*>(walk.pos) - InFile.buffer);
+}
+
+[[gnu::noinline]] void ReadDictLine(DictWalk& walk) {
+  BringFileUpToWalk(walk);
   if (Eof(InFile)) {
-    DictLine = kEndMarker;
-    DictHead = HeadOf(kEndMarker);
+    walk.line = kEndMarker;
+    walk.head = HeadOf(kEndMarker);
+  } else {
+    if (LinesRead == NextShowing) {
+      ShowCounts();
+      NextShowing += kDictionaryLinesPerShowing;
+    }
+    ++LinesRead;
+    walk.line = GetLineView(InFile, DictLineCopy);
+    walk.head = HeadOf(walk.line);
+    DropTrailingBlanks(walk);
+  }
+  walk.pos = reinterpret_cast<const char*>(InFile.buffer + InFile.buf_pos);
+  walk.end = reinterpret_cast<const char*>(InFile.buffer + InFile.buf_end);
+}
+
+// Moves the walk one line on, taking a short line from the buffer where it can.
+void NextDictLine(DictWalk& walk) {
+  if (LinesRead != NextShowing && TakeShortLine(walk.pos, walk.end, walk.line, walk.head)) {
+    ++LinesRead;
+    DropTrailingBlanks(walk);
     return;
   }
-  if (LinesRead == NextShowing) {
-    ShowCounts();
-    NextShowing += kDictionaryLinesPerShowing;
-  }
-  ++LinesRead;
-  DictLine = GetShortLineView(InFile, DictLineCopy, DictHead);
-  if (!DictLine.empty() && DictLine.back() == ' ') {
-    DictLine = WithoutTrailingBlanks(DictLine);
-    DictHead = HeadOf(DictLine);
-  }
+  ReadDictLine(walk);
 }
 
 void AppendUnknown(WordNode* node, ReviewEntry**& tail) {
@@ -88,18 +119,19 @@ void MergeWords() {
   ResetReviewRecords();
   ReviewEntry** tail = &UnknownList;
   LinesRead = KnownCount = NextShowing = 0;
-  DictLine = {};
-  DictHead = 0;
+  const char* const start = reinterpret_cast<const char*>(InFile.buffer + InFile.buf_pos);
+  DictWalk walk = {{}, 0, start, start};
   for (WordLink* link = SortedWords; link; link = link->next) {
     const std::string_view word = WordText(link->word);
     const uint64_t head = HeadOf(word);
     int order;
-    while ((order = CompareStr(word, head, DictLine, DictHead)) > 0) ReadDictLine();
+    while ((order = CompareStr(word, head, walk.line, walk.head)) > 0) NextDictLine(walk);
     if (order < 0)
       AppendUnknown(link->word, tail);
     else
       ++KnownCount;
   }
+  BringFileUpToWalk(walk);
 }
 
 }  // namespace

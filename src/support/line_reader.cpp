@@ -117,29 +117,3 @@ std::string_view GetLineView(TextFile& f, std::string& spare) {
   f.buf_pos = static_cast<uint16_t>(stop + ending - f.buffer);
   return {reinterpret_cast<const char*>(p), static_cast<size_t>(stop - p)};
 }
-
-std::string_view GetLineViewAndHead(TextFile& f, std::string& spare, uint64_t& head) {
-  const uint8_t* const p = f.buffer + f.buf_pos;
-  const uint8_t* const end = f.buffer + f.buf_end;
-  const uint8_t* stop = p;
-  uint64_t marks = 0;
-  // Eight bytes at a time while eight may be read; the first line control
-  // below 27 that this finds is a true one (a borrow only marks later bytes).
-  while (end - stop >= 8 &&
-         !(marks = MarkBytesBelow27(LoadEightBytes(reinterpret_cast<const char*>(stop)))))
-    stop += 8;
-  if (marks) {
-    stop += std::countr_zero(marks) / 8;
-    const size_t ending = LineEndLength(stop, end);
-    if (ending != 0) {
-      const size_t length = stop - p;
-      const uint64_t first = LoadEightBytes(reinterpret_cast<const char*>(p));
-      head = __builtin_bswap64(length >= 8 ? first : first & ((uint64_t{1} << (8 * length)) - 1));
-      f.buf_pos = static_cast<uint16_t>(stop + ending - f.buffer);
-      return {reinterpret_cast<const char*>(p), length};
-    }
-  }
-  const std::string_view line = GetLineView(f, spare);
-  head = HeadOf(line);
-  return line;
-}

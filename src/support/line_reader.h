@@ -28,10 +28,6 @@ LineEnd GetLine(TextFile& f, std::string& line);
 // copy (the view holds until f is read again); the rest are read into spare.
 std::string_view GetLineView(TextFile& f, std::string& spare);
 
-// Reads the next line of f as GetLineView does, and sets head to its HeadOf:
-// GetShortLineView's way for every line it does not take itself.
-std::string_view GetLineViewAndHead(TextFile& f, std::string& spare, uint64_t& head);
-
 // The high bit of the first byte of x below 27, and maybe of later bytes (a
 // borrow can pass upwards), never of an earlier one; 0 when none is. The
 // bytes that end a line, or may, are all below 27.
@@ -39,26 +35,33 @@ inline uint64_t MarkBytesBelow27(uint64_t x) {
   return (x - 0x1b1b1b1b1b1b1b1bu) & ~x & 0x8080808080808080u;
 }
 
-// Reads the next line of f as GetLineView does, and sets head to its HeadOf,
-// for the reader of many short lines (the dictionary), inline: a line of
-// fewer than 16 bytes that ends in LF within the buffer is found with two
-// loads of eight bytes, which give its head as well.
-inline std::string_view GetShortLineView(TextFile& f, std::string& spare, uint64_t& head) {
-  const size_t left = f.buf_end - f.buf_pos;
-  const char* const p = reinterpret_cast<const char*>(f.buffer + f.buf_pos);
-  if (left >= 16) {
-    const uint64_t first = LoadEightBytes(p);
-    uint64_t marks = MarkBytesBelow27(first);
-    const size_t from = marks ? 0 : 8;
-    if (!marks) marks = MarkBytesBelow27(LoadEightBytes(p + 8));
-    const size_t length = from + std::countr_zero(marks) / 8;
-    if (marks && p[length] == '\n') {
-      head = __builtin_bswap64(length >= 8 ? first : first & ((uint64_t{1} << (8 * length)) - 1));
-      f.buf_pos = static_cast<uint16_t>(f.buf_pos + length + 1);
-      return {p, length};
-    }
+// For the reader of many short lines (the dictionary), which keeps its place
+// in f's buffer itself: takes the line at pos, as GetLineView would read it,
+// when it is shorter than 16 bytes and ends in LF or CR LF, with 16 bytes or
+// more before end, the end of the buffer's data. Two loads of eight bytes find
+// such a line and give its head as well. Moves pos past the line; returns
+// false, leaving pos, for any other line, which GetLineView must read.
+inline bool TakeShortLine(const char*& pos, const char* end, std::string_view& line,
+                          uint64_t& head) {
+  if (end - pos < 16) return false;
+  const uint64_t first = LoadEightBytes(pos);
+  uint64_t marks = MarkBytesBelow27(first);
+  size_t from = 0;
+  if (!marks) {
+    from = 8;
+    marks = MarkBytesBelow27(LoadEightBytes(pos + 8));
+    if (!marks) return false;
   }
-  return GetLineViewAndHead(f, spare, head);
+  const size_t length = from + std::countr_zero(marks) / 8;
+  size_t ending = 1;
+  if (pos[length] != '\n') {
+    if (pos[length] != '\r' || pos[length + 1] != '\n') return false;
+    ending = 2;
+  }
+  head = __builtin_bswap64(length >= 8 ? first : first & ((uint64_t{1} << (8 * length)) - 1));
+  line = {pos, length};
+  pos += length + ending;
+  return true;
 }
 
 // The bytes a rewritten file ends a line with: the 26 that ended it, else CR LF.

@@ -61,15 +61,23 @@ class LineReaderTest : public ::testing::Test {
     return got;
   }
 
-  // The same loop through the short-line reader, which gives each line's head
-  // as well.
-  std::string ReadAllShortViews() {
+  // The same loop taking what lines it can as the dictionary's reader does,
+  // which gives each line's head as well, and the rest through GetLineView.
+  std::string ReadAllShortLines() {
     std::string got;
     std::string spare;
     while (!Eof(InFile)) {
+      const char* pos = reinterpret_cast<const char*>(InFile.buffer + InFile.buf_pos);
+      const char* end = reinterpret_cast<const char*>(InFile.buffer + InFile.buf_end);
+      std::string_view line;
       uint64_t head = 0;
-      const std::string_view line = GetShortLineView(InFile, spare, head);
-      EXPECT_EQ(head, HeadOf(line)) << line;
+      if (TakeShortLine(pos, end, line, head)) {
+        EXPECT_EQ(head, HeadOf(line)) << line;
+        InFile.buf_pos =
+            static_cast<uint16_t>(reinterpret_cast<const uint8_t*>(pos) - InFile.buffer);
+      } else {
+        line = GetLineView(InFile, spare);
+      }
       got.append(line) += "\n";
     }
     return got;
@@ -154,7 +162,7 @@ TEST_F(LineReaderTest, SplitsBytesIntoLines) {
     Open(c.bytes);
     EXPECT_EQ(ReadAllViews(), Unmarked(c.lines));
     Open(c.bytes);
-    EXPECT_EQ(ReadAllShortViews(), Unmarked(c.lines));
+    EXPECT_EQ(ReadAllShortLines(), Unmarked(c.lines));
     Close(InFile);
   }
 }
@@ -186,7 +194,7 @@ TEST_F(LineReaderTest, EveryBufferSizeGivesTheSameLines) {
     Open(bytes, size);
     ASSERT_EQ(ReadAllViews(), Unmarked(lines));
     Open(bytes, size);
-    ASSERT_EQ(ReadAllShortViews(), Unmarked(lines));
+    ASSERT_EQ(ReadAllShortLines(), Unmarked(lines));
     Close(InFile);
   }
 }
