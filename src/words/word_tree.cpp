@@ -60,10 +60,11 @@ size_t HashWord(std::string_view w, uint64_t head) {
   return static_cast<size_t>((h * 0x9e3779b97f4a7c15u) >> IndexShift);
 }
 
-// Equal heads and lengths leave only the bytes past the head to compare.
+// Equal heads and lengths leave only the bytes past the head to compare, in
+// line: a call would make every look-up save registers for it.
 bool HoldsWord(const IndexSlot& slot, std::string_view w, uint64_t head) {
   return slot.head == head && slot.length == w.size() &&
-         (w.size() <= 8 || WordText(NodeOf(slot)).substr(8) == w.substr(8));
+         (w.size() <= 8 || CompareStr(WordText(NodeOf(slot)), head, w, head) == 0);
 }
 
 // The slot that holds w, or the empty slot where it would go.
