@@ -243,6 +243,12 @@ FileAccess AccessOf(TextFile& f) {
   return {st.st_mode & 07777u, st.st_uid, st.st_gid};
 }
 
+uint64_t FileSize(TextFile& f) {
+  struct stat st;
+  if (Sys.fstat(f.handle, &st) != 0) FailOn("reading the size of", f, true);
+  return static_cast<uint64_t>(st.st_size);
+}
+
 bool IdentityOf(std::string_view name, FileId& id) {
   struct stat st;
   if (Sys.stat(std::string(name).c_str(), &st) != 0) return false;

@@ -90,6 +90,8 @@ std::string FolderOf(std::string_view name);
 void SyncFolderOf(std::string_view name);
 // The permission bits, owner and group of an open file.
 FileAccess AccessOf(TextFile& f);
+// The size in bytes of an open file.
+uint64_t FileSize(TextFile& f);
 
 // Which file a name stands for, whatever the name: the same file under two
 // names, through links, or in a folder too deep to name whole, is one FileId.

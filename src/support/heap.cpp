@@ -19,7 +19,9 @@ struct alignas(8) Chunk {
   size_t bytes;  // the chunk's whole size, itself included
 };
 
-constexpr size_t kChunkBytes = 256 * 1024;
+// Every page of a chunk is made at once, used or not: a small chunk wastes
+// few of them at the end of the run, where a page costs a few microseconds.
+constexpr size_t kChunkBytes = 64 * 1024;
 
 Chunk* CurrentChunk = nullptr;
 

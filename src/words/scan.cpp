@@ -154,7 +154,7 @@ void ReadDocument() {
   WordCount = 0;
   UniqueCount = 0;
   LineNo = 0;
-  StartWordTree();
+  StartWordTree(FileSize(InFile));
   const bool utf8 = DocumentCoding == TextCoding::kUtf8;
   std::string spare;
   while (!Eof(InFile)) {

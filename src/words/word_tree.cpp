@@ -1,6 +1,7 @@
 #include "words/word_tree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "support/heap.h"
@@ -113,6 +114,17 @@ WordNode* AddWord(IndexSlot* slot, std::string_view w, uint64_t head) {
   return node;
 }
 
+// An index large enough for the distinct words a document of that size holds
+// as a rule (about 14 times the square root of its bytes in English text),
+// at half load: each of its pages costs a few microseconds to make, and
+// growing it makes them again.
+int IndexBitsFor(uint64_t document_bytes) {
+  const double expected_words = 14 * std::sqrt(static_cast<double>(document_bytes));
+  int bits = 10;
+  while (bits < 16 && static_cast<double>(size_t{1} << bits) < 2 * expected_words) ++bits;
+  return bits;
+}
+
 void NoteSlotUsed() {
   if (++IndexUsed * 2 > Index.size()) GrowIndex();
 }
@@ -171,10 +183,11 @@ void ResetWordTree() {
 }
 
 // The index starts large enough for the words of most documents.
-void StartWordTree() {
+void StartWordTree(uint64_t document_bytes) {
   ForgetWords();
-  NewWords.reserve(4096);
-  SizeIndex(14);
+  const int bits = IndexBitsFor(document_bytes);
+  NewWords.reserve(size_t{1} << (bits - 1));
+  SizeIndex(bits);
   const uint64_t head = HeadOf(kRootWord);
   WordRoot = AddWord(FindSlot(kRootWord, head), kRootWord, head);
   NoteSlotUsed();

@@ -35,9 +35,9 @@ extern int32_t LineNo;
 void ResetWordTree();
 
 // Makes WordRoot, holding the word "root" without lines, and starts the index
-// of the words from it; the scan calls it before its first word. The heap
-// being full ends the run (203).
-void StartWordTree();
+// of the words from it, sized for a document of document_bytes; the scan
+// calls it before its first word. The heap being full ends the run (203).
+void StartWordTree(uint64_t document_bytes = 0);
 
 // Records w for line LineNo; StartWordTree must have begun the index.
 void InsertWord(std::string_view w);
