@@ -37,8 +37,8 @@ void ReadAllLines(const std::string& path, uint8_t* buffer, uint16_t size) {
   Close(InFile);
 }
 
-// Reads through IoBuffer, as the scan and the check do, or through the file's
-// own 128 bytes, as the correction and the update read their backups.
+// Reads through IoBuffer, as the scan and the check do, or through a file's
+// own 128 bytes.
 void BM_GetLine(benchmark::State& state, const std::string& path, bool own_buffer) {
   StartQuietRun(path, kDictionary);
   for (auto _ : state) {

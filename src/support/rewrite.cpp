@@ -133,6 +133,17 @@ void CreateNewText(const FileAccess& access) {
   SetTextBuf(OutFile, IoBuffer, kIoBufferSize);
 }
 
+// The file a new text is made from is read through a buffer as large as
+// IoBuffer, which the new text takes: through the file's own 128 bytes, a
+// dictionary took thousands of reads.
+uint8_t SourceBuffer[kIoBufferSize];
+
+void OpenSource(const std::string& name) {
+  Assign(InFile, name);
+  Reset(InFile);
+  SetTextBuf(InFile, SourceBuffer, kIoBufferSize);
+}
+
 }  // namespace
 
 std::string RewriteTarget(std::string_view name) {
@@ -192,8 +203,7 @@ void BeginRewrite(const std::string& target, const std::string& backup) {
     RunError(LastErrorNumber(false), "rewriting " + target + ": " + LastErrorText());
   WaitForLock(target);
   HoldRewrite(target, backup);
-  Assign(InFile, target);
-  Reset(InFile);
+  OpenSource(target);
   CreateNewText(AccessOf(InFile));
 }
 
@@ -201,8 +211,7 @@ void BeginCopy(const std::string& source, const std::string& target) {
   // Two runs that copy one dictionary would make the same new text.
   WaitForLock(source);
   HoldRewrite(target, "");
-  Assign(InFile, source);
-  Reset(InFile);
+  OpenSource(source);
   // The copy is the user's own, theirs to write, whoever owns the source.
   const unsigned kOwnersAsMade = static_cast<unsigned>(-1);
   CreateNewText({AccessOf(InFile).permissions | S_IRUSR | S_IWUSR, kOwnersAsMade, kOwnersAsMade});

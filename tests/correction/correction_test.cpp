@@ -501,7 +501,7 @@ TEST_F(CorrectionTest, FailedWriteEndsTheRunWithTheDocumentAsItWas) {
 // old or the whole new text; the next run takes the document, leaving nothing
 // of the killed run beside it, and keeps that text whole as its backup.
 TEST_F(CorrectionTest, KilledAtAnyCallTheNextRunLosesNothing) {
-  // Long enough for more than one write of IoBuffer.
+  // Long enough for more than one read and one write of a 20000-byte buffer.
   const std::string old_text = Repeat("Teh letter, line after line of it.\n", 600);
   const std::string new_text = Repeat("The letter, line after line of it.\r\n", 600);
   const std::string backup = File("LETTER.TX$");
@@ -522,7 +522,9 @@ TEST_F(CorrectionTest, KilledAtAnyCallTheNextRunLosesNothing) {
     EXPECT_EQ(ReadFile(DocFile), new_text);
     return !HasFailure();
   };
-  EXPECT_GT(KillAtEveryCall(place, CorrectDocument, next_run), 100);
+  // Every call of the rewrite, two reads and two writes of the buffers among
+  // them.
+  EXPECT_GT(KillAtEveryCall(place, CorrectDocument, next_run), 25);
 }
 
 }  // namespace

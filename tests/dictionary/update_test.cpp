@@ -374,7 +374,7 @@ std::string WithCrLf(std::string_view lines) {
 // or the whole new dictionary; the next run leaves nothing of the killed run
 // beside it, and its update keeps that dictionary whole as its backup.
 TEST_F(UpdateTest, KilledAtAnyCallTheNextRunLosesNothing) {
-  // Long enough for more than one write of IoBuffer.
+  // Long enough for more than one read and one write of a 20000-byte buffer.
   const std::string old_dictionary = NumberedLines("b", 3000);
   const std::string new_dictionary = "a\r\n" + WithCrLf(old_dictionary) + "c\r\n";
   const std::string backup = PathOf("ORTHEX.DC$");
@@ -394,9 +394,11 @@ TEST_F(UpdateTest, KilledAtAnyCallTheNextRunLosesNothing) {
     EXPECT_EQ(ReadFile(DictName), new_dictionary);
     return !HasFailure();
   };
+  // Every call of the rewrite, two reads and two writes of the buffers among
+  // them.
   EXPECT_GT(KillAtEveryCall(
                 place, [&] { RunUpdate(); }, next_run),
-            100);
+            25);
 }
 
 // The lock of the dictionary is held elsewhere for the first two tries: the
