@@ -2,6 +2,8 @@
 // on its own through a quiet run, in bytes per second of the file it reads.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "correction/correction.h"
@@ -13,6 +15,7 @@
 #include "support/line_reader.h"
 #include "support/rewrite.h"
 #include "testkit/quiet_run.h"
+#include "testkit/run_end.h"
 #include "testkit/temp_dir.h"
 #include "words/review_records.h"
 #include "words/scan.h"
@@ -72,25 +75,85 @@ void BM_Check(benchmark::State& state, const std::string& path) {
   state.SetBytesProcessed(state.iterations() * SizeOf(kDictionary));
 }
 
-// Runs the scan, the check and a review that answers every unknown word with
-// the key given.
-void ReviewEveryWordWith(char key, const std::string& document, const std::string& dictionary) {
+// The review's keys for a number of unknown words: each answered with a key.
+using ReviewKeys = std::string (*)(int32_t unknown_words);
+
+template <char kKey>
+std::string EveryWordWith(int32_t unknown_words) {
+  return std::string(unknown_words, kKey) + "N";
+}
+
+// The first 100 unknown words added, every other one marked.
+std::string HundredAddedTheRestMarked(int32_t unknown_words) {
+  const int32_t added = std::min(unknown_words, 100);
+  return std::string(added, 'A') + std::string(unknown_words - added, 'M') + "N";
+}
+
+// Runs the scan, the check and a review that answers the unknown words with
+// the keys given.
+void Review(ReviewKeys keys, const std::string& document, const std::string& dictionary) {
   StartQuietRun(document, dictionary);
   ScanDocument();
   CheckDictionary();
-  StartQuietRun(document, dictionary, std::string(UnknownCount, key) + "N");
+  StartQuietRun(document, dictionary, keys(UnknownCount));
   ScanDocument();
   CheckDictionary();
   ReviewWords();
 }
 
-// Every unknown word marked, so that ChangeList holds them all.
-void BM_Correction(benchmark::State& state, const std::string& path) {
+// Whether phases run to their end, their run-time error kept off the output.
+bool RunsToTheEnd(const std::function<void()>& phases) {
+  ThrowAtRunEnd();
+  int code = -1;
+  StdoutOf([&] { code = ExitCodeOf(phases); });
+  return code == -1;
+}
+
+// Whether the scan, the check and the review of the document fit the heap.
+bool FitsTheHeap(ReviewKeys keys, const std::string& document) {
+  StartQuietRun(document, kDictionary);
+  if (!RunsToTheEnd([] {
+        ScanDocument();
+        CheckDictionary();
+      }))
+    return false;
+  StartQuietRun(document, kDictionary, keys(UnknownCount));
+  return RunsToTheEnd([] {
+    ScanDocument();
+    CheckDictionary();
+    ReviewWords();
+  });
+}
+
+// The longest start of the whole Jargon File, cut at a line end, whose run
+// with the keys given fits the heap: found once, by halving.
+const std::string& LargestFittingText(ReviewKeys keys) {
+  static std::string text;
+  if (!text.empty()) return text;
+  const std::string whole = ReadFile(ORX_JARGON_WHOLE);
+  const std::string trial = MakeTempDir() + "/TRIAL.TXT";
+  size_t fits = 0, fails = whole.size() + 1;
+  while (fails - fits > 1) {
+    const size_t middle = (fits + fails) / 2;
+    WriteFile(trial, whole.substr(0, whole.rfind('\n', middle) + 1));
+    (FitsTheHeap(keys, trial) ? fits : fails) = middle;
+  }
+  text = whole.substr(0, whole.rfind('\n', fits) + 1);
+  return text;
+}
+
+// The text of the benchmark's document: a file's, or the largest that fits.
+std::string TextOf(const std::string& path, ReviewKeys keys) {
+  return path.empty() ? LargestFittingText(keys) : ReadFile(path);
+}
+
+// The corrections the review chose, made in the document.
+void BM_Correction(benchmark::State& state, const std::string& path, ReviewKeys keys) {
   const std::string dir = MakeTempDir();
   const std::string document = dir + "/DOC.TXT";
-  const std::string text = ReadFile(path);
+  const std::string text = TextOf(path, keys);
   WriteFile(document, text);
-  ReviewEveryWordWith('M', document, kDictionary);
+  Review(keys, document, kDictionary);
   for (auto _ : state) {
     state.PauseTiming();
     TryErase(document);
@@ -102,15 +165,18 @@ void BM_Correction(benchmark::State& state, const std::string& path) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
   state.counters["changes"] = ChangeCount;
+  state.counters["document_bytes"] = static_cast<double>(text.size());
 }
 
-// Every unknown word added, in bytes of the dictionary rewritten.
-void BM_Update(benchmark::State& state, const std::string& path) {
+// The words the review chose added, in bytes of the dictionary rewritten.
+void BM_Update(benchmark::State& state, const std::string& path, ReviewKeys keys) {
   const std::string dir = MakeTempDir();
   const std::string dictionary = dir + "/ORTHEX.DCT";
+  const std::string document = dir + "/DOC.TXT";
   const std::string words = ReadFile(kDictionary);
   WriteFile(dictionary, words);
-  ReviewEveryWordWith('A', path, dictionary);
+  WriteFile(document, TextOf(path, keys));
+  Review(keys, document, dictionary);
   for (auto _ : state) {
     state.PauseTiming();
     TryErase(dictionary);
@@ -121,7 +187,7 @@ void BM_Update(benchmark::State& state, const std::string& path) {
     UpdateDictionary();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(words.size()));
-  state.counters["added"] = UnknownCount;
+  state.counters["added"] = AddCount;
 }
 
 // The suggestions for one word, as the review finds them when C is pressed:
@@ -151,10 +217,16 @@ BENCHMARK_CAPTURE(BM_Scan, gpl3, kGpl)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Scan, jargon, kJargon)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Check, gpl3, kGpl)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Check, jargon, kJargon)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Correction, gpl3, kGpl)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Correction, jargon, kJargon)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Update, gpl3, kGpl)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Update, jargon, kJargon)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Correction, gpl3, kGpl, EveryWordWith<'M'>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Correction, jargon, kJargon, EveryWordWith<'M'>)
+    ->Unit(benchmark::kMicrosecond);
+// The largest document whose run fits the heap, 100 words added and the rest
+// marked: no document the program takes makes more work for the correction.
+BENCHMARK_CAPTURE(BM_Correction, largest, "", HundredAddedTheRestMarked)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Update, gpl3, kGpl, EveryWordWith<'A'>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Update, jargon, kJargon, EveryWordWith<'A'>)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Update, largest, "", HundredAddedTheRestMarked)->Unit(benchmark::kMicrosecond);
 
 // A short, a middling and a long word, and one that nothing is near.
 BENCHMARK_CAPTURE(BM_Suggest, teh, kDictionary, "teh")->Unit(benchmark::kMillisecond);

@@ -27,6 +27,10 @@ ssize_t CapturingWrite(int fd, const void* buf, size_t count) {
 
 void UseTestSyscalls() {
   Sys = RealSyscalls;
+  ThrowAtRunEnd();
+}
+
+void ThrowAtRunEnd() {
   Sys.exit = ThrowRunEnded;
   Sys.die_of = ThrowRunKilled;
 }

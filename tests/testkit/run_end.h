@@ -12,6 +12,9 @@ struct RunEnded {
 // Puts the real system calls back, with exit throwing RunEnded, and death by a
 // signal throwing RunEnded with 256 + the signal's number.
 void UseTestSyscalls();
+// Makes the ends of the run throw as UseTestSyscalls does, keeping every other
+// entry of the call table in use.
+void ThrowAtRunEnd();
 
 // Runs fn, which must end the run; returns the exit code, or -1 when fn
 // returned instead.
