@@ -1,6 +1,7 @@
 #include "support/heap.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "support/end_of_run.h"
 #include "support/error_numbers.h"
@@ -25,15 +26,21 @@ constexpr size_t kChunkBytes = 64 * 1024;
 
 Chunk* CurrentChunk = nullptr;
 
-void AddChunk(size_t at_least) {
-  const size_t bytes = std::max(sizeof(Chunk) + at_least, kChunkBytes);
-  auto* chunk = static_cast<Chunk*>(Sys.map_memory(bytes));
-  if (!chunk) RunError(kErrHeapOverflow, "allocating memory");
+// Makes zero-filled memory the chunk blocks are cut from.
+void StartChunk(void* memory, size_t bytes) {
+  auto* chunk = static_cast<Chunk*>(memory);
   chunk->previous = CurrentChunk;
   chunk->bytes = bytes;
   CurrentChunk = chunk;
   HeapFree = reinterpret_cast<char*>(chunk + 1);
   HeapFreeEnd = reinterpret_cast<char*>(chunk) + bytes;
+}
+
+void AddChunk(size_t at_least) {
+  const size_t bytes = std::max(sizeof(Chunk) + at_least, kChunkBytes);
+  void* memory = Sys.map_memory(bytes);
+  if (!memory) RunError(kErrHeapOverflow, "allocating memory");
+  StartChunk(memory, bytes);
 }
 
 }  // namespace
@@ -72,4 +79,14 @@ void* MapTable(size_t bytes) {
 
 void UnmapTable(void* table, size_t bytes) {
   Sys.unmap_memory(table, bytes);
+}
+
+// The rest of the current chunk is left unused when the table holds more.
+void GiveTableToHeap(void* table, size_t bytes) {
+  if (bytes <= sizeof(Chunk) + static_cast<size_t>(HeapFreeEnd - HeapFree)) {
+    UnmapTable(table, bytes);
+    return;
+  }
+  std::memset(table, 0, bytes);
+  StartChunk(table, bytes);
 }

@@ -59,6 +59,9 @@ T* NewRecord(uint32_t accounted) {
 // none left, the run ends with run-time error 203.
 void* MapTable(size_t bytes);
 void UnmapTable(void* table, size_t bytes);
+// Gives a table that MapTable made, and that its owner no longer needs, to the
+// heap to cut blocks from: cleared, its pages cost far less than new ones.
+void GiveTableToHeap(void* table, size_t bytes);
 
 // Puts a standard container's elements in such memory.
 template <typename T>

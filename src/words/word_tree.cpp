@@ -42,8 +42,11 @@ struct IndexSlot {
 static_assert(kHeapBytes / (kWordNodeBytes + 2) < UINT16_MAX);
 constexpr uint32_t kNoLine = UINT32_MAX;
 
-std::vector<IndexSlot, TableAllocator<IndexSlot>>
-    Index;  // the size is 2 to the power 64 - IndexShift
+// The index's table; its size is 2 to the power 64 - IndexShift. Once the
+// scan is done with a table, the heap takes its memory for the records made
+// after it.
+IndexSlot* Index = nullptr;
+size_t IndexSize = 0;
 int IndexShift = 64;
 size_t IndexUsed = 0;
 
@@ -70,23 +73,33 @@ bool HoldsWord(const IndexSlot& slot, std::string_view w, uint64_t head) {
 
 // The slot that holds w, or the empty slot where it would go.
 IndexSlot* FindSlot(std::string_view w, uint64_t head) {
-  const size_t mask = Index.size() - 1;
+  const size_t mask = IndexSize - 1;
   for (size_t i = HashWord(w, head);; i = (i + 1) & mask)
     if (!Index[i].word || HoldsWord(Index[i], w, head)) return &Index[i];
 }
 
+// A table of empty slots: the memory comes zero-filled.
 void SizeIndex(int bits) {
-  Index.assign(size_t{1} << bits, IndexSlot{});
+  IndexSize = size_t{1} << bits;
+  Index = static_cast<IndexSlot*>(MapTable(IndexSize * sizeof(IndexSlot)));
   IndexShift = 64 - bits;
 }
 
 // Doubles the index and places every word again; the load stays at most a
 // half, so the probes stay short.
 void GrowIndex() {
-  std::vector<IndexSlot, TableAllocator<IndexSlot>> old = std::move(Index);
+  IndexSlot* const old = Index;
+  const size_t old_size = IndexSize;
   SizeIndex(64 - IndexShift + 1);
-  for (const IndexSlot& slot : old)
-    if (slot.word) *FindSlot(WordText(NodeOf(slot)), slot.head) = slot;
+  for (size_t i = 0; i < old_size; ++i)
+    if (old[i].word) *FindSlot(WordText(NodeOf(old[i])), old[i].head) = old[i];
+  GiveTableToHeap(old, old_size * sizeof(IndexSlot));
+}
+
+void EndIndex() {
+  if (Index) GiveTableToHeap(Index, IndexSize * sizeof(IndexSlot));
+  Index = nullptr;
+  IndexSize = IndexUsed = 0;
 }
 
 // Records LineNo at the end of the slot's word's line list. The scan only
@@ -126,49 +139,56 @@ int IndexBitsFor(uint64_t document_bytes) {
 }
 
 void NoteSlotUsed() {
-  if (++IndexUsed * 2 > Index.size()) GrowIndex();
+  if (++IndexUsed * 2 > IndexSize) GrowIndex();
 }
 
-using NewWordList = std::vector<NewWord, TableAllocator<NewWord>>;
-
 // One pass of a radix sort: the words in the order of their heads' byte at
-// shift, keeping the order they came in among those that share it. A byte
-// that all share leaves the order as it is.
-void SortByHeadByte(NewWordList& words, NewWordList& spare, int shift) {
+// shift, keeping the order they came in among those that share it, moved to
+// spare; returns false, moving nothing, when they all share that byte.
+bool SortByHeadByte(const NewWord* words, NewWord* spare, size_t count, int shift) {
   size_t first[257] = {};
-  for (const NewWord& w : words) ++first[((w.head >> shift) & 255) + 1];
-  if (first[((words[0].head >> shift) & 255) + 1] == words.size()) return;
+  for (size_t i = 0; i < count; ++i) ++first[((words[i].head >> shift) & 255) + 1];
+  if (first[((words[0].head >> shift) & 255) + 1] == count) return false;
   for (int b = 1; b <= 256; ++b) first[b] += first[b - 1];
-  for (const NewWord& w : words) spare[first[(w.head >> shift) & 255]++] = w;
-  words.swap(spare);
+  for (size_t i = 0; i < count; ++i) spare[first[(words[i].head >> shift) & 255]++] = words[i];
+  return true;
 }
 
 // Words that share their head (the first eight bytes) in the order of their
 // text.
-void SortRunsOfEqualHeads(NewWordList& words) {
+void SortRunsOfEqualHeads(NewWord* words, size_t count) {
   auto by_text = [](const NewWord& a, const NewWord& b) {
     return CompareStr(WordText(a.node), a.head, WordText(b.node)) < 0;
   };
-  for (auto run = words.begin(); run != words.end();) {
-    auto end = run + 1;
-    while (end != words.end() && end->head == run->head) ++end;
-    if (end - run > 1) std::sort(run, end, by_text);
-    run = end;
+  NewWord* const end = words + count;
+  for (NewWord* run = words; run != end;) {
+    NewWord* run_end = run + 1;
+    while (run_end != end && run_end->head == run->head) ++run_end;
+    if (run_end - run > 1) std::sort(run, run_end, by_text);
+    run = run_end;
   }
 }
 
-// The heads decide the order of nearly every two words, and sorting them as
-// numbers, a byte at a time from the lowest, costs a few passes over the
-// list instead of a comparison for every step of a comparison sort.
-void SortNewWords() {
-  NewWordList spare(NewWords.size());
-  for (int shift = 0; shift < 64; shift += 8) SortByHeadByte(NewWords, spare, shift);
-  SortRunsOfEqualHeads(NewWords);
+// The words in ascending order. The heads decide the order of nearly every
+// two words, and sorting them as numbers, a byte at a time from the lowest,
+// costs a few passes over the list instead of a comparison for every step of
+// a comparison sort. The passes go to and fro between NewWords and a spare
+// list of the same size outside the accounted heap; the result is in one.
+const NewWord* SortNewWords() {
+  const size_t count = NewWords.size();
+  NewWord* words = NewWords.data();
+  auto* spare = static_cast<NewWord*>(GetMem(count * sizeof(NewWord), 0));
+  for (int shift = 0; shift < 64; shift += 8)
+    if (SortByHeadByte(words, spare, count, shift)) std::swap(words, spare);
+  SortRunsOfEqualHeads(words, count);
+  return words;
 }
 
+// A table the heap has not taken yet is given back to the system.
 void ForgetWords() {
-  Index.clear();
-  IndexUsed = 0;
+  if (Index) UnmapTable(Index, IndexSize * sizeof(IndexSlot));
+  Index = nullptr;
+  IndexSize = IndexUsed = 0;
   NewWords.clear();
 }
 
@@ -206,14 +226,17 @@ void InsertWord(std::string_view w) {
   ++UniqueCount;
 }
 
-// The links are made from the greatest word down, each put in front of the
-// list, as a walk of the classic tree made them.
+// The index is done with: the heap takes its table for the sort's spare
+// list, the links and the records of the phases after the scan. The links
+// are made from the greatest word down, each put in front of the list, as a
+// walk of the classic tree made them.
 void BuildSortedList() {
-  SortNewWords();
+  EndIndex();
+  const NewWord* sorted = SortNewWords();
   SortedWords = nullptr;
-  for (auto word = NewWords.rbegin(); word != NewWords.rend(); ++word) {
+  for (size_t i = NewWords.size(); i-- > 0;) {
     WordLink* link = NewRecord<WordLink>(kReviewEntryBytes);
-    link->word = word->node;
+    link->word = sorted[i].node;
     link->next = SortedWords;
     SortedWords = link;
   }

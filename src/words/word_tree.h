@@ -39,11 +39,12 @@ void ResetWordTree();
 // calls it before its first word. The heap being full ends the run (203).
 void StartWordTree(uint64_t document_bytes = 0);
 
-// Records w for line LineNo; StartWordTree must have begun the index.
+// Records w for line LineNo; StartWordTree must have begun the index, and
+// BuildSortedList not yet ended it.
 void InsertWord(std::string_view w);
 
-// Builds SortedWords: every word, the root word among them, in ascending order.
-// The heap being full ends the run (203).
+// Ends the index and builds SortedWords: every word, the root word among
+// them, in ascending order. The heap being full ends the run (203).
 void BuildSortedList();
 
 inline std::string_view WordText(const WordNode* node) {
