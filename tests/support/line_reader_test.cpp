@@ -148,7 +148,9 @@ TEST_F(LineReaderTest, SplitsBytesIntoLines) {
        "ab\tc\nab\rc\nab\x1a"
        "c\n" +
            As(20),
-       "ab\tc\nab\rc\nab^\nc\n" + As(20) + "$\n"},
+       "ab\tc\nab\rc\nab\x1a"
+       "c\n" +
+           As(20) + "$\n"},
       {"26 after 255 bytes",
        As(255) + "\x1a"
                  "b\n",
