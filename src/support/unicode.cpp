@@ -61,7 +61,14 @@ char32_t TitleCase(char32_t c) {
   return MappedBy(kTitleCaseRuns, c);
 }
 
+// Below the first character that takes no cell or two, every one takes one:
+// the report and the context ask this of every character they show, nearly
+// all of them below it.
+constexpr char32_t kFirstNotOneCell =
+    std::min({kCombiningRanges[0].first, kFormatRanges[0].first, kWideRanges[0].first});
+
 int CellsOf(char32_t c) {
+  if (c < kFirstNotOneCell) return 1;
   if (Combines(c) || InRanges(kFormatRanges, c)) return 0;
   return InRanges(kWideRanges, c) ? 2 : 1;
 }
