@@ -49,7 +49,12 @@ void ShowProgress() {
 // Beside ChangeList, an index from each changed word to its first entry:
 // walking the list for every word of the document made the correction's time
 // grow with the number of changes. It lives outside the accounted heap.
-std::unordered_map<std::string_view, const ReviewEntry*> ChangeIndex;
+// Hashed as the word index hashes, by the word's head: the library's hash
+// reads every byte of every word of the document.
+struct WordHasher {
+  size_t operator()(std::string_view w) const { return HashOfWord(w, HeadOf(w)) >> 32; }
+};
+std::unordered_map<std::string_view, const ReviewEntry*, WordHasher> ChangeIndex;
 
 void IndexChanges() {
   ChangeIndex.clear();

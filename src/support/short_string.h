@@ -57,6 +57,17 @@ inline uint64_t HeadOf(std::string_view s) {
   return __builtin_bswap64(x);
 }
 
+// A hash of a word for the tables that find words: its head and length, with
+// the bytes past the head mixed in one at a time, multiplied through. The
+// product's top bits are the ones that every bit of the head reaches: a short
+// word's head has its bytes in its top bits, which a multiplication carries
+// only upwards.
+inline uint64_t HashOfWord(std::string_view w, uint64_t head) {
+  uint64_t h = head ^ w.size();
+  for (size_t i = 8; i < w.size(); ++i) h = (h ^ static_cast<uint8_t>(w[i])) * 0x100000001b3u;
+  return h * 0x9e3779b97f4a7c15u;
+}
+
 // The unsigned byte order of short strings: negative, 0 or positive. Words
 // and dictionary lines are short and neighbours in the order share few of
 // their first bytes, so comparing heads decides most; past them a plain loop

@@ -54,14 +54,9 @@ WordNode* NodeOf(const IndexSlot& slot) {
   return NewWords[slot.word - 1].node;
 }
 
-// Most words lie whole in their head; the bytes past it are mixed in one at
-// a time. The slot is the top bits of the product, the only ones that every
-// bit of the head reaches: a short word's head has its bytes in its top
-// bits, which a multiplication carries only upwards.
+// The slot is the top bits of the word's hash.
 size_t HashWord(std::string_view w, uint64_t head) {
-  uint64_t h = head ^ w.size();
-  for (size_t i = 8; i < w.size(); ++i) h = (h ^ static_cast<uint8_t>(w[i])) * 0x100000001b3u;
-  return static_cast<size_t>((h * 0x9e3779b97f4a7c15u) >> IndexShift);
+  return static_cast<size_t>(HashOfWord(w, head) >> IndexShift);
 }
 
 // Equal heads and lengths leave only the bytes past the head to compare, in
