@@ -10,12 +10,6 @@ constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kEndOfData = 26;
 
-// The bytes that end a line, or may, are below 27, so a test for "any byte
-// below 27" clears eight ordinary bytes at once.
-constexpr uint64_t kEveryByte(uint8_t b) {
-  return 0x0101010101010101ull * b;
-}
-
 bool IsLineControl(uint8_t c) {
   return c == kLineFeed || c == kCarriageReturn || c == kEndOfData;
 }
