@@ -63,8 +63,3 @@ inline bool TakeShortLine(const char*& pos, const char* end, std::string_view& l
   pos += length + ending;
   return true;
 }
-
-// The bytes a rewritten file ends a line with: the 26 that ended it, else CR LF.
-inline std::string_view WrittenLineEnd(LineEnd end) {
-  return end == LineEnd::kCtrlZ ? std::string_view("\x1a") : std::string_view("\r\n");
-}
