@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <string>
 
 #include "support/ascii.h"
@@ -16,7 +18,13 @@
 #include "support/progress_intervals.h"
 #include "support/screen_layout.h"
 #include "support/short_string.h"
+#include "support/unicode.h"
+#include "support/utf8.h"
 #include "words/word_tree.h"
+
+#if defined(__SSE2__) && !defined(ORX_PLAIN_BYTES)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -91,16 +99,86 @@ void LowerAsciiWord(std::string_view as_written, ShortStr& word) {
   for (size_t i = 0; i < word.len; ++i) word.text[i] = static_cast<char>(as_written[i] | 0x20);
 }
 
-void RecordWord(const ShortStr& word) {
-  InsertWord(word.View());
+void RecordWord(std::string_view word, uint64_t head) {
+  InsertWord(word, head);
   if (++WordCount % kWordsPerShowing == 0) ShowCounts();
+}
+
+void RecordWord(const ShortStr& word) {
+  RecordWord(word.View(), HeadOf(word.View()));
+}
+
+// Sixteen bytes of a line as the word rule sees them, bit i of each mask for
+// byte i, so that the scan passes over the bytes between words and finds a
+// word's end a block at a time instead of a byte at a time.
+constexpr size_t kBlockBytes = 16;
+struct Block {
+  uint32_t letters;
+  uint32_t in_words;  // the letters and the apostrophes
+  uint32_t beyond_ascii;
+  // Each byte with bit 32 set, as LowerAsciiWord does, and then zeros, so
+  // that the head of a word inside the block is one load of eight bytes.
+  char lowered[2 * kBlockBytes];
+};
+
+#if defined(__SSE2__) && !defined(ORX_PLAIN_BYTES)
+[[gnu::always_inline]] inline Block BlockOf(const char* bytes) {
+  const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i lowered = _mm_or_si128(in, _mm_set1_epi8(0x20));
+  // Moved so that 'a' is the least signed byte, the lowered letters are the
+  // 26 least; the compares are signed.
+  const __m128i from_a = _mm_add_epi8(lowered, _mm_set1_epi8(static_cast<char>(128 - 'a')));
+  const __m128i letters = _mm_cmplt_epi8(from_a, _mm_set1_epi8(static_cast<char>(128 + 26)));
+  const __m128i apostrophes = _mm_cmpeq_epi8(in, _mm_set1_epi8('\''));
+  Block block;
+  block.letters = static_cast<uint32_t>(_mm_movemask_epi8(letters));
+  block.in_words = block.letters | static_cast<uint32_t>(_mm_movemask_epi8(apostrophes));
+  block.beyond_ascii = static_cast<uint32_t>(_mm_movemask_epi8(in));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(block.lowered), lowered);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(block.lowered + kBlockBytes), _mm_setzero_si128());
+  return block;
+}
+#else
+Block BlockOf(const char* bytes) {
+  Block block{};
+  for (size_t i = 0; i < kBlockBytes; ++i) {
+    const ByteKind kind = KindOf(bytes[i]);
+    block.letters |= uint32_t{kind == kLetter} << i;
+    block.in_words |= uint32_t{kind != kOutsideWords} << i;
+    block.beyond_ascii |= uint32_t{static_cast<uint8_t>(bytes[i]) >= 0x80} << i;
+    block.lowered[i] = static_cast<char>(bytes[i] | 0x20);
+  }
+  return block;
+}
+#endif
+
+// The block at line[pos]; past the line's end it holds zeros, which lie
+// outside words.
+[[gnu::always_inline]] inline Block BlockAt(std::string_view line, size_t pos) {
+  if (line.size() - pos >= kBlockBytes) return BlockOf(line.data() + pos);
+  char padded[kBlockBytes] = {};
+  std::memcpy(padded, line.data() + pos, line.size() - pos);
+  return BlockOf(padded);
+}
+
+// Records the word that starts with the character at line[start] by the rule
+// of UTF-8 documents; returns the position after it, or after the character
+// when it is no letter. The bytes after a character's first begin none.
+size_t RecordUtf8WordAt(std::string_view line, size_t start) {
+  const Utf8Char ch = DecodeUtf8(line, start);
+  if (!ch.valid || !IsWordLetter(ch.c)) return start + ch.length;
+  const WordSpan span = Utf8WordAt(line, start);
+  if (span.counts) {
+    ShortStr word;
+    LowerUtf8Word(line.substr(start, span.length), word);
+    RecordWord(word);
+  }
+  return start + span.length;
 }
 
 // Records the word of ASCII letters at line[start] that ends at end, before
 // its trailing apostrophe is dropped; returns the position after the word.
-// Inlined into both scans: a call for every word costs more than the word.
-[[gnu::always_inline]] inline size_t RecordAsciiWord(std::string_view line, size_t start,
-                                                     size_t end) {
+size_t RecordAsciiWord(std::string_view line, size_t start, size_t end) {
   if (line[end - 1] == '\'') --end;
   if (end - start >= 2) {
     ShortStr word;
@@ -110,43 +188,72 @@ void RecordWord(const ShortStr& word) {
   return end;  // what follows is a dropped apostrophe or a byte outside words
 }
 
-void RecordWordsOf(std::string_view line) {
-  size_t i = 0;
-  while (i < line.size()) {
-    if (KindOf(line[i]) != kLetter) {
-      ++i;
-      continue;
-    }
-    i = RecordAsciiWord(line, i, EndOfLetters(line, i));
-  }
+// A word of sixteen bytes or more, a byte at a time.
+size_t RecordLongWordAt(std::string_view line, size_t start, bool utf8) {
+  const size_t end = EndOfLetters(line, start);
+  if (utf8 && end < line.size() && static_cast<uint8_t>(line[end]) >= 0x80)
+    return RecordUtf8WordAt(line, start);
+  return RecordAsciiWord(line, start, end);
 }
 
-// Most words of a UTF-8 document are ASCII, and an ASCII word that a byte
-// below 128 ends is the same word by both rules, so only a word that meets a
-// byte above 127 is read character by character. Every byte of a character
-// outside words is passed over on its own; those after the first (10xxxxxx)
-// begin no character and are passed over at once.
-void RecordUtf8WordsOf(std::string_view line) {
-  size_t i = 0;
-  while (i < line.size()) {
-    const uint8_t b = static_cast<uint8_t>(line[i]);
-    if (KindOf(line[i]) == kLetter) {
-      const size_t end = EndOfLetters(line, i);
-      if (end == line.size() || static_cast<uint8_t>(line[end]) < 0x80) {
-        i = RecordAsciiWord(line, i, end);
-        continue;
-      }
-    } else if (b < 0xC0 || !IsUtf8LetterAt(line, i)) {
-      ++i;
-      continue;
+// The head of a word of length bytes whose lowered bytes start at lowered.
+uint64_t HeadOfLowered(const char* lowered, size_t length) {
+  const uint64_t eight = LoadEightBytes(lowered);
+  return __builtin_bswap64(length >= 8 ? eight : eight & ((uint64_t{1} << (8 * length)) - 1));
+}
+
+// Records the ASCII word whose lowered bytes start at lowered and that is
+// length bytes long before its trailing apostrophe is dropped, when it counts;
+// returns its length once that is dropped.
+[[gnu::always_inline]] inline size_t RecordBlockWord(const char* lowered, size_t length) {
+  if (lowered[length - 1] == '\'') --length;
+  if (length >= 2) RecordWord({lowered, length}, HeadOfLowered(lowered, length));
+  return length;
+}
+
+size_t RecordWordAt(std::string_view line, size_t start, bool utf8);
+
+// Records the word that starts with the letter at byte first of the block,
+// which holds line's bytes from base, by the rule of the document's coding;
+// returns the position after it. Most words of a UTF-8 document are ASCII,
+// and an ASCII word that a byte below 128 ends is the same word by both
+// rules, so only a word that meets a byte above 127 is read character by
+// character.
+[[gnu::always_inline]] inline size_t RecordWordFrom(const Block& block, int first,
+                                                    std::string_view line, size_t base, bool utf8) {
+  const size_t start = base + static_cast<size_t>(first);
+  const uint32_t outside = ~block.in_words & 0xFFFF & (~0u << first);
+  if (!outside) return RecordWordAt(line, start, utf8);
+  const int end = std::countr_zero(outside);
+  if (utf8 && (block.beyond_ascii >> end & 1)) return RecordUtf8WordAt(line, start);
+  return start + RecordBlockWord(block.lowered + first, static_cast<size_t>(end - first));
+}
+
+// Records the word that starts with the letter at line[start] and goes past
+// the block it starts in.
+size_t RecordWordAt(std::string_view line, size_t start, bool utf8) {
+  const Block block = BlockAt(line, start);
+  if (!(~block.in_words & 0xFFFF)) return RecordLongWordAt(line, start, utf8);
+  return RecordWordFrom(block, 0, line, start, utf8);
+}
+
+// Records the words of a line a block at a time: each word or character that
+// ends inside a block is taken from it, and the scan goes on from the end of
+// one that does not. In the code page a byte above 127 lies outside words; in
+// a UTF-8 document it may begin a letter.
+[[gnu::always_inline]] inline void RecordWordsOf(std::string_view line, bool utf8) {
+  for (size_t base = 0; base < line.size();) {
+    const Block block = BlockAt(line, base);
+    uint32_t starts = block.letters | (utf8 ? block.beyond_ascii : 0);
+    size_t pos = base + kBlockBytes;
+    while (starts) {
+      const int first = std::countr_zero(starts);
+      pos = block.letters >> first & 1 ? RecordWordFrom(block, first, line, base, utf8)
+                                       : RecordUtf8WordAt(line, base + static_cast<size_t>(first));
+      if (pos - base >= kBlockBytes) break;
+      starts &= ~0u << (pos - base);
     }
-    const WordSpan span = Utf8WordAt(line, i);
-    if (span.counts) {
-      ShortStr word;
-      LowerUtf8Word(line.substr(i, span.length), word);
-      RecordWord(word);
-    }
-    i += span.length;
+    base = std::max(pos, base + kBlockBytes);
   }
 }
 
@@ -161,9 +268,9 @@ void ReadDocument() {
     ++LineNo;
     const std::string_view line = GetLineView(InFile, spare);
     if (utf8)
-      RecordUtf8WordsOf(line);
+      RecordWordsOf(line, true);
     else
-      RecordWordsOf(line);
+      RecordWordsOf(line, false);
   }
   Close(InFile);
 }

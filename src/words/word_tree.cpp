@@ -208,8 +208,7 @@ void StartWordTree(uint64_t document_bytes) {
   NoteSlotUsed();
 }
 
-void InsertWord(std::string_view w) {
-  const uint64_t head = HeadOf(w);
+void InsertWord(std::string_view w, uint64_t head) {
   IndexSlot* slot = FindSlot(w, head);
   if (slot->word) {
     AddLineRef(*slot);

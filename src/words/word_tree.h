@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "support/heap_strings.h"
+#include "support/short_string.h"
 #include "words/review_records.h"
 
 struct LineRef {
@@ -40,8 +41,12 @@ void ResetWordTree();
 void StartWordTree(uint64_t document_bytes = 0);
 
 // Records w for line LineNo; StartWordTree must have begun the index, and
-// BuildSortedList not yet ended it.
-void InsertWord(std::string_view w);
+// BuildSortedList not yet ended it. The scan, which has the word's head at
+// hand, hands it in: it must be HeadOf(w).
+void InsertWord(std::string_view w, uint64_t head);
+inline void InsertWord(std::string_view w) {
+  InsertWord(w, HeadOf(w));
+}
 
 // Ends the index and builds SortedWords: every word, the root word among
 // them, in ascending order. The heap being full ends the run (203).

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,54 @@ TEST_F(ScanTest, AWordAcrossAnyByteOfALongLineIsOneWord) {
     ResetWordTree();
     Scan(std::string(start, '.') + "thoughtfulness.\nsecond\n");
     ASSERT_EQ(IndexText(), "second@2 thoughtfulness@1");
+  }
+}
+
+// The scan reads a line sixteen bytes at a time: words of every length from
+// every place, up to the line's end, by the same rule as one byte at a time.
+TEST_F(ScanTest, WordsAtEveryPlaceOfALineFollowTheRule) {
+  struct Case {
+    const char* name;
+    std::string after;     // what follows the word on its line
+    std::string recorded;  // what the word gains by it
+    TextCoding coding;
+  };
+  const Case cases[] = {
+      {"the line's end", "", "", TextCoding::kCodePage},
+      {"a hyphen", "-x", "", TextCoding::kCodePage},
+      {"an apostrophe, dropped", "'", "", TextCoding::kCodePage},
+      {"two apostrophes", "''", "'", TextCoding::kCodePage},
+      {"an apostrophe and a letter", "'S", "'s", TextCoding::kCodePage},
+      {"a code-page letter", "\x82z", "", TextCoding::kCodePage},
+      {"an accented letter", "\u00c9", "\u00e9", TextCoding::kUtf8},
+      {"a curly quote", "\u201d", "", TextCoding::kUtf8},
+  };
+  const std::string letters = "ThEqUiCkBrOwNfOxJuMpSoVeRlAzYdG";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetHeap();
+    ResetWordTree();
+    std::string bytes;
+    std::map<std::string, std::vector<int>> expected;
+    int line = 0;
+    for (size_t before = 0; before <= 20; ++before) {
+      for (size_t length = 2; length <= 20; ++length) {
+        const std::string word = letters.substr(0, length);
+        bytes += std::string(before, ' ') + word + c.after + "\n";
+        std::string lowered = word + c.recorded;
+        for (char& b : lowered) b = static_cast<char>(std::tolower(static_cast<unsigned char>(b)));
+        expected[lowered].push_back(++line);
+      }
+    }
+    Scan(bytes);
+    EXPECT_EQ(DocumentCoding, c.coding);
+    std::string index;
+    for (const auto& [word, lines] : expected) {
+      index += (index.empty() ? "" : " ") + word + "@";
+      for (size_t i = 0; i < lines.size(); ++i)
+        index += std::to_string(lines[i]) + (i + 1 < lines.size() ? "," : "");
+    }
+    EXPECT_EQ(IndexText(), index);
   }
 }
 
