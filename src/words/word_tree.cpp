@@ -2,17 +2,63 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "support/heap.h"
 #include "support/short_string.h"
 
+LineRef* LineRefBlocks[32];
 WordNode* WordRoot = nullptr;
 WordLink* SortedWords = nullptr;
 int32_t UniqueCount = 0;
 int32_t LineNo = 0;
 
 namespace {
+
+// The line records' blocks, 4096 records each: enough for every record the
+// heap can count (each takes more than 5 of its bytes). Place 0, the first of
+// the first block, stands for none and holds no record.
+constexpr uint32_t kLineRefsPerBlock = 1u << kLineRefBlockBits;
+constexpr uint32_t kLineRefBlocks = std::size(LineRefBlocks);
+static_assert(kHeapBytes / kLineRefBytes < kLineRefBlocks * kLineRefsPerBlock);
+uint32_t NextLineRefPlace = 1;
+// The free part of the current block.
+LineRef* LineRefFree = nullptr;
+LineRef* LineRefFreeEnd = nullptr;
+
+void ForgetLineRefs() {
+  for (LineRef*& block : LineRefBlocks) {
+    if (block) UnmapTable(block, kLineRefsPerBlock * sizeof(LineRef));
+    block = nullptr;
+  }
+  NextLineRefPlace = 1;
+  LineRefFree = LineRefFreeEnd = nullptr;
+}
+
+void StartLineRefBlock() {
+  LineRef*& block = LineRefBlocks[NextLineRefPlace >> kLineRefBlockBits];
+  block = static_cast<LineRef*>(MapTable(kLineRefsPerBlock * sizeof(LineRef)));
+  LineRefFree = block + (NextLineRefPlace & (kLineRefsPerBlock - 1));
+  LineRefFreeEnd = block + kLineRefsPerBlock;
+}
+
+// Appends a record of line to a line list, as AppendLineRef does; lines is
+// asked for only when the list is empty. The heap counts the record, and
+// being full ends the run, exactly as if the record were cut from it.
+template <typename ListStart>
+[[gnu::always_inline]] inline void LinkLineRef(uint32_t& last, uint32_t line, ListStart lines) {
+  GetMem(0, kLineRefBytes);
+  if (LineRefFree == LineRefFreeEnd) StartLineRefBlock();
+  LineRef* ref = LineRefFree++;
+  ref->line = line;  // the memory comes zero-filled: no next record yet
+  const uint32_t place = NextLineRefPlace++;
+  if (last)
+    LineRefAt(last)->next.place = place;
+  else
+    lines() = ref;
+  last = place;
+}
 
 // Every index starts from this word; it has lines only when the document has it.
 constexpr std::string_view kRootWord = "root";
@@ -32,7 +78,7 @@ std::vector<NewWord, TableAllocator<NewWord>> NewWords;
 // of its line list.
 struct IndexSlot {
   uint64_t head;
-  LineRef* last_ref;
+  uint32_t last_ref;
   uint32_t last_line;
   uint16_t word;  // 1 + the word's place in NewWords; 0 in an empty slot
   uint8_t length;
@@ -105,10 +151,7 @@ void EndIndex() {
 void AddLineRef(IndexSlot& slot) {
   const auto line = static_cast<uint32_t>(LineNo);
   if (slot.last_line == line) return;
-  LineRef* ref = NewRecord<LineRef>(kLineRefBytes);
-  ref->line = line;
-  (slot.last_ref ? slot.last_ref->next : NodeOf(slot)->lines) = ref;
-  slot.last_ref = ref;
+  LinkLineRef(slot.last_ref, line, [&]() -> LineRef*& { return NodeOf(slot)->lines; });
   slot.last_line = line;
 }
 
@@ -117,7 +160,7 @@ WordNode* AddWord(IndexSlot* slot, std::string_view w, uint64_t head) {
   WordNode* node = NewRecord<WordNode>(kWordNodeBytes);
   savestr(node->word, w);
   NewWords.push_back({head, node});
-  *slot = {head, nullptr, kNoLine, static_cast<uint16_t>(NewWords.size()),
+  *slot = {head, 0, kNoLine, static_cast<uint16_t>(NewWords.size()),
            static_cast<uint8_t>(w.size())};
   return node;
 }
@@ -191,6 +234,7 @@ void ForgetWords() {
 
 void ResetWordTree() {
   ForgetWords();
+  ForgetLineRefs();
   WordRoot = nullptr;
   SortedWords = nullptr;
   UniqueCount = 0;
@@ -200,6 +244,7 @@ void ResetWordTree() {
 // The index starts large enough for the words of most documents.
 void StartWordTree(uint64_t document_bytes) {
   ForgetWords();
+  ForgetLineRefs();
   const int bits = IndexBitsFor(document_bytes);
   NewWords.reserve(size_t{1} << (bits - 1));
   SizeIndex(bits);
@@ -218,6 +263,10 @@ void InsertWord(std::string_view w, uint64_t head) {
   AddLineRef(*slot);
   NoteSlotUsed();
   ++UniqueCount;
+}
+
+void AppendLineRef(WordNode* node, uint32_t& last, uint32_t line) {
+  LinkLineRef(last, line, [node]() -> LineRef*& { return node->lines; });
 }
 
 // The index is done with: the heap takes its table for the sort's spare

@@ -10,10 +10,34 @@
 #include "support/short_string.h"
 #include "words/review_records.h"
 
+// A line record's reference in 32 bits: its place among the line records,
+// which lie in blocks of their own outside the accounted heap; 0 for none. It
+// reads as a pointer to the record, so that a line list is walked as any list
+// of records is.
+struct LineRef;
+struct LineLink {
+  uint32_t place;
+  operator LineRef*() const;
+};
+
+// Half the real memory a record with a pointer would take: a document's line
+// records are most of the memory a scan takes, and each page of it costs.
 struct LineRef {
   uint32_t line;
-  LineRef* next;
+  LineLink next;
 };
+
+constexpr int kLineRefBlockBits = 12;
+extern LineRef* LineRefBlocks[];
+
+inline LineRef* LineRefAt(uint32_t place) {
+  if (!place) return nullptr;
+  return LineRefBlocks[place >> kLineRefBlockBits] + (place & ((1u << kLineRefBlockBits) - 1));
+}
+
+inline LineLink::operator LineRef*() const {
+  return LineRefAt(place);
+}
 
 struct WordNode {
   StrPtr word;
@@ -47,6 +71,12 @@ void InsertWord(std::string_view w, uint64_t head);
 inline void InsertWord(std::string_view w) {
   InsertWord(w, HeadOf(w));
 }
+
+// Appends a record of line to the line list of node whose last record is at
+// place last (0 while the list is empty), and sets last to the new record's
+// place. The record is counted on the heap at its classic size; the heap being
+// full ends the run (203).
+void AppendLineRef(WordNode* node, uint32_t& last, uint32_t line);
 
 // Ends the index and builds SortedWords: every word, the root word among
 // them, in ascending order. The heap being full ends the run (203).

@@ -116,12 +116,8 @@ std::string NumberedLines(int count) {
 WordNode* NewWord(std::string_view word, const std::vector<uint32_t>& lines) {
   auto* node = NewRecord<WordNode>(kWordNodeBytes);
   savestr(node->word, word);
-  LineRef** tail = &node->lines;
-  for (uint32_t line : lines) {
-    *tail = NewRecord<LineRef>(kLineRefBytes);
-    (*tail)->line = line;
-    tail = &(*tail)->next;
-  }
+  uint32_t last = 0;
+  for (uint32_t line : lines) AppendLineRef(node, last, line);
   return node;
 }
 
