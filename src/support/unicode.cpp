@@ -1,6 +1,7 @@
 #include "support/unicode.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 
@@ -40,6 +41,18 @@ char32_t MappedBy(const CaseRun (&runs)[N], char32_t c) {
   return static_cast<char32_t>(static_cast<int32_t>(c) + run->delta);
 }
 
+// The letters below U+3000 as a bitmap: the characters of text in the Latin,
+// Greek and Cyrillic scripts and the punctuation and box drawing around them
+// lie there, and the scan asks of each whether it is a letter.
+constexpr char32_t kLetterMapEnd = 0x3000;
+constexpr auto kLetterMap = [] {
+  std::array<uint64_t, kLetterMapEnd / 64> map{};
+  for (const CodeRange& r : kLetterRanges)
+    for (char32_t c = r.first; c <= r.last && c < kLetterMapEnd; ++c)
+      map[c / 64] |= uint64_t{1} << (c % 64);
+  return map;
+}();
+
 }  // namespace
 
 CharClass ClassOf(char32_t c) {
@@ -50,6 +63,7 @@ CharClass ClassOf(char32_t c) {
 }
 
 bool IsWordLetter(char32_t c) {
+  if (c < kLetterMapEnd) return kLetterMap[c / 64] >> (c % 64) & 1;
   return InRanges(kLetterRanges, c);
 }
 

@@ -27,6 +27,10 @@ TEST(UnicodeTest, LettersOfLatinGreekAndCyrillicMakeWords) {
       {0x05D0, CharClass::kOutsideWords},  // Hebrew
       {0x65E5, CharClass::kOutsideWords},  // 日
       {0x1F600, CharClass::kOutsideWords}, {0xFEFF, CharClass::kOutsideWords},
+      {0x2184, CharClass::kLetter},        {0x2185, CharClass::kOutsideWords},  // ↄ ↅ
+      {0x2500, CharClass::kOutsideWords},  {0x2FFF, CharClass::kOutsideWords},  // ─
+      {0x2C60, CharClass::kLetter},        {0xA7FF, CharClass::kLetter},        // Ⱡ ꟿ
+      {0x1E030, CharClass::kLetter},       {0x1E06E, CharClass::kOutsideWords},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ClassOf(c.c), c.cls) << std::hex << static_cast<uint32_t>(c.c);
