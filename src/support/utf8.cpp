@@ -6,6 +6,10 @@
 
 #include "support/unicode.h"
 
+#if defined(__SSE2__) && !defined(ORX_PLAIN_BYTES)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint64_t kHighBits = 0x8080808080808080;
@@ -32,14 +36,33 @@ constexpr std::array<SequenceStart, 256> kSequenceStarts = [] {
   return starts;
 }();
 
-// Skips the ASCII bytes from p, eight at a time where it can.
+// Skips the ASCII bytes from p, 32 or eight at a time where it can: most
+// documents are nearly all ASCII, and telling their coding reads each byte.
 const uint8_t* PastAscii(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__) && !defined(ORX_PLAIN_BYTES)
+  for (; end - p >= 32; p += 32) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    if (_mm_movemask_epi8(_mm_or_si128(first, second))) break;
+  }
+#endif
   for (; end - p >= 8; p += 8) {
     uint64_t eight;
     std::memcpy(&eight, p, sizeof eight);
     if (eight & kHighBits) break;
   }
   while (p < end && *p < 0x80) ++p;
+  return p;
+}
+
+// Checks the continuation bytes still due from p, as far as end; a sequence
+// that the end cuts is taken up again by the next piece.
+const uint8_t* PastContinuations(Utf8Check& check, const uint8_t* p, const uint8_t* end) {
+  for (; p < end && check.continuations > 0 && !check.broken; --check.continuations) {
+    check.broken = !IsContinuation(*p++, check.low, check.high);
+    check.low = 0x80;
+    check.high = 0xBF;
+  }
   return p;
 }
 
@@ -101,14 +124,8 @@ void AppendUtf8(std::string& out, char32_t c) {
 void CheckUtf8(Utf8Check& check, std::string_view piece) {
   const uint8_t* p = reinterpret_cast<const uint8_t*>(piece.data());
   const uint8_t* end = p + piece.size();
+  p = PastContinuations(check, p, end);
   while (p < end && !check.broken) {
-    if (check.continuations > 0) {
-      check.broken = !IsContinuation(*p++, check.low, check.high);
-      check.low = 0x80;
-      check.high = 0xBF;
-      --check.continuations;
-      continue;
-    }
     p = PastAscii(p, end);
     if (p == end) break;
     check.beyond_ascii = true;
@@ -117,6 +134,7 @@ void CheckUtf8(Utf8Check& check, std::string_view piece) {
     check.continuations = start.continuations;
     check.low = start.low;
     check.high = start.high;
+    p = PastContinuations(check, p, end);
   }
 }
 
