@@ -108,33 +108,44 @@ void RecordWord(const ShortStr& word) {
   RecordWord(word.View(), HeadOf(word.View()));
 }
 
-// Sixteen bytes of a line as the word rule sees them, bit i of each mask for
-// byte i, so that the scan passes over the bytes between words and finds a
-// word's end a block at a time instead of a byte at a time.
-constexpr size_t kBlockBytes = 16;
+// 32 bytes of a line as the word rule sees them, bit i of each mask for byte
+// i, so that the scan passes over the bytes between words and finds a word's
+// end a block at a time instead of a byte at a time. Few words run past a
+// block of 32 bytes.
+constexpr size_t kBlockBytes = 32;
+constexpr uint32_t kWholeBlock = UINT32_MAX;
 struct Block {
   uint32_t letters;
   uint32_t in_words;  // the letters and the apostrophes
   uint32_t beyond_ascii;
   // Each byte with bit 32 set, as LowerAsciiWord does, and then zeros, so
   // that the head of a word inside the block is one load of eight bytes.
-  char lowered[2 * kBlockBytes];
+  char lowered[kBlockBytes + 16];
 };
 
 #if defined(__SSE2__) && !defined(ORX_PLAIN_BYTES)
-[[gnu::always_inline]] inline Block BlockOf(const char* bytes) {
-  const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+// The masks of sixteen of the bytes, shifted to their place in the block,
+// and their lowered bytes.
+[[gnu::always_inline]] inline void AddSixteen(Block& block, const char* bytes, int at) {
+  const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
   const __m128i lowered = _mm_or_si128(in, _mm_set1_epi8(0x20));
   // Moved so that 'a' is the least signed byte, the lowered letters are the
   // 26 least; the compares are signed.
   const __m128i from_a = _mm_add_epi8(lowered, _mm_set1_epi8(static_cast<char>(128 - 'a')));
   const __m128i letters = _mm_cmplt_epi8(from_a, _mm_set1_epi8(static_cast<char>(128 + 26)));
   const __m128i apostrophes = _mm_cmpeq_epi8(in, _mm_set1_epi8('\''));
+  const auto letter_bits = static_cast<uint32_t>(_mm_movemask_epi8(letters));
+  block.letters |= letter_bits << at;
+  block.in_words |= (letter_bits | static_cast<uint32_t>(_mm_movemask_epi8(apostrophes))) << at;
+  block.beyond_ascii |= static_cast<uint32_t>(_mm_movemask_epi8(in)) << at;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(block.lowered + at), lowered);
+}
+
+[[gnu::always_inline]] inline Block BlockOf(const char* bytes) {
   Block block;
-  block.letters = static_cast<uint32_t>(_mm_movemask_epi8(letters));
-  block.in_words = block.letters | static_cast<uint32_t>(_mm_movemask_epi8(apostrophes));
-  block.beyond_ascii = static_cast<uint32_t>(_mm_movemask_epi8(in));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(block.lowered), lowered);
+  block.letters = block.in_words = block.beyond_ascii = 0;
+  AddSixteen(block, bytes, 0);
+  AddSixteen(block, bytes, 16);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(block.lowered + kBlockBytes), _mm_setzero_si128());
   return block;
 }
@@ -188,7 +199,7 @@ size_t RecordAsciiWord(std::string_view line, size_t start, size_t end) {
   return end;  // what follows is a dropped apostrophe or a byte outside words
 }
 
-// A word of sixteen bytes or more, a byte at a time.
+// A word that fills its block, a byte at a time.
 size_t RecordLongWordAt(std::string_view line, size_t start, bool utf8) {
   const size_t end = EndOfLetters(line, start);
   if (utf8 && end < line.size() && static_cast<uint8_t>(line[end]) >= 0x80)
@@ -222,7 +233,7 @@ size_t RecordWordAt(std::string_view line, size_t start, bool utf8);
 [[gnu::always_inline]] inline size_t RecordWordFrom(const Block& block, int first,
                                                     std::string_view line, size_t base, bool utf8) {
   const size_t start = base + static_cast<size_t>(first);
-  const uint32_t outside = ~block.in_words & 0xFFFF & (~0u << first);
+  const uint32_t outside = ~block.in_words & (kWholeBlock << first);
   if (!outside) return RecordWordAt(line, start, utf8);
   const int end = std::countr_zero(outside);
   if (utf8 && (block.beyond_ascii >> end & 1)) return RecordUtf8WordAt(line, start);
@@ -233,7 +244,7 @@ size_t RecordWordAt(std::string_view line, size_t start, bool utf8);
 // the block it starts in.
 size_t RecordWordAt(std::string_view line, size_t start, bool utf8) {
   const Block block = BlockAt(line, start);
-  if (!(~block.in_words & 0xFFFF)) return RecordLongWordAt(line, start, utf8);
+  if (block.in_words == kWholeBlock) return RecordLongWordAt(line, start, utf8);
   return RecordWordFrom(block, 0, line, start, utf8);
 }
 
@@ -251,7 +262,7 @@ size_t RecordWordAt(std::string_view line, size_t start, bool utf8) {
       pos = block.letters >> first & 1 ? RecordWordFrom(block, first, line, base, utf8)
                                        : RecordUtf8WordAt(line, base + static_cast<size_t>(first));
       if (pos - base >= kBlockBytes) break;
-      starts &= ~0u << (pos - base);
+      starts &= kWholeBlock << (pos - base);
     }
     base = std::max(pos, base + kBlockBytes);
   }

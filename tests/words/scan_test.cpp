@@ -241,7 +241,7 @@ TEST_F(ScanTest, AWordAcrossAnyByteOfALongLineIsOneWord) {
   }
 }
 
-// The scan reads a line sixteen bytes at a time: words of every length from
+// The scan reads a line a block of bytes at a time: words of every length from
 // every place, up to the line's end, by the same rule as one byte at a time.
 TEST_F(ScanTest, WordsAtEveryPlaceOfALineFollowTheRule) {
   struct Case {
