@@ -37,7 +37,10 @@ void ForgetLineRefs() {
 }
 
 void StartLineRefBlock() {
-  LineRef*& block = LineRefBlocks[NextLineRefPlace >> kLineRefBlockBits];
+  const uint32_t index = NextLineRefPlace >> kLineRefBlockBits;
+  // Only records kept across an emptied heap could need more blocks.
+  if (index >= kLineRefBlocks) HeapOverflow();
+  LineRef*& block = LineRefBlocks[index];
   block = static_cast<LineRef*>(MapTable(kLineRefsPerBlock * sizeof(LineRef)));
   LineRefFree = block + (NextLineRefPlace & (kLineRefsPerBlock - 1));
   LineRefFreeEnd = block + kLineRefsPerBlock;
