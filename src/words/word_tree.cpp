@@ -81,7 +81,7 @@ std::vector<NewWord, TableAllocator<NewWord>> NewWords;
 // of its line list.
 struct IndexSlot {
   uint64_t head;
-  uint32_t last_ref;
+  uint32_t last_ref;  // its place; 0 while the list is empty
   uint32_t last_line;
   uint16_t word;  // 1 + the word's place in NewWords; 0 in an empty slot
   uint8_t length;

@@ -27,6 +27,8 @@ struct LineRef {
   LineLink next;
 };
 
+// The blocks of 2 to the power kLineRefBlockBits records each; a place is
+// its block's number and the record's place in it.
 constexpr int kLineRefBlockBits = 12;
 extern LineRef* LineRefBlocks[];
 
