@@ -346,6 +346,29 @@ void TakeChoice(ShortStr& line, std::span<const ShortStr> choices, int& chosen, 
   AppendEntryText(line, choices[chosen].View(), coding);
 }
 
+bool MovesCursorOrSounds(uint8_t c) {
+  return c == kBell || c == kBackspace || c == kLineFeed || c == kCarriageReturn;
+}
+
+// The first bytes of s that show as glyphs in the cursor's row, up to the
+// window's right edge: stored in one pass, they cost far less than a byte at a
+// time, and the counts rows are rewritten thousands of times in a run. None
+// while a wide character may be on the screen, which each cell must look for.
+size_t GlyphsInRow(std::string_view s) {
+  if (WideWritten) return 0;
+  const size_t room = std::min(s.size(), static_cast<size_t>(WinRight - CurX + 1));
+  size_t n = 0;
+  while (n < room && !MovesCursorOrSounds(static_cast<uint8_t>(s[n]))) ++n;
+  return n;
+}
+
+void StoreGlyphsInRow(std::string_view glyphs) {
+  Cell* cell = &At(CurX, CurY);
+  for (char c : glyphs) *cell++ = {static_cast<uint8_t>(c), 0, TextAttr};
+  CurX += static_cast<int>(glyphs.size()) - 1;
+  AdvanceCursor();
+}
+
 }  // namespace
 
 const ConsoleBackend* Backend = &NoDisplay;
@@ -429,7 +452,16 @@ void HighVideo() {
 
 void Write(std::string_view s) {
   if (!Open) return WritePlain(s);
-  for (char c : s) PutByte(static_cast<uint8_t>(c));
+  while (!s.empty()) {
+    const size_t glyphs = GlyphsInRow(s);
+    if (glyphs) {
+      StoreGlyphsInRow(s.substr(0, glyphs));
+      s.remove_prefix(glyphs);
+    } else {
+      PutByte(static_cast<uint8_t>(s[0]));
+      s.remove_prefix(1);
+    }
+  }
 }
 
 void WriteDocumentText(std::string_view s) {
