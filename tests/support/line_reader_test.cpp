@@ -61,22 +61,29 @@ class LineReaderTest : public ::testing::Test {
     return got;
   }
 
-  // The same loop taking what lines it can as the dictionary's reader does,
-  // which gives each line's head as well, and the rest through GetLineView.
-  std::string ReadAllShortLines() {
+  // The same loop taking what lines it can by their marks, as the dictionary's
+  // reader does, which gives each line's head as well, and the rest through
+  // GetLineView.
+  std::string ReadAllMarkedLines() {
     std::string got;
     std::string spare;
-    while (!Eof(InFile)) {
-      const char* pos = reinterpret_cast<const char*>(InFile.buffer + InFile.buf_pos);
-      const char* end = reinterpret_cast<const char*>(InFile.buffer + InFile.buf_end);
+    MarkedLines marked;
+    const auto mark_after_file = [&] {
+      StartMarkedLines(marked, reinterpret_cast<const char*>(InFile.buffer + InFile.buf_pos),
+                       reinterpret_cast<const char*>(InFile.buffer + InFile.buf_end));
+    };
+    mark_after_file();
+    while (true) {
       std::string_view line;
       uint64_t head = 0;
-      if (TakeShortLine(pos, end, line, head)) {
+      if (TakeMarkedLine(marked, line, head)) {
         EXPECT_EQ(head, HeadOf(line)) << line;
-        InFile.buf_pos =
-            static_cast<uint16_t>(reinterpret_cast<const uint8_t*>(pos) - InFile.buffer);
       } else {
+        InFile.buf_pos =
+            static_cast<uint16_t>(reinterpret_cast<const uint8_t*>(marked.pos) - InFile.buffer);
+        if (Eof(InFile)) break;
         line = GetLineView(InFile, spare);
+        mark_after_file();
       }
       got.append(line) += "\n";
     }
@@ -164,7 +171,7 @@ TEST_F(LineReaderTest, SplitsBytesIntoLines) {
     Open(c.bytes);
     EXPECT_EQ(ReadAllViews(), Unmarked(c.lines));
     Open(c.bytes);
-    EXPECT_EQ(ReadAllShortLines(), Unmarked(c.lines));
+    EXPECT_EQ(ReadAllMarkedLines(), Unmarked(c.lines));
     Close(InFile);
   }
 }
@@ -196,7 +203,7 @@ TEST_F(LineReaderTest, EveryBufferSizeGivesTheSameLines) {
     Open(bytes, size);
     ASSERT_EQ(ReadAllViews(), Unmarked(lines));
     Open(bytes, size);
-    ASSERT_EQ(ReadAllShortLines(), Unmarked(lines));
+    ASSERT_EQ(ReadAllMarkedLines(), Unmarked(lines));
     Close(InFile);
   }
 }
