@@ -141,6 +141,22 @@ void AppendUnknown(WordNode* node, ReviewEntry**& tail) {
   ++UnknownCount;
 }
 
+// The words lie in the heap in the order they came in, not in the order they
+// are walked: each is fetched this many words before its turn, so that the
+// walk does not wait for memory at every word.
+constexpr int kWordsFetchedAhead = 4;
+
+WordLink* LinkAhead(WordLink* link) {
+  for (int i = 0; link && i < kWordsFetchedAhead; ++i) link = link->next;
+  return link;
+}
+
+void FetchWordAhead(WordLink*& ahead) {
+  if (!ahead) return;
+  __builtin_prefetch(ahead->word);
+  ahead = ahead->next;
+}
+
 // Walks SortedWords and the dictionary side by side: each word passes the
 // lines less than it and is known when the walk then stands at its own text.
 void MergeWords() {
@@ -149,7 +165,9 @@ void MergeWords() {
   LinesRead = KnownCount = NextShowing = 0;
   DictWalk walk = {{}, 0, {}};
   MarkLinesAfterFile(walk);
+  WordLink* ahead = LinkAhead(SortedWords);
   for (WordLink* link = SortedWords; link; link = link->next) {
+    FetchWordAhead(ahead);
     const std::string_view word = WordText(link->word);
     const uint64_t head = HeadOf(word);
     int order;
