@@ -208,6 +208,53 @@ TEST_F(LineReaderTest, EveryBufferSizeGivesTheSameLines) {
   }
 }
 
+// Lines taken by their marks are the lines, wherever they fall in a block of
+// marks and around the end of the buffer's data: a CR LF split between two
+// blocks, a line longer than a block, a tab, a lone CR and a 26 in a line,
+// and a 26 where a line would begin.
+TEST_F(LineReaderTest, MarkedLinesAreTheLinesAtEveryPlace) {
+  const std::string lines = ShortLines("\n") + ShortLines("\r\n") +
+                            "ab\tc\nab\rc\r\n\r\nab\x1a"
+                            "c\n" +
+                            As(70) + "\n" + As(130) + "\r\n";
+  for (size_t shift = 0; shift <= kMarkBlockBytes; ++shift) {
+    SCOPED_TRACE(shift);
+    const std::string bytes = std::string(shift, 'p') + "\n" + lines + lines + "\x1a" + As(100);
+    Open(bytes);
+    const std::string expected = Unmarked(ReadAll());
+    for (size_t size : {150, 301, 1000}) {
+      Open(bytes, size);
+      ASSERT_EQ(ReadAllMarkedLines(), expected) << size;
+    }
+    Close(InFile);
+  }
+}
+
+TEST(LineControlMarks, MarkEveryByteBelow27AtEveryPlace) {
+  struct Way {
+    const char* name;
+    uint64_t (*mark)(const char*);
+  };
+  const Way ways[] = {{"sixteen at a time where it can", MarkLineControls},
+                      {"one at a time", MarkLineControlsOneByOne}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    for (const uint8_t background : {0, 26, 27, 255}) {
+      for (int byte = 0; byte < 256; ++byte) {
+        for (int at = 0; at < kMarkBlockBytes; ++at) {
+          std::string block(kMarkBlockBytes, static_cast<char>(background));
+          block[at] = static_cast<char>(byte);
+          const uint64_t others = background < 27 ? ~uint64_t{0} : 0;
+          const uint64_t bit = uint64_t{1} << at;
+          const uint64_t expected = byte < 27 ? others | bit : others & ~bit;
+          ASSERT_EQ(way.mark(block.data()), expected)
+              << "background " << int{background} << ", byte " << byte << " at " << at;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(LineReaderTest, WorksWithEofOnTheSameFile) {
   Open(
       "ab\n\x1a"
