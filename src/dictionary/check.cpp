@@ -111,10 +111,8 @@ void PassLinesBelow(DictWalk& walk, uint64_t word_head) {
   const int32_t before_showing = NextShowing - LinesRead;
   int32_t passed = 0;
   for (; passed < before_showing && MarkAhead(next); ++passed) {
-    const char* stop = FirstMark(next);
-    const size_t ending = MarkedLineEnd(stop);
-    if (!ending || HeadAtMost(next) >= word_head) break;
-    PassMarkedLine(next, stop, ending);
+    if (HeadAtMost(next) >= word_head) break;
+    PassMarkedLine(next);
   }
   LinesRead += passed;
   walk.next = next;

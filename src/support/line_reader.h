@@ -42,78 +42,96 @@ inline uint64_t MarkBytesBelow27(uint64_t x) {
 
 // For the reader of many short lines (the dictionary), which keeps its place
 // in a file's buffer itself and steps from line to line by the marks of the
-// bytes below 27, taken for 64 bytes at a time: the next line's end is then a
-// count of trailing zeros, known without waiting for the line before. Only a
-// block with kMarkedRoom bytes from its start to the end of the buffer's data
-// is marked, so that eight bytes may be read at any line start within it; the
-// lines after the last such block are for GetLineView.
+// LFs, taken for 64 bytes at a time: the next line's end is then a count of
+// trailing zeros, known without waiting for the line before, and neither a CR
+// nor a 26 inside a line moves it. A block is marked where eight bytes may be
+// read at any line start within it (kMarkedRoom bytes from its start to the
+// end of the buffer's data), and only as far as its first 26, which ends the
+// data where a line would begin; the lines after are for GetLineView.
 struct MarkedLines {
-  const char* pos;    // the next line's start
-  const char* end;    // the end of the buffer's data
-  const char* block;  // the 64 bytes whose marks are held
-  uint64_t marks;     // bit i: block[i] is below 27 and not before pos
+  const char* pos;         // the next line's start
+  const char* block;       // the 64 bytes whose marks are held
+  const char* marked_end;  // the end of the data, or the block of a 26
+  uint64_t marks;          // bit i: block[i] is an LF that ends a line from pos on
 };
 
 constexpr ptrdiff_t kMarkBlockBytes = 64;
 constexpr ptrdiff_t kMarkedRoom = kMarkBlockBytes + 8;
 
-// Bit i set when p[i] is below 27, for the 64 bytes at p, one at a time.
-inline uint64_t MarkLineControlsOneByOne(const char* p) {
+// Bit i set when p[i] is c, for the 64 bytes at p, one at a time.
+inline uint64_t MarkBytesOneByOne(const char* p, char c) {
   uint64_t marks = 0;
-  for (int i = 0; i < kMarkBlockBytes; ++i) marks |= uint64_t{static_cast<uint8_t>(p[i]) < 27} << i;
+  for (int i = 0; i < kMarkBlockBytes; ++i) marks |= uint64_t{p[i] == c} << i;
   return marks;
 }
 
 #if defined(__SSE2__)
-// Bit i set when p[i] is below 27, for the 16 bytes at p.
-inline uint64_t MarkSixteenLineControls(const char* p) {
+// Bit i set when p[i] is c, for the 16 bytes at p.
+inline uint64_t MarkSixteenBytes(const char* p, char c) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(26)), bytes);
-  return static_cast<uint16_t>(_mm_movemask_epi8(below));
+  return static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
 }
 #endif
 
-// Bit i set when p[i] is below 27, for the 64 bytes at p: sixteen at a time
-// where SSE2 is there (on every x86-64), else one at a time.
-inline uint64_t MarkLineControls(const char* p) {
+// Bit i set when p[i] is c, for the 64 bytes at p: sixteen at a time where
+// SSE2 is there (on every x86-64), else one at a time.
+inline uint64_t MarkBytes(const char* p, char c) {
 #if defined(__SSE2__)
-  return MarkSixteenLineControls(p) | MarkSixteenLineControls(p + 16) << 16 |
-         MarkSixteenLineControls(p + 32) << 32 | MarkSixteenLineControls(p + 48) << 48;
+  return MarkSixteenBytes(p, c) | MarkSixteenBytes(p + 16, c) << 16 |
+         MarkSixteenBytes(p + 32, c) << 32 | MarkSixteenBytes(p + 48, c) << 48;
 #else
-  return MarkLineControlsOneByOne(p);
+  return MarkBytesOneByOne(p, c);
 #endif
+}
+
+// Whether a 26 is among the 64 bytes at p: one test for all of them where
+// SSE2 is there, as there seldom is one.
+inline bool HasCtrlZ(const char* p) {
+#if defined(__SSE2__)
+  const auto ctrl_zs_at = [p](int at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(26));
+  };
+  const __m128i any = _mm_or_si128(_mm_or_si128(ctrl_zs_at(0), ctrl_zs_at(16)),
+                                   _mm_or_si128(ctrl_zs_at(32), ctrl_zs_at(48)));
+  return _mm_movemask_epi8(any) != 0;
+#else
+  return MarkBytesOneByOne(p, 26) != 0;
+#endif
+}
+
+// Marks the LFs of m.block before its first 26; a 26 leaves the blocks after
+// it unmarked.
+inline void MarkBlock(MarkedLines& m) {
+  m.marks = MarkBytes(m.block, '\n');
+  if (!HasCtrlZ(m.block)) return;
+  const uint64_t ctrl_zs = MarkBytes(m.block, 26);
+  m.marks &= (ctrl_zs & (~ctrl_zs + 1)) - 1;
+  m.marked_end = m.block;
 }
 
 // Starts m at pos, the start of a line in a buffer whose data ends at end.
 inline void StartMarkedLines(MarkedLines& m, const char* pos, const char* end) {
   m.pos = m.block = pos;
-  m.end = end;
-  m.marks = end - pos >= kMarkedRoom ? MarkLineControls(pos) : 0;
+  m.marked_end = end;
+  m.marks = 0;
+  if (end - pos >= kMarkedRoom) MarkBlock(m);
 }
 
-// Whether a mark lies at or after m.pos, marking the blocks on as far as it
-// takes; false when the next one lies past the last block that may be marked.
+// Whether the LF that ends the line at m.pos is marked, marking the blocks on
+// as far as it takes; false when it lies past the last block that may be.
 inline bool MarkAhead(MarkedLines& m) {
   while (!m.marks) {
-    if (m.end - m.block < kMarkBlockBytes + kMarkedRoom) return false;
+    if (m.marked_end - m.block < kMarkBlockBytes + kMarkedRoom) return false;
     m.block += kMarkBlockBytes;
-    m.marks = MarkLineControls(m.block);
+    MarkBlock(m);
   }
   return true;
 }
 
-// The first mark at or after m.pos, once MarkAhead has found one.
+// The LF that ends the line at m.pos, once MarkAhead has found it.
 inline const char* FirstMark(const MarkedLines& m) {
   return m.block + static_cast<unsigned>(std::countr_zero(m.marks));
-}
-
-// The length of the line end at stop, the first mark of a line: 1 for an LF,
-// 2 for a CR LF, 0 for any other byte below 27 (a lone CR, a 26, a tab), whose
-// line GetLineView must read. The byte after a mark is within the data: a
-// marked block has room after it.
-inline size_t MarkedLineEnd(const char* stop) {
-  if (*stop == '\n') return 1;
-  return stop[0] == '\r' && stop[1] == '\n' ? 2 : 0;
 }
 
 // The head of the eight bytes at m.pos, which may run past a short line's end:
@@ -123,30 +141,23 @@ inline uint64_t HeadAtMost(const MarkedLines& m) {
   return __builtin_bswap64(LoadEightBytes(m.pos));
 }
 
-// Moves m past the line whose end, of length ending, is at stop, its first mark.
-inline void PassMarkedLine(MarkedLines& m, const char* stop, size_t ending) {
-  m.pos = stop + ending;
+// Moves m past the line at m.pos, once MarkAhead has found its end.
+inline void PassMarkedLine(MarkedLines& m) {
+  m.pos = FirstMark(m) + 1;
   m.marks &= m.marks - 1;
-  if (ending == 1) return;
-  // The LF's mark is the next one, or the first of the next block.
-  if (stop + 1 < m.block + kMarkBlockBytes)
-    m.marks &= m.marks - 1;
-  else
-    StartMarkedLines(m, m.pos, m.end);
 }
 
-// Takes the line at m.pos, as GetLineView would read it, when it ends in LF or
-// CR LF and its end is marked, and gives its head as well; moves m past it.
-// Returns false, leaving m at the line, for any other line.
+// Takes the line at m.pos, as GetLineView would read it, when its end is
+// marked, and gives its head as well; moves m past it. Returns false, leaving
+// m at the line, for any other line.
 inline bool TakeMarkedLine(MarkedLines& m, std::string_view& line, uint64_t& head) {
   if (!MarkAhead(m)) return false;
   const char* stop = FirstMark(m);
-  const size_t ending = MarkedLineEnd(stop);
-  if (!ending) return false;
-  const size_t length = stop - m.pos;
+  size_t length = stop - m.pos;
+  if (length > 0 && stop[-1] == '\r') --length;  // a CR right before the LF ends the line too
   head = HeadAtMost(m);
   if (length < 8) head &= ~(~uint64_t{0} >> (8 * length));
   line = {m.pos, length};
-  PassMarkedLine(m, stop, ending);
+  PassMarkedLine(m);
   return true;
 }

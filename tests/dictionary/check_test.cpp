@@ -170,7 +170,8 @@ TEST_P(CheckMergeTest, MergesTheSameBehindLinesBelowEveryWord) {
   const MergeCase& c = GetParam();
   SetSortedWords(c.words);
   const bool ends_a_line = c.dictionary.empty() || c.dictionary.back() == '\n';
-  const std::string after = ends_a_line ? "\x1a" + std::string(100, '~') : "";
+  std::string after = ends_a_line ? "\x1a" : "";
+  for (int i = 0; ends_a_line && i < 50; ++i) after += "~\n";
   std::vector<size_t> fillers;
   for (size_t bytes = 2; bytes <= 66; ++bytes) fillers.push_back(bytes);
   for (size_t bytes = 19800; bytes <= 20002; ++bytes) fillers.push_back(bytes);

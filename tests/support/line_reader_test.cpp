@@ -219,7 +219,7 @@ TEST_F(LineReaderTest, MarkedLinesAreTheLinesAtEveryPlace) {
                             As(70) + "\n" + As(130) + "\r\n";
   for (size_t shift = 0; shift <= kMarkBlockBytes; ++shift) {
     SCOPED_TRACE(shift);
-    const std::string bytes = std::string(shift, 'p') + "\n" + lines + lines + "\x1a" + As(100);
+    const std::string bytes = std::string(shift, 'p') + "\n" + lines + lines + "\x1a" + lines;
     Open(bytes);
     const std::string expected = Unmarked(ReadAll());
     for (size_t size : {150, 301, 1000}) {
@@ -230,26 +230,41 @@ TEST_F(LineReaderTest, MarkedLinesAreTheLinesAtEveryPlace) {
   }
 }
 
-TEST(LineControlMarks, MarkEveryByteBelow27AtEveryPlace) {
+TEST(ByteMarks, MarkEveryLineFeedAnd26AtEveryPlace) {
   struct Way {
     const char* name;
-    uint64_t (*mark)(const char*);
+    uint64_t (*mark)(const char*, char);
   };
-  const Way ways[] = {{"sixteen at a time where it can", MarkLineControls},
-                      {"one at a time", MarkLineControlsOneByOne}};
+  const Way ways[] = {{"sixteen at a time where it can", MarkBytes},
+                      {"one at a time", MarkBytesOneByOne}};
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
-    for (const uint8_t background : {0, 26, 27, 255}) {
-      for (int byte = 0; byte < 256; ++byte) {
-        for (int at = 0; at < kMarkBlockBytes; ++at) {
-          std::string block(kMarkBlockBytes, static_cast<char>(background));
-          block[at] = static_cast<char>(byte);
-          const uint64_t others = background < 27 ? ~uint64_t{0} : 0;
-          const uint64_t bit = uint64_t{1} << at;
-          const uint64_t expected = byte < 27 ? others | bit : others & ~bit;
-          ASSERT_EQ(way.mark(block.data()), expected)
-              << "background " << int{background} << ", byte " << byte << " at " << at;
+    for (const char c : {'\n', '\x1a'}) {
+      for (const char background : {'\n', '\x1a', '\r', '\xff'}) {
+        for (int byte = 0; byte < 256; ++byte) {
+          for (int at = 0; at < kMarkBlockBytes; ++at) {
+            std::string block(kMarkBlockBytes, background);
+            block[at] = static_cast<char>(byte);
+            const uint64_t others = background == c ? ~uint64_t{0} : 0;
+            const uint64_t bit = uint64_t{1} << at;
+            const uint64_t expected = static_cast<char>(byte) == c ? others | bit : others & ~bit;
+            ASSERT_EQ(way.mark(block.data(), c), expected)
+                << int{c} << " among " << int{background} << ", byte " << byte << " at " << at;
+          }
         }
+      }
+    }
+  }
+}
+
+TEST(ByteMarks, FindA26AtEveryPlace) {
+  for (const char background : {'\n', '\x19', '\x1b', '\xff'}) {
+    for (int byte = 0; byte < 256; ++byte) {
+      for (int at = 0; at < kMarkBlockBytes; ++at) {
+        std::string block(kMarkBlockBytes, background);
+        block[at] = static_cast<char>(byte);
+        ASSERT_EQ(HasCtrlZ(block.data()), byte == 26)
+            << "among " << int{background} << ", byte " << byte << " at " << at;
       }
     }
   }
