@@ -1,6 +1,7 @@
 // The line reader on arbitrary bytes, buffer sizes and short reads: every line,
 // what ended it, and every end-of-data test agree with the rules taken one byte
-// at a time (also when lines are handed out where they lie in the buffer),
+// at a time (also when lines are handed out where they lie in the buffer, or
+// taken there by their marks),
 // lines of any length come whole, the bytes after the data's end are copied
 // out unchanged, and no byte outside the buffer is touched (the buffer is
 // exactly as large as it says).
@@ -46,6 +47,23 @@ void ExpectLineView(TextFile& f, const ReferenceLine& expected) {
   Expect(GetLineView(f, spare) == expected.text, "a line seen in place is the one the rules give");
 }
 
+// The reader that takes the lines it can by their marks, as the dictionary's
+// does, and the rest through GetLineView, gives the same texts, and the heads
+// of the lines it takes; f's position follows it.
+void ExpectMarkedLine(TextFile& f, MarkedLines& marked, const ReferenceLine& expected) {
+  std::string_view line;
+  uint64_t head = 0;
+  if (TakeMarkedLine(marked, line, head)) {
+    f.buf_pos = static_cast<uint16_t>(reinterpret_cast<const uint8_t*>(marked.pos) - f.buffer);
+    Expect(head == HeadOf(line), "a line taken by its marks has its own head");
+    Expect(line == expected.text, "a line taken by its marks is the one the rules give");
+    return;
+  }
+  ExpectLineView(f, expected);
+  StartMarkedLines(marked, reinterpret_cast<const char*>(f.buffer + f.buf_pos),
+                   reinterpret_cast<const char*>(f.buffer + f.buf_end));
+}
+
 // What CopyRest writes of the rest of f.
 std::string RestCopied(TextFile& f) {
   Written.clear();
@@ -61,7 +79,7 @@ std::string RestCopied(TextFile& f) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   const auto buffer_size = in.ConsumeIntegralInRange<uint16_t>(1, 600);
-  const bool views = in.ConsumeBool();
+  const int reader = in.ConsumeIntegralInRange(0, 2);  // GetLine, GetLineView, by marks
   const bool copy_rest = in.ConsumeBool();
   MostPerRead = in.ConsumeIntegralInRange<size_t>(1, 700);
   Bytes = in.ConsumeRemainingBytesAsString();
@@ -76,9 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> buffer(buffer_size);
   SetTextBuf(f, buffer.data(), buffer_size);
   const ReferenceText expected = ReferenceLines(Bytes);
+  MarkedLines marked;
+  StartMarkedLines(marked, reinterpret_cast<const char*>(f.buffer),
+                   reinterpret_cast<const char*>(f.buffer));
   for (const ReferenceLine& line : expected.lines) {
     Expect(!Eof(f), "the data goes on while the rules give lines");
-    if (views)
+    if (reader == 2)
+      ExpectMarkedLine(f, marked, line);
+    else if (reader == 1)
       ExpectLineView(f, line);
     else
       ExpectLine(f, line);

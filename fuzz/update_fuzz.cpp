@@ -1,10 +1,12 @@
-// The update on arbitrary dictionaries, sorted or not, and arbitrary choices
-// in the review: after the scan and the check of a document, the backup keeps
-// the dictionary byte for byte, and the new dictionary holds every old line
-// that the line reader delivers (trailing blanks removed, whatever its length)
-// once, in its order, ended by CR LF or by the 26 that ended it, and every word
-// chosen for adding once, in ascending order, and nothing else but, at its
-// end, the bytes after the old dictionary's data unchanged.
+// The check and the update on arbitrary dictionaries, sorted or not, and
+// arbitrary choices in the review: after the scan of a document, the check
+// lists as unknown exactly the words that a merge with the dictionary's lines
+// finds missing; the backup keeps the dictionary byte for byte, and the new
+// dictionary holds every old line that the line reader delivers (trailing
+// blanks removed, whatever its length) once, in its order, ended by CR LF or
+// by the 26 that ended it, and every word chosen for adding once, in
+// ascending order, and nothing else but, at its end, the bytes after the old
+// dictionary's data unchanged.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -46,6 +48,22 @@ std::vector<Written> OldLines(const ReferenceText& text) {
     lines.emplace_back(t, "\r\n");
   }
   return lines;
+}
+
+// Whether the check listed as unknown exactly the words that a merge with the
+// dictionary's lines, comparing a word with one line after another, finds
+// missing.
+bool UnknownAsMerged(const std::vector<Written>& lines) {
+  const ReviewEntry* unknown = UnknownList;
+  size_t i = 0;
+  for (const WordLink* link = SortedWords; link; link = link->next) {
+    const std::string word(WordText(link->word));
+    while (i < lines.size() && lines[i].first < word) ++i;
+    if (i < lines.size() && lines[i].first == word) continue;
+    if (!unknown || unknown->word != link->word) return false;
+    unknown = unknown->next;
+  }
+  return !unknown;
 }
 
 // The replacement of each unknown word as the review could leave it; returns
@@ -112,12 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartQuietRun(document, dictionary);
   ScanDocument();
   CheckDictionary();
+  const ReferenceText old = ReferenceLines(words);
+  Expect(UnknownAsMerged(OldLines(old)), "the unknown words are the words the lines lack");
   const std::vector<Written> added = ChooseReplacements(in);
   AddCount = 1;
   UpdateDictionary();
 
   Expect(ReadFile(backup) == words, "the backup keeps the dictionary byte for byte");
-  const ReferenceText old = ReferenceLines(words);
   const std::string made = ReadFile(dictionary);
   Expect(made.ends_with(old.rest), "the bytes after the old data follow unchanged");
   std::vector<Written> written;

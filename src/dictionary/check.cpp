@@ -31,14 +31,13 @@ int32_t NextShowing = 0;
 std::string DictLineCopy;
 
 // The walk's place in the dictionary: the line it stands at, with its head,
-// and where it stands in the file's buffer. The walk takes most lines from
-// the buffer itself, and brings the file's own position up to date before
-// the line reader takes one.
+// and the marked lines after it in the file's buffer. The walk takes most
+// lines from the buffer itself, and brings the file's own position up to date
+// before the line reader takes one.
 struct DictWalk {
   std::string_view line;
   uint64_t head;
-  const char* pos;
-  const char* end;
+  MarkedLines next;
 };
 
 void DrawCheckBox() {
@@ -55,6 +54,15 @@ void ShowCounts() {
   ShowScreenSoon();
 }
 
+// Counts a line read, showing the counts first at every kDictionaryLinesPerShowing.
+void CountLine() {
+  if (LinesRead == NextShowing) {
+    ShowCounts();
+    NextShowing += kDictionaryLinesPerShowing;
+  }
+  ++LinesRead;
+}
+
 void OpenDictionary() {
   if (TryOpenWithIoBuffer(DictName) == 0) return;
   WriteLn(" Can't open dictionary file.");
@@ -67,37 +75,55 @@ void DropTrailingBlanks(DictWalk& walk) {
   walk.head = HeadOf(walk.line);
 }
 
+void BringFileUpToWalk(const DictWalk& walk) {
+  InFile.buf_pos =
+      static_cast<uint16_t>(reinterpret_cast<const uint8_t*>(walk.next.pos) - InFile.buffer);
+}
+
+void MarkLinesAfterFile(DictWalk& walk) {
+  StartMarkedLines(walk.next, reinterpret_cast<const char*>(InFile.buffer + InFile.buf_pos),
+                   reinterpret_cast<const char*>(InFile.buffer + InFile.buf_end));
+}
+
 // Moves the walk one line on through the line reader; past the last line it
 // stands at the end marker, which no word passes, so nothing is read after
 // the dictionary's end.
-void BringFileUpToWalk(const DictWalk& walk) {
-  InFile.buf_pos =
-      static_cast<uint16_t>(reinterpret_cast<const uint8_t*>(walk.pos) - InFile.buffer);
-}
-
 [[gnu::noinline]] void ReadDictLine(DictWalk& walk) {
   BringFileUpToWalk(walk);
   if (Eof(InFile)) {
     walk.line = kEndMarker;
     walk.head = HeadOf(kEndMarker);
   } else {
-    if (LinesRead == NextShowing) {
-      ShowCounts();
-      NextShowing += kDictionaryLinesPerShowing;
-    }
-    ++LinesRead;
+    CountLine();
     walk.line = GetLineView(InFile, DictLineCopy);
     walk.head = HeadOf(walk.line);
     DropTrailingBlanks(walk);
   }
-  walk.pos = reinterpret_cast<const char*>(InFile.buffer + InFile.buf_pos);
-  walk.end = reinterpret_cast<const char*>(InFile.buffer + InFile.buf_end);
+  MarkLinesAfterFile(walk);
 }
 
-// Moves the walk one line on, taking a short line from the buffer where it can.
-void NextDictLine(DictWalk& walk) {
-  if (LinesRead != NextShowing && TakeShortLine(walk.pos, walk.end, walk.line, walk.head)) {
-    ++LinesRead;
+// Counts the lines after the walk's line whose heads are below word_head, and
+// so the lines themselves below the word, without taking them: comparing the
+// word with each would pass them all the same. It stops before a line that
+// the counts are shown before.
+void PassLinesBelow(DictWalk& walk, uint64_t word_head) {
+  MarkedLines next = walk.next;
+  const int32_t before_showing = NextShowing - LinesRead;
+  int32_t passed = 0;
+  for (; passed < before_showing && MarkAhead(next); ++passed) {
+    if (HeadAtMost(next) >= word_head) break;
+    PassMarkedLine(next);
+  }
+  LinesRead += passed;
+  walk.next = next;
+}
+
+// Moves the walk on past the lines plainly below the word whose head is
+// word_head to the next line, taking that line from the buffer where it can.
+void NextDictLine(DictWalk& walk, uint64_t word_head) {
+  PassLinesBelow(walk, word_head);
+  if (TakeMarkedLine(walk.next, walk.line, walk.head)) {
+    CountLine();
     DropTrailingBlanks(walk);
     return;
   }
@@ -113,19 +139,37 @@ void AppendUnknown(WordNode* node, ReviewEntry**& tail) {
   ++UnknownCount;
 }
 
+// The words lie in the heap in the order they came in, not in the order they
+// are walked: each is fetched this many words before its turn, so that the
+// walk does not wait for memory at every word.
+constexpr int kWordsFetchedAhead = 4;
+
+WordLink* LinkAhead(WordLink* link) {
+  for (int i = 0; link && i < kWordsFetchedAhead; ++i) link = link->next;
+  return link;
+}
+
+void FetchWordAhead(WordLink*& ahead) {
+  if (!ahead) return;
+  __builtin_prefetch(ahead->word);
+  ahead = ahead->next;
+}
+
 // Walks SortedWords and the dictionary side by side: each word passes the
 // lines less than it and is known when the walk then stands at its own text.
 void MergeWords() {
   ResetReviewRecords();
   ReviewEntry** tail = &UnknownList;
   LinesRead = KnownCount = NextShowing = 0;
-  const char* const start = reinterpret_cast<const char*>(InFile.buffer + InFile.buf_pos);
-  DictWalk walk = {{}, 0, start, start};
+  DictWalk walk = {{}, 0, {}};
+  MarkLinesAfterFile(walk);
+  WordLink* ahead = LinkAhead(SortedWords);
   for (WordLink* link = SortedWords; link; link = link->next) {
+    FetchWordAhead(ahead);
     const std::string_view word = WordText(link->word);
     const uint64_t head = HeadOf(word);
     int order;
-    while ((order = CompareStr(word, head, walk.line, walk.head)) > 0) NextDictLine(walk);
+    while ((order = CompareStr(word, head, walk.line, walk.head)) > 0) NextDictLine(walk, head);
     if (order < 0)
       AppendUnknown(link->word, tail);
     else

@@ -100,6 +100,13 @@ const MergeCase kMergeCases[] = {
      {1, 0, 2}},
     {"an empty dictionary", "", {"root", "zebra"}, "root zebra", {0, 0, 2}},
     {"CR LF and a last line without its end", "ant\r\nbee", {"ant", "bee"}, "", {2, 2, 0}},
+    {"lines ended by CR LF", "ant\r\nbee \r\ncow\r\n", {"bee", "cat", "cow"}, "cat", {3, 2, 1}},
+    {"a line that begins as the word does", "cab\ncable\ncables\n", {"cable"}, "", {2, 1, 0}},
+    {"a longer line with the word's first eight bytes",
+     "abcdefghij\nabcdefghijk\n",
+     {"abcdefghijk"},
+     "",
+     {2, 1, 0}},
     {"a line of byte 255 ends the walk",
      "ant\n\xff\nzebra\n",
      {"ant", "zebra"},
@@ -141,6 +148,41 @@ TEST_P(CheckMergeTest, MergesWordsAgainstTheDictionaryLines) {
   for (ReviewEntry* e = UnknownList; e; e = e->next) {
     ASSERT_NE(e->replacement, nullptr);
     EXPECT_EQ(StrText(e->replacement), "");
+  }
+}
+
+// Lines below every word of the cases, of bytes (2 or more) in all: lines of
+// "0", after one of "00" where the count is odd; bytes / 2 lines.
+std::string LinesBelowEveryWord(size_t bytes) {
+  std::string lines = bytes % 2 ? "00\n" : "";
+  while (lines.size() < bytes) lines += "0\n";
+  return lines;
+}
+
+// The walk takes its lines by their marks in blocks of 64 bytes, as far as
+// the last block it may mark before the end of its buffer's data, and passes
+// the lines below a word without taking them. Behind lines below every word,
+// the case's lines fall at every place in a block and around the end of the
+// first buffer's data (20000 bytes); a 26 and more bytes after a case's last
+// line end leave the dictionary as it is, and put its last lines in blocks
+// that may be marked.
+TEST_P(CheckMergeTest, MergesTheSameBehindLinesBelowEveryWord) {
+  const MergeCase& c = GetParam();
+  SetSortedWords(c.words);
+  const bool ends_a_line = c.dictionary.empty() || c.dictionary.back() == '\n';
+  std::string after = ends_a_line ? "\x1a" : "";
+  for (int i = 0; ends_a_line && i < 50; ++i) after += "~\n";
+  std::vector<size_t> fillers;
+  for (size_t bytes = 2; bytes <= 66; ++bytes) fillers.push_back(bytes);
+  for (size_t bytes = 19800; bytes <= 20002; ++bytes) fillers.push_back(bytes);
+  for (size_t bytes : fillers) {
+    SCOPED_TRACE(bytes);
+    WriteDictionary(LinesBelowEveryWord(bytes) + c.dictionary + after);
+    RunCheck();
+    ASSERT_EQ(UnknownWords(), c.unknown);
+    const int lines_below = static_cast<int>(bytes / 2);
+    ASSERT_EQ(ShownCounts(),
+              (std::vector<int>{c.counts[0] + lines_below, c.counts[1], c.counts[2]}));
   }
 }
 
