@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dictionary/check.h"
+#include "support/syscalls.h"
 #include "testkit/quiet_run.h"
 #include "words/review_records.h"
 #include "words/scan.h"
@@ -23,5 +24,7 @@ int main(int argc, char** argv) {
   for (const ReviewEntry* entry = UnknownList; entry; entry = entry->next)
     words.append(WordText(entry->word)).push_back('\n');
   std::fwrite(words.data(), 1, words.size(), stdout);
-  return 0;
+  // Ends as a run of orx does, without the destructors that a return from
+  // main runs and orx never does.
+  Sys.exit(0);
 }
