@@ -1,5 +1,6 @@
 #include "support/heap_strings.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "support/console.h"
@@ -8,19 +9,20 @@
 #include "support/heap.h"
 #include "support/short_string.h"
 
+// s may lie in the string p holds: a released block keeps its bytes, so it is
+// read only after p is released, straight into the new block.
 void savestr(StrPtr& p, std::string_view s) {
-  ShortStr copy;
-  SetStr(copy, s);
+  s = s.substr(0, std::min<size_t>(s.size(), kShortStrCapacity));
   freestr(p);
-  const uint32_t n = copy.len;
+  const auto n = static_cast<uint32_t>(s.size());
   if (MaxAvail() < n + 100) {
     Write("out of heap, savestr: [");
-    Write(copy.View());
+    Write(s);
     WriteLn("]");
   }
   p = static_cast<StrPtr>(GetMem(n + 2, n + 2));
   p[0] = static_cast<uint8_t>(n);
-  std::memcpy(p + 1, copy.text, n);
+  std::memcpy(p + 1, s.data(), n);
   p[n + 1] = static_cast<uint8_t>(n);
 }
 
