@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "support/heap.h"
@@ -183,15 +185,45 @@ void NoteSlotUsed() {
   if (++IndexUsed * 2 > IndexSize) GrowIndex();
 }
 
+// A radix sort's pass waited, word after word, on the counter that the word
+// before had just moved on: a processor that has seen a load read what a
+// store just wrote waits for that store at every turn after. So the words are
+// taken in kStripes stripes of equal length (the last one with the rest as
+// well), a word from each in turn, each stripe with counters and instructions
+// of its own: as many chains that run side by side.
+constexpr size_t kStripes = 8;
+using StripeCounters = uint32_t[kStripes][256];
+
+// Calls visit(stripe, i) for every word's place i, each stripe's in order;
+// the stripe is a constant, so that each has its own instructions.
+template <typename Visit, size_t... Stripe>
+void VisitStripes(size_t count, Visit visit, std::index_sequence<Stripe...>) {
+  const size_t length = count / kStripes;
+  for (size_t i = 0; i < length; ++i)
+    (visit(std::integral_constant<size_t, Stripe>{}, Stripe * length + i), ...);
+  for (size_t i = kStripes * length; i < count; ++i)
+    visit(std::integral_constant<size_t, kStripes - 1>{}, i);
+}
+template <typename Visit>
+void VisitStripes(size_t count, Visit visit) {
+  VisitStripes(count, visit, std::make_index_sequence<kStripes>{});
+}
+
 // One pass of a radix sort: the words in the order of their heads' byte at
 // shift, keeping the order they came in among those that share it, moved to
 // spare; returns false, moving nothing, when they all share that byte.
 bool SortByHeadByte(const NewWord* words, NewWord* spare, size_t count, int shift) {
-  size_t first[257] = {};
-  for (size_t i = 0; i < count; ++i) ++first[((words[i].head >> shift) & 255) + 1];
-  if (first[((words[0].head >> shift) & 255) + 1] == count) return false;
-  for (int b = 1; b <= 256; ++b) first[b] += first[b - 1];
-  for (size_t i = 0; i < count; ++i) spare[first[(words[i].head >> shift) & 255]++] = words[i];
+  auto byte_of = [shift](const NewWord& word) { return (word.head >> shift) & 255; };
+  StripeCounters first = {};
+  VisitStripes(count, [&](auto stripe, size_t i) { ++first[stripe][byte_of(words[i])]; });
+  uint32_t sharing = 0;
+  for (const auto& counts : first) sharing += counts[byte_of(words[0])];
+  if (sharing == count) return false;
+  uint32_t sum = 0;
+  for (int b = 0; b < 256; ++b)
+    for (auto& counts : first) sum += std::exchange(counts[b], sum);
+  VisitStripes(
+      count, [&](auto stripe, size_t i) { spare[first[stripe][byte_of(words[i])]++] = words[i]; });
   return true;
 }
 

@@ -94,8 +94,14 @@ TEST_F(WordTreeTest, PrefixAndApostropheOrder) {
   EXPECT_EQ(SortedTexts(), (std::vector<std::string>{"ca", "can", "can't", "cane", "root"}));
 }
 
-// Many words in a scrambled order, checked against a map of the same words.
-TEST_F(WordTreeTest, MatchesAnOrderedMap) {
+// Many words in a scrambled order, checked against a map of the same words:
+// short ones, and ones of up to 13 letters, many of which share their first
+// eight bytes, so that the sort orders by every byte of the heads and past
+// them.
+class WordTreeMapTest : public WordTreeTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(WordTreeMapTest, MatchesAnOrderedMap) {
+  const size_t most_letters_after_first = GetParam();
   std::map<std::string, std::vector<uint32_t>> expected = {{"root", {}}};
   uint32_t seed = 12345;
   auto next = [&seed] { return (seed = seed * 1103515245 + 12345) >> 16; };
@@ -103,7 +109,7 @@ TEST_F(WordTreeTest, MatchesAnOrderedMap) {
     LineNo = line;
     for (int i = 0; i < 3; ++i) {
       std::string w(1, static_cast<char>('a' + next() % 26));
-      for (size_t n = 1 + next() % 3; n > 0; --n) w += "ab'yz"[next() % 5];
+      for (size_t n = 1 + next() % most_letters_after_first; n > 0; --n) w += "ab'yz"[next() % 5];
       InsertWord(w);
       auto& lines = expected[w];
       if (lines.empty() || lines.back() != static_cast<uint32_t>(line)) lines.push_back(line);
@@ -118,6 +124,8 @@ TEST_F(WordTreeTest, MatchesAnOrderedMap) {
   EXPECT_EQ(UniqueCount, static_cast<int32_t>(expected.size()) - 1);
   EXPECT_EQ(SortedTexts(), words);
 }
+
+INSTANTIATE_TEST_SUITE_P(ShortAndLongWords, WordTreeMapTest, ::testing::Values(3, 12));
 
 TEST_F(WordTreeTest, HeapCostOfWordsLinesAndList) {
   uint32_t start = MaxAvail();
