@@ -187,42 +187,44 @@ void NoteSlotUsed() {
 
 // A radix sort's pass waited, word after word, on the counter that the word
 // before had just moved on: a processor that has seen a load read what a
-// store just wrote waits for that store at every turn after. So the words are
-// taken in kStripes stripes of equal length (the last one with the rest as
-// well), a word from each in turn, each stripe with counters and instructions
-// of its own: as many chains that run side by side.
+// store just wrote waits for that store at every turn after. So a long list
+// of words is taken in kStripes stripes of equal length (the last one with
+// the rest as well), a word from each in turn, each stripe with counters and
+// instructions of its own: as many chains that run side by side. A short one
+// is taken as one stripe, whose counters cost less to clear and add up.
 constexpr size_t kStripes = 8;
-using StripeCounters = uint32_t[kStripes][256];
+constexpr size_t kWordsForStripes = 1024;
 
 // Calls visit(stripe, i) for every word's place i, each stripe's in order;
 // the stripe is a constant, so that each has its own instructions.
-template <typename Visit, size_t... Stripe>
+template <size_t Stripes, typename Visit, size_t... Stripe>
 void VisitStripes(size_t count, Visit visit, std::index_sequence<Stripe...>) {
-  const size_t length = count / kStripes;
+  const size_t length = count / Stripes;
   for (size_t i = 0; i < length; ++i)
     (visit(std::integral_constant<size_t, Stripe>{}, Stripe * length + i), ...);
-  for (size_t i = kStripes * length; i < count; ++i)
-    visit(std::integral_constant<size_t, kStripes - 1>{}, i);
+  for (size_t i = Stripes * length; i < count; ++i)
+    visit(std::integral_constant<size_t, Stripes - 1>{}, i);
 }
-template <typename Visit>
+template <size_t Stripes, typename Visit>
 void VisitStripes(size_t count, Visit visit) {
-  VisitStripes(count, visit, std::make_index_sequence<kStripes>{});
+  VisitStripes<Stripes>(count, visit, std::make_index_sequence<Stripes>{});
 }
 
 // One pass of a radix sort: the words in the order of their heads' byte at
 // shift, keeping the order they came in among those that share it, moved to
 // spare; returns false, moving nothing, when they all share that byte.
+template <size_t Stripes>
 bool SortByHeadByte(const NewWord* words, NewWord* spare, size_t count, int shift) {
   auto byte_of = [shift](const NewWord& word) { return (word.head >> shift) & 255; };
-  StripeCounters first = {};
-  VisitStripes(count, [&](auto stripe, size_t i) { ++first[stripe][byte_of(words[i])]; });
+  uint32_t first[Stripes][256] = {};
+  VisitStripes<Stripes>(count, [&](auto stripe, size_t i) { ++first[stripe][byte_of(words[i])]; });
   uint32_t sharing = 0;
   for (const auto& counts : first) sharing += counts[byte_of(words[0])];
   if (sharing == count) return false;
   uint32_t sum = 0;
   for (int b = 0; b < 256; ++b)
     for (auto& counts : first) sum += std::exchange(counts[b], sum);
-  VisitStripes(
+  VisitStripes<Stripes>(
       count, [&](auto stripe, size_t i) { spare[first[stripe][byte_of(words[i])]++] = words[i]; });
   return true;
 }
@@ -251,8 +253,9 @@ const NewWord* SortNewWords() {
   const size_t count = NewWords.size();
   NewWord* words = NewWords.data();
   auto* spare = static_cast<NewWord*>(GetMem(count * sizeof(NewWord), 0));
+  const auto pass = count >= kWordsForStripes ? SortByHeadByte<kStripes> : SortByHeadByte<1>;
   for (int shift = 0; shift < 64; shift += 8)
-    if (SortByHeadByte(words, spare, count, shift)) std::swap(words, spare);
+    if (pass(words, spare, count, shift)) std::swap(words, spare);
   SortRunsOfEqualHeads(words, count);
   return words;
 }
