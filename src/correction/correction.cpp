@@ -173,8 +173,8 @@ std::string CorrectLine(std::string_view source) {
   return output;
 }
 
-// Each line is written back ended by CR LF. What follows a 26 where a line begins is no part of the
-// text, and is kept after it as it stands.
+// Each line is written back ended by CR LF. What follows a 26 where a line
+// begins is no part of the text, and is kept after it as it stands.
 void CorrectLines() {
   std::string source;
   while (!Eof(InFile)) {

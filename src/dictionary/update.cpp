@@ -21,8 +21,8 @@ int32_t WordsAdded = 0;
 namespace {
 
 int32_t LinesWritten = 0;
-// The old line in hand, and whether the old dictionary is used up. The flag, not a sentinel text,
-// marks the end, so that no old line is mistaken for it.
+// The old line in hand, and whether the old dictionary is used up. The flag,
+// not a sentinel text, marks the end, so that no old line is mistaken for it.
 std::string OldLine;
 bool OldLinesDone = false;
 

@@ -276,7 +276,7 @@ void EraseLastChar(ShortStr& line, TextCoding coding) {
     while (start > 0 && (static_cast<uint8_t>(line.text[start]) & 0xC0) == 0x80) --start;
   for (int i = 0; i < EchoCells[start]; ++i) EraseEchoedCell();
   // A combining mark took no cell: it goes from the cell it was drawn over.
-  if (EchoCells[start] == 0 && CellBeforeCursor()) CellBeforeCursor()->mark = 0;
+  if (Cell* cell = CellBeforeCursor(); EchoCells[start] == 0 && cell) cell->mark = 0;
   line.len = static_cast<uint8_t>(start);
 }
 

@@ -155,8 +155,7 @@ inline bool TakeMarkedLine(MarkedLines& m, std::string_view& line, uint64_t& hea
   const char* stop = FirstMark(m);
   size_t length = stop - m.pos;
   if (length > 0 && stop[-1] == '\r') --length;  // a CR right before the LF ends the line too
-  head = HeadAtMost(m);
-  if (length < 8) head &= ~(~uint64_t{0} >> (8 * length));
+  head = HeadOfReadable(m.pos, length);
   line = {m.pos, length};
   PassMarkedLine(m);
   return true;

@@ -31,6 +31,13 @@ inline uint64_t LoadEightBytes(const char* p) {
   return x;
 }
 
+// The head (as HeadOf gives it) of the length bytes at p, where eight bytes
+// may be read from p: one load, the bytes past length cleared.
+inline uint64_t HeadOfReadable(const char* p, size_t length) {
+  const uint64_t eight = __builtin_bswap64(LoadEightBytes(p));
+  return length >= 8 ? eight : eight & ~(~uint64_t{0} >> (8 * length));
+}
+
 // The first eight bytes of s as one number whose highest bits hold s[0], with
 // 0 in place of the bytes past a shorter s. Heads that differ are in the order
 // of their strings, so most comparisons end with one comparison of numbers.

@@ -6,6 +6,5 @@
 // shared files closed, the document's coding the code page, the heap empty, no
 // rewrite remembered, no clean-up step registered, no signal pending, no
 // command line, the host's software interrupts and the multitasker not yet
-// detected. The system-call table stays
-// as the caller installed it.
+// detected. The system-call table stays as the caller installed it.
 void ResetSupport();

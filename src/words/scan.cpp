@@ -207,18 +207,12 @@ size_t RecordLongWordAt(std::string_view line, size_t start, bool utf8) {
   return RecordAsciiWord(line, start, end);
 }
 
-// The head of a word of length bytes whose lowered bytes start at lowered.
-uint64_t HeadOfLowered(const char* lowered, size_t length) {
-  const uint64_t eight = LoadEightBytes(lowered);
-  return __builtin_bswap64(length >= 8 ? eight : eight & ((uint64_t{1} << (8 * length)) - 1));
-}
-
 // Records the ASCII word whose lowered bytes start at lowered and that is
 // length bytes long before its trailing apostrophe is dropped, when it counts;
 // returns its length once that is dropped.
 [[gnu::always_inline]] inline size_t RecordBlockWord(const char* lowered, size_t length) {
   if (lowered[length - 1] == '\'') --length;
-  if (length >= 2) RecordWord({lowered, length}, HeadOfLowered(lowered, length));
+  if (length >= 2) RecordWord({lowered, length}, HeadOfReadable(lowered, length));
   return length;
 }
 

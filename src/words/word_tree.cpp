@@ -279,7 +279,7 @@ void ResetWordTree() {
   LineNo = 0;
 }
 
-// The index starts large enough for the words of most documents.
+// The index is sized for the words a document of that length holds as a rule.
 void StartWordTree(uint64_t document_bytes) {
   ForgetWords();
   ForgetLineRefs();
