@@ -7,13 +7,13 @@
 #include <string>
 
 #include "correction/correction.h"
-#include "correction/suggest.h"
 #include "dictionary/check.h"
 #include "dictionary/update.h"
 #include "review/review.h"
-#include "support/files.h"
-#include "support/line_reader.h"
-#include "support/rewrite.h"
+#include "review/suggest.h"
+#include "support/files/files.h"
+#include "support/files/line_reader.h"
+#include "support/files/rewrite.h"
 #include "testkit/quiet_run.h"
 #include "testkit/run_end.h"
 #include "testkit/temp_dir.h"

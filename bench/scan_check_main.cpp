@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dictionary/check.h"
-#include "support/syscalls.h"
+#include "support/platform/syscalls.h"
 #include "testkit/quiet_run.h"
 #include "words/review_records.h"
 #include "words/scan.h"

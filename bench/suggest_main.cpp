@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "correction/suggest.h"
+#include "review/suggest.h"
 
 int main(int argc, char** argv) {
   if (argc > 2) {

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/dictionary_lines.h"
 #include "reference_lines.h"
-#include "support/files.h"
-#include "support/line_reader.h"
-#include "support/syscalls.h"
+#include "support/files/files.h"
+#include "support/files/line_reader.h"
+#include "support/platform/syscalls.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/line_reader.h"
+#include "support/files/line_reader.h"
 
 struct ReferenceLine {
   std::string text;

@@ -16,7 +16,7 @@
 #include "dictionary/check.h"
 #include "dictionary/update.h"
 #include "reference_lines.h"
-#include "support/files.h"
+#include "support/files/files.h"
 #include "testkit/quiet_run.h"
 #include "testkit/temp_dir.h"
 #include "words/review_records.h"

@@ -4,19 +4,19 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "support/ascii.h"
-#include "support/console.h"
-#include "support/document_coding.h"
-#include "support/files.h"
-#include "support/line_reader.h"
-#include "support/located_names.h"
-#include "support/progress_intervals.h"
-#include "support/rewrite.h"
-#include "support/short_string.h"
-#include "support/utf8.h"
+#include "support/files/document_coding.h"
+#include "support/files/files.h"
+#include "support/files/line_reader.h"
+#include "support/files/located_names.h"
+#include "support/files/rewrite.h"
+#include "support/screen/console.h"
+#include "support/screen/progress_intervals.h"
+#include "support/text/ascii.h"
+#include "support/text/short_string.h"
+#include "support/text/utf8.h"
 #include "words/review_records.h"
-#include "words/scan.h"
 #include "words/utf8_words.h"
+#include "words/word_rule.h"
 #include "words/word_tree.h"
 
 std::string DocBackup;

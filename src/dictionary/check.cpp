@@ -2,18 +2,19 @@
 
 #include <string>
 
-#include "support/console.h"
-#include "support/end_of_run.h"
-#include "support/files.h"
-#include "support/frame.h"
-#include "support/heap.h"
-#include "support/heap_strings.h"
-#include "support/idle_wait.h"
-#include "support/line_reader.h"
-#include "support/located_names.h"
-#include "support/progress_intervals.h"
-#include "support/screen_layout.h"
-#include "support/short_string.h"
+#include "dictionary/dictionary_lines.h"
+#include "support/files/files.h"
+#include "support/files/line_reader.h"
+#include "support/files/located_names.h"
+#include "support/memory/heap.h"
+#include "support/memory/heap_strings.h"
+#include "support/platform/end_of_run.h"
+#include "support/screen/console.h"
+#include "support/screen/frame.h"
+#include "support/screen/idle_wait.h"
+#include "support/screen/progress_intervals.h"
+#include "support/screen/screen_layout.h"
+#include "support/text/short_string.h"
 #include "words/review_records.h"
 #include "words/word_tree.h"
 
@@ -188,8 +189,4 @@ void CheckDictionary() {
   Close(InFile);
   IdleWait(200);
   TextColor(kWhite);
-}
-
-void TrimTrailingBlanks(std::string& line) {
-  line.resize(WithoutTrailingBlanks(line).size());
 }

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "dictionary/check.h"
-#include "support/console.h"
-#include "support/files.h"
-#include "support/heap_strings.h"
-#include "support/line_reader.h"
-#include "support/located_names.h"
-#include "support/progress_intervals.h"
-#include "support/rewrite.h"
-#include "support/short_string.h"
+#include "dictionary/dictionary_lines.h"
+#include "support/files/files.h"
+#include "support/files/line_reader.h"
+#include "support/files/located_names.h"
+#include "support/files/rewrite.h"
+#include "support/memory/heap_strings.h"
+#include "support/screen/console.h"
+#include "support/screen/progress_intervals.h"
+#include "support/text/short_string.h"
 #include "words/review_records.h"
 #include "words/word_tree.h"
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <string_view>
 
-#include "support/console.h"
-#include "support/document_coding.h"
-#include "support/files.h"
-#include "support/line_reader.h"
-#include "support/located_names.h"
-#include "support/progress_intervals.h"
-#include "support/screen_layout.h"
-#include "support/utf8.h"
-#include "words/scan.h"
+#include "support/files/document_coding.h"
+#include "support/files/files.h"
+#include "support/files/line_reader.h"
+#include "support/files/located_names.h"
+#include "support/screen/console.h"
+#include "support/screen/progress_intervals.h"
+#include "support/screen/screen_layout.h"
+#include "support/text/utf8.h"
+#include "words/word_rule.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "run/help.h"
 
-#include "support/console.h"
-#include "support/end_of_run.h"
+#include "support/platform/end_of_run.h"
+#include "support/screen/console.h"
 
 namespace {
 

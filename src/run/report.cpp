@@ -4,8 +4,8 @@
 
 #include "correction/correction.h"
 #include "dictionary/update.h"
-#include "support/console.h"
-#include "support/located_names.h"
+#include "support/files/located_names.h"
+#include "support/screen/console.h"
 #include "words/review_records.h"
 
 namespace {

@@ -3,10 +3,33 @@
 #include "correction/correction.h"
 #include "dictionary/update.h"
 #include "review/review.h"
-#include "support/located_names.h"
+#include "support/files/located_names.h"
+#include "support/files/rewrite.h"
+#include "support/memory/heap_strings.h"
+#include "support/screen/console.h"
+#include "support/screen/idle_wait.h"
 #include "support/support_state.h"
 #include "words/review_records.h"
 #include "words/word_tree.h"
+
+namespace {
+
+void ShowLockWaitNote(std::string_view note) {
+  Write("\r");
+  Write(note);
+  ClrEol();
+}
+
+void ShowHeapWarning(std::string_view warning) {
+  WriteLn(warning);
+}
+
+}  // namespace
+
+void ConnectSupportToScreen() {
+  SetLockWaitHooks({ShowLockWaitNote, IdleWait});
+  SetHeapWarning(ShowHeapWarning);
+}
 
 void ResetRun() {
   ResetSupport();
@@ -16,4 +39,5 @@ void ResetRun() {
   ResetReview();
   ResetCorrection();
   ResetUpdate();
+  ConnectSupportToScreen();
 }

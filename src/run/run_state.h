@@ -7,3 +7,7 @@
 // and what the correction and the update did. Tests, benchmarks and fuzzers
 // call it before each case, then install their console.
 void ResetRun();
+
+// Lets the support layer's files and heap speak through the screen: the note
+// of a rewrite that waits for another run, and savestr's warning.
+void ConnectSupportToScreen();

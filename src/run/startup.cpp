@@ -6,15 +6,16 @@
 #include "review/review.h"
 #include "run/help.h"
 #include "run/report.h"
-#include "support/command_line.h"
-#include "support/console.h"
-#include "support/end_of_run.h"
-#include "support/frame.h"
-#include "support/located_names.h"
-#include "support/rewrite.h"
-#include "support/screen_layout.h"
-#include "support/signals.h"
-#include "support/terminal.h"
+#include "run/run_state.h"
+#include "support/files/located_names.h"
+#include "support/files/rewrite.h"
+#include "support/platform/command_line.h"
+#include "support/platform/end_of_run.h"
+#include "support/platform/signals.h"
+#include "support/screen/console.h"
+#include "support/screen/frame.h"
+#include "support/screen/screen_layout.h"
+#include "support/terminal/terminal.h"
 #include "words/scan.h"
 
 namespace {
@@ -120,6 +121,7 @@ void PaintMainScreen() {
 }
 
 void RunOrthex(int argc, char** argv) {
+  ConnectSupportToScreen();
   SetParams(argc, argv);
   InstallSignalHandlers();
   CheckArguments();

@@ -1,15 +1,16 @@
 #include "support/support_state.h"
 
-#include "support/command_line.h"
-#include "support/console.h"
-#include "support/document_coding.h"
-#include "support/end_of_run.h"
-#include "support/files.h"
-#include "support/heap.h"
-#include "support/idle_wait.h"
-#include "support/rewrite.h"
-#include "support/signals.h"
-#include "support/software_interrupt.h"
+#include "support/files/document_coding.h"
+#include "support/files/files.h"
+#include "support/files/rewrite.h"
+#include "support/memory/heap.h"
+#include "support/memory/heap_strings.h"
+#include "support/platform/command_line.h"
+#include "support/platform/end_of_run.h"
+#include "support/platform/signals.h"
+#include "support/platform/software_interrupt.h"
+#include "support/screen/console.h"
+#include "support/screen/idle_wait.h"
 
 void ResetSupport() {
   ResetRunEnd();
@@ -18,8 +19,11 @@ void ResetSupport() {
   ResetSoftwareInterrupts();
   ResetIdleWait();
   ResetConsole();
+  SetConsoleCoding(TextCoding::kCodePage);
   ResetFiles();
   ResetDocumentCoding();
   ResetRewrites();
+  SetLockWaitHooks({});
   ResetHeap();
+  SetHeapWarning(nullptr);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/heap_strings.h"
+#include "support/memory/heap_strings.h"
 
 struct WordNode;
 

@@ -6,20 +6,22 @@
 #include <cstring>
 #include <string>
 
-#include "support/ascii.h"
-#include "support/console.h"
-#include "support/document_coding.h"
-#include "support/end_of_run.h"
-#include "support/files.h"
-#include "support/frame.h"
-#include "support/heap.h"
-#include "support/line_reader.h"
-#include "support/located_names.h"
-#include "support/progress_intervals.h"
-#include "support/screen_layout.h"
-#include "support/short_string.h"
-#include "support/unicode.h"
-#include "support/utf8.h"
+#include "support/files/document_coding.h"
+#include "support/files/files.h"
+#include "support/files/line_reader.h"
+#include "support/files/located_names.h"
+#include "support/memory/heap.h"
+#include "support/platform/end_of_run.h"
+#include "support/screen/console.h"
+#include "support/screen/frame.h"
+#include "support/screen/progress_intervals.h"
+#include "support/screen/screen_layout.h"
+#include "support/text/ascii.h"
+#include "support/text/short_string.h"
+#include "support/text/unicode.h"
+#include "support/text/utf8.h"
+#include "words/scan.h"
+#include "words/word_rule.h"
 #include "words/word_tree.h"
 
 #if defined(__SSE2__) && !defined(ORX_PLAIN_BYTES)
@@ -28,20 +30,6 @@
 
 namespace {
 
-// What each byte is to the word rule, looked up once per byte instead of a
-// case fold and range tests: the scan asks it of every byte of the document.
-enum ByteKind : uint8_t { kOutsideWords, kApostrophe, kLetter };
-constexpr std::array<ByteKind, 256> kByteKinds = [] {
-  std::array<ByteKind, 256> kinds{};
-  for (int c = 0; c < 256; ++c)
-    if (IsLetter(static_cast<uint8_t>(c))) kinds[c] = kLetter;
-  kinds['\''] = kApostrophe;
-  return kinds;
-}();
-
-ByteKind KindOf(char c) {
-  return kByteKinds[static_cast<uint8_t>(c)];
-}
 int32_t WordCount = 0;
 
 void UpperCaseDocName() {
@@ -56,6 +44,7 @@ void DrawScanBox() {
 void OpenDocument() {
   if (TryOpenWithIoBuffer(DocFile) == 0) {
     DocumentCoding = CodingOfFile(InFile);
+    SetConsoleCoding(DocumentCoding);
     return;
   }
   WriteLn(" Can't open input file.");
@@ -71,32 +60,6 @@ void ShowCounts() {
   WriteInt(MaxAvail() / 1024, 15);
   Write("k");
   ShowScreenSoon();
-}
-
-// The end of the letters and apostrophes that follow the letter at
-// line[start]: the code page's word before one trailing apostrophe is dropped.
-size_t EndOfLetters(std::string_view line, size_t start) {
-  size_t end = start + 1;
-  while (end < line.size() && KindOf(line[end]) != kOutsideWords) ++end;
-  return end;
-}
-
-// The length of the code page's word that starts with the letter at
-// line[start]: the letters and apostrophes, less one trailing apostrophe.
-size_t WordLengthAt(std::string_view line, size_t start) {
-  size_t end = EndOfLetters(line, start);
-  if (line[end - 1] == '\'') --end;
-  return end - start;
-}
-
-// A word of ASCII letters and apostrophes is lowered, and so recorded, by the
-// same rule in either coding; a word longer than a short string is recorded by
-// its first 255 bytes.
-void LowerAsciiWord(std::string_view as_written, ShortStr& word) {
-  word.len = static_cast<uint8_t>(std::min<size_t>(as_written.size(), kShortStrCapacity));
-  // A word's bytes are letters and apostrophes, and the apostrophe has the
-  // bit 32 set already: setting it lowers the letters and keeps the rest.
-  for (size_t i = 0; i < word.len; ++i) word.text[i] = static_cast<char>(as_written[i] | 0x20);
 }
 
 void RecordWord(std::string_view word, uint64_t head) {
@@ -281,49 +244,6 @@ void ReadDocument() {
 }
 
 }  // namespace
-
-bool IsLetterAt(std::string_view line, size_t pos) {
-  if (DocumentCoding == TextCoding::kUtf8) return IsUtf8LetterAt(line, pos);
-  return KindOf(line[pos]) == kLetter;
-}
-
-WordSpan WordAt(std::string_view line, size_t start) {
-  if (DocumentCoding == TextCoding::kUtf8) return Utf8WordAt(line, start);
-  const size_t length = WordLengthAt(line, start);
-  return {length, length >= 2};
-}
-
-void RecordedWord(std::string_view as_written, ShortStr& word) {
-  if (DocumentCoding == TextCoding::kUtf8) return LowerUtf8Word(as_written, word);
-  LowerAsciiWord(as_written, word);
-}
-
-std::string MarkedWord(std::string_view as_written) {
-  if (DocumentCoding == TextCoding::kUtf8) return LowerUtf8Letters(as_written);
-  std::string lowered(as_written);
-  for (char& c : lowered) c = static_cast<char>(LowerChar(c));
-  return lowered;
-}
-
-bool IsWordOf(std::string_view as_written, std::string_view word) {
-  ShortStr recorded;
-  RecordedWord(as_written, recorded);
-  return recorded.View() == word;
-}
-
-size_t FindWord(std::string_view line, std::string_view word, size_t& length) {
-  for (size_t i = 0; i < line.size();) {
-    if (!IsLetterAt(line, i)) {
-      ++i;
-      continue;
-    }
-    const WordSpan found = WordAt(line, i);
-    length = found.length;
-    if (found.counts && IsWordOf(line.substr(i, length), word)) return i;
-    i += length;
-  }
-  return std::string_view::npos;
-}
 
 void ScanDocument() {
   UpperCaseDocName();

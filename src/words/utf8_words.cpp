@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "support/ascii.h"
-#include "support/unicode.h"
-#include "support/utf8.h"
+#include "support/text/ascii.h"
+#include "support/text/unicode.h"
+#include "support/text/utf8.h"
 
 namespace {
 

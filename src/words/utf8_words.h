@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/short_string.h"
+#include "support/text/short_string.h"
 
 // Whether the character at line[pos] is a letter, which starts a word.
 bool IsUtf8LetterAt(std::string_view line, size_t pos);

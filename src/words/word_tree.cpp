@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/heap.h"
-#include "support/short_string.h"
+#include "support/memory/heap.h"
+#include "support/text/short_string.h"
 
 LineRef* LineRefBlocks[32];
 WordNode* WordRoot = nullptr;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "support/heap_strings.h"
-#include "support/short_string.h"
+#include "support/memory/heap_strings.h"
+#include "support/text/short_string.h"
 #include "words/review_records.h"
 
 // A line record's reference in 32 bits: its place among the line records,

@@ -16,16 +16,16 @@
 #include "review/review.h"
 #include "run/run_state.h"
 #include "run/startup.h"
-#include "support/console.h"
-#include "support/document_coding.h"
-#include "support/files.h"
-#include "support/heap.h"
-#include "support/heap_strings.h"
-#include "support/located_names.h"
-#include "support/rewrite.h"
-#include "support/screen_layout.h"
-#include "support/signals.h"
-#include "support/syscalls.h"
+#include "support/files/document_coding.h"
+#include "support/files/files.h"
+#include "support/files/located_names.h"
+#include "support/files/rewrite.h"
+#include "support/memory/heap.h"
+#include "support/memory/heap_strings.h"
+#include "support/platform/signals.h"
+#include "support/platform/syscalls.h"
+#include "support/screen/console.h"
+#include "support/screen/screen_layout.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
 #include "testkit/sudden_death.h"
@@ -209,6 +209,7 @@ class Utf8CorrectionTest : public CorrectionTest {
   void SetUp() override {
     CorrectionTest::SetUp();
     DocumentCoding = TextCoding::kUtf8;
+    SetConsoleCoding(DocumentCoding);
   }
 };
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "dictionary/dictionary_fixture.h"
-#include "support/console.h"
-#include "support/heap.h"
-#include "support/located_names.h"
+#include "support/files/located_names.h"
+#include "support/memory/heap.h"
+#include "support/screen/console.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"

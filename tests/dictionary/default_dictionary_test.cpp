@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/unicode.h"
-#include "support/utf8.h"
+#include "support/text/unicode.h"
+#include "support/text/utf8.h"
 #include "testkit/temp_dir.h"
 
 namespace {

@@ -14,15 +14,15 @@
 
 #include "dictionary/check.h"
 #include "dictionary/dictionary_fixture.h"
-#include "support/console.h"
-#include "support/document_coding.h"
-#include "support/heap.h"
-#include "support/heap_strings.h"
-#include "support/located_names.h"
-#include "support/rewrite.h"
-#include "support/screen_layout.h"
-#include "support/signals.h"
-#include "support/syscalls.h"
+#include "support/files/document_coding.h"
+#include "support/files/located_names.h"
+#include "support/files/rewrite.h"
+#include "support/memory/heap.h"
+#include "support/memory/heap_strings.h"
+#include "support/platform/signals.h"
+#include "support/platform/syscalls.h"
+#include "support/screen/console.h"
+#include "support/screen/screen_layout.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
@@ -198,6 +198,7 @@ TEST_F(UpdateTest, ReportsTheBackupAndEachAddedWord) {
 // every ASCII word, and are reported as their characters.
 TEST_F(UpdateTest, AddsAndReportsTheWordsOfAUtf8Document) {
   DocumentCoding = TextCoding::kUtf8;
+  SetConsoleCoding(DocumentCoding);
   WriteDictionary("caf\u00e9\nzebra\n\u00e9t\u00e9\n");
   SetEntries({{"cafe", kAdd}, {"zo\u00eb", kAdd}, {"\u00e9cole", kAdd}});
   RunUpdate();

@@ -8,14 +8,13 @@
 #include <signal.h>
 #include <stdlib.h>
 
-#include "support/console.h"
-#include "support/document_coding.h"
-#include "support/end_of_run.h"
-#include "support/error_numbers.h"
-#include "support/idle_wait.h"
-#include "support/signals.h"
-#include "support/syscalls.h"
-#include "support/terminal.h"
+#include "support/platform/end_of_run.h"
+#include "support/platform/error_numbers.h"
+#include "support/platform/signals.h"
+#include "support/platform/syscalls.h"
+#include "support/screen/console.h"
+#include "support/screen/idle_wait.h"
+#include "support/terminal/terminal.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ void DrawCard() {
   Write("B");
   TextColor(7);
   GotoXY(1, kUtf8Row);
-  DocumentCoding = TextCoding::kUtf8;
+  SetConsoleCoding(TextCoding::kUtf8);
   WriteDocumentText(kUtf8Text);
   GotoXY(1, kKeyRow);
   Write("keys:");

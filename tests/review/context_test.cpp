@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "review/review_fixture.h"
-#include "support/console.h"
-#include "support/document_coding.h"
-#include "support/frame.h"
-#include "support/screen_layout.h"
+#include "support/files/document_coding.h"
+#include "support/screen/console.h"
+#include "support/screen/frame.h"
+#include "support/screen/screen_layout.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
 
@@ -281,6 +281,7 @@ class ContextLineTest : public ContextTest, public testing::WithParamInterface<L
 TEST_P(ContextLineTest, EachLineStaysInItsRowOfTheBox) {
   const LineCase& c = GetParam();
   DocumentCoding = c.coding;
+  SetConsoleCoding(DocumentCoding);
   Open(c.before + "\r\n" + c.own + "\r\n" + c.after + "\r\n");
   Show("teh", NewWord("", {2})->lines);
   EXPECT_EQ(Box(), c.box);
@@ -339,6 +340,7 @@ class ContextPartTest : public ContextTest, public testing::WithParamInterface<P
 TEST_P(ContextPartTest, TheOccurrencesLineShowsThePartThatHoldsTheWord) {
   const PartCase& c = GetParam();
   DocumentCoding = c.coding;
+  SetConsoleCoding(DocumentCoding);
   Open("before " + kDashes100 + kDots200 + " teh\r\n" + c.own + "\r\nafter\r\rteh\r\n");
   Show(c.word, NewWord(c.word, {2})->lines);
   EXPECT_EQ(BoxRow(1), std::string(65, '-').replace(0, 7, "before ") + "...");

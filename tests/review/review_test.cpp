@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "correction/suggest.h"
 #include "review/review_fixture.h"
-#include "support/console.h"
-#include "support/document_coding.h"
-#include "support/files.h"
-#include "support/heap.h"
-#include "support/heap_strings.h"
-#include "support/located_names.h"
+#include "review/suggest.h"
+#include "support/files/document_coding.h"
+#include "support/files/files.h"
+#include "support/files/located_names.h"
+#include "support/memory/heap.h"
+#include "support/memory/heap_strings.h"
+#include "support/screen/console.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
 #include "testkit/temp_dir.h"
@@ -391,6 +391,7 @@ class ReviewLongWordTest : public ReviewTest, public testing::WithParamInterface
   // A word of 60 letters on nine lines, before a short one.
   static int ReviewLongWord(const std::string& keys) {
     DocumentCoding = GetParam().coding;
+    SetConsoleCoding(DocumentCoding);
     WriteDocument(NumberedLines(9));
     AddUnknown(Word(60), {1, 2, 3, 4, 5, 6, 7, 8, 9});
     AddUnknown("zeta", {2});
@@ -502,6 +503,7 @@ TEST_F(ReviewSuggestionTest, NoneWhenNoWordIsNearAndTabIsIgnored) {
 // cells they take, not by their bytes, and Tab takes each whole.
 TEST_F(ReviewSuggestionTest, AUtf8DocumentsSuggestionsAreItsCharacters) {
   DocumentCoding = TextCoding::kUtf8;
+  SetConsoleCoding(DocumentCoding);
   const std::string letters = Repeat("\u00e9", 13);
   std::string dictionary;
   for (char c = 'a'; c <= 'j'; ++c) dictionary += letters + c + "\n";

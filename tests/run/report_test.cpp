@@ -5,7 +5,7 @@
 #include "correction/correction.h"
 #include "dictionary/update.h"
 #include "run/run_state.h"
-#include "support/located_names.h"
+#include "support/files/located_names.h"
 #include "testkit/case_name.h"
 #include "testkit/run_end.h"
 #include "words/review_records.h"

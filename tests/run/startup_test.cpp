@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "run/run_state.h"
-#include "support/console.h"
-#include "support/located_names.h"
-#include "support/syscalls.h"
+#include "support/files/located_names.h"
+#include "support/platform/syscalls.h"
+#include "support/screen/console.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
 #include "testkit/temp_dir.h"

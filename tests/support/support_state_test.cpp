@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "support/command_line.h"
-#include "support/console.h"
-#include "support/end_of_run.h"
-#include "support/error_numbers.h"
-#include "support/heap.h"
-#include "support/idle_wait.h"
-#include "support/signals.h"
-#include "support/software_interrupt.h"
+#include "support/memory/heap.h"
+#include "support/platform/command_line.h"
+#include "support/platform/end_of_run.h"
+#include "support/platform/error_numbers.h"
+#include "support/platform/signals.h"
+#include "support/platform/software_interrupt.h"
+#include "support/screen/console.h"
+#include "support/screen/idle_wait.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
 

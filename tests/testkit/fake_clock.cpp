@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "support/syscalls.h"
+#include "support/platform/syscalls.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "support/console.h"
-#include "support/end_of_run.h"
-#include "support/error_numbers.h"
-#include "support/utf8.h"
+#include "support/platform/end_of_run.h"
+#include "support/platform/error_numbers.h"
+#include "support/screen/console.h"
+#include "support/text/utf8.h"
 
 namespace {
 

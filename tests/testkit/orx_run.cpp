@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "support/utf8.h"
+#include "support/text/utf8.h"
 
 namespace {
 

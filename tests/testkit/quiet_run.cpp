@@ -2,13 +2,13 @@
 
 #include "run/run_state.h"
 #include "run/startup.h"
-#include "support/files.h"
-#include "support/heap.h"
-#include "support/rewrite.h"
-#include "support/syscalls.h"
+#include "support/files/files.h"
+#include "support/files/located_names.h"
+#include "support/files/rewrite.h"
+#include "support/memory/heap.h"
+#include "support/platform/syscalls.h"
 #include "testkit/fake_console.h"
 #include "words/word_tree.h"
-#include "support/located_names.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "testkit/run_end.h"
 
-#include "support/syscalls.h"
+#include "support/platform/syscalls.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "support/files.h"
-#include "support/rewrite.h"
-#include "support/signals.h"
-#include "support/syscalls.h"
+#include "support/files/files.h"
+#include "support/files/rewrite.h"
+#include "support/platform/signals.h"
+#include "support/platform/syscalls.h"
 
 namespace {
 

@@ -11,16 +11,17 @@
 
 #include "run/run_state.h"
 #include "run/startup.h"
-#include "support/console.h"
-#include "support/document_coding.h"
-#include "support/files.h"
-#include "support/heap.h"
-#include "support/located_names.h"
-#include "support/syscalls.h"
+#include "support/files/document_coding.h"
+#include "support/files/files.h"
+#include "support/files/located_names.h"
+#include "support/memory/heap.h"
+#include "support/platform/syscalls.h"
+#include "support/screen/console.h"
 #include "testkit/fake_clock.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
 #include "testkit/temp_dir.h"
+#include "words/word_rule.h"
 #include "words/word_tree.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "run/run_state.h"
-#include "support/heap.h"
+#include "support/memory/heap.h"
 
 namespace {
 

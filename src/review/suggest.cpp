@@ -1,0 +1,522 @@
+#include "review/suggest.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <string>
+
+#include "dictionary/dictionary_lines.h"
+#include "support/files/files.h"
+#include "support/files/line_reader.h"
+#include "support/platform/command_line.h"
+#include "support/text/ascii.h"
+#include "words/review_records.h"
+#include "words/word_tree.h"
+
+namespace {
+
+// Costs in hundredths of a plain edit. The values are those that ranked the
+// intended word best on a set of real misspellings (bench/suggest-accuracy
+// names it); a change that moves them is measured there, on the set kept
+// apart from tuning as well.
+constexpr int kEdit = 100;
+// A letter of the meant word left out, and a letter typed that it lacks; less
+// when the letter is one of a pair.
+constexpr int kLeftOut = 80;
+constexpr int kPutIn = 110;
+constexpr int kLeftOutOfPair = 63;
+constexpr int kPutInPair = 63;
+constexpr int kChange = 120;
+constexpr int kVowelForVowel = 104;
+constexpr int kNeighbourKey = 111;
+constexpr int kSwap = 82;
+constexpr int kApostrophe = 20;
+// Added for a possessive ("word's") when no apostrophe was typed: a plural is
+// meant more often.
+constexpr int kPossessive = 50;
+// Added to an edit of the meant word's first letter, and to each letter typed
+// before it: people rarely slip at the start of a word.
+constexpr int kFirstLetter = 15;
+// How much a step apart in sound counts beside a typing edit.
+constexpr int kSoundWeight = 17;
+// What rarity costs, by commonness class (index 0 unused).
+constexpr int kRarity[kUnlistedClass + 1] = {0, 0, 35, 35, 60, 80};
+
+// The least that settles a letter the typed word has too many of, one it has
+// too few of, and one of each: a change, or putting in one and leaving out
+// the other.
+constexpr int kCheapestPutIn = std::min(kPutIn, kPutInPair);
+constexpr int kCheapestLeftOut = std::min(kLeftOut, kLeftOutOfPair);
+constexpr int kCheapestPair =
+    std::min({kChange, kVowelForVowel, kNeighbourKey, kCheapestPutIn + kCheapestLeftOut});
+constexpr int kCheapestLetter = std::min({kCheapestPutIn, kCheapestLeftOut, kCheapestPair / 2});
+
+constexpr int kPoolSize = 128;
+
+// A file of its own, since the document stays open on InFile during the review.
+constexpr uint16_t kSuggestBufferSize = 32768;
+TextFile SuggestFile;
+uint8_t SuggestBuffer[kSuggestBufferSize];
+
+constexpr std::string_view kKeyRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+
+// Each letter's neighbours as a mask of letters: the keys beside it on its own
+// row, and on the rows above and below, which stand half a key further right
+// and left.
+constexpr std::array<uint32_t, 26> kNeighbours = [] {
+  std::array<uint32_t, 26> masks{};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < static_cast<int>(kKeyRows[row].size()); ++col) {
+      uint32_t& mask = masks[kKeyRows[row][col] - 'a'];
+      auto mark = [&](int r, int c) {
+        if (r >= 0 && r < 3 && c >= 0 && c < static_cast<int>(kKeyRows[r].size()))
+          mask |= 1u << (kKeyRows[r][c] - 'a');
+      };
+      mark(row, col - 1);
+      mark(row, col + 1);
+      mark(row - 1, col);
+      mark(row - 1, col + 1);
+      mark(row + 1, col - 1);
+      mark(row + 1, col);
+    }
+  }
+  return masks;
+}();
+
+bool IsVowel(char c) {
+  return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y';
+}
+
+int LetterChangeCost(char typed, char meant) {
+  if (typed == meant) return 0;
+  if (IsVowel(typed) && IsVowel(meant)) return kVowelForVowel;
+  if (KeysAdjacent(typed, meant)) return kNeighbourKey;
+  return kChange;
+}
+
+// The cost of each letter typed for each other, looked up in the distance's
+// inner loop.
+const auto kLetterChanges = [] {
+  std::array<std::array<int16_t, 26>, 26> costs{};
+  for (int t = 0; t < 26; ++t)
+    for (int m = 0; m < 26; ++m)
+      costs[t][m] = static_cast<int16_t>(
+          LetterChangeCost(static_cast<char>('a' + t), static_cast<char>('a' + m)));
+  return costs;
+}();
+
+int ChangeCost(char typed, char meant) {
+  const unsigned t = static_cast<unsigned char>(typed) - 'a';
+  const unsigned m = static_cast<unsigned char>(meant) - 'a';
+  if (t < 26 && m < 26) return kLetterChanges[t][m];
+  return typed == meant ? 0 : kChange;
+}
+
+// The cost of s[i] standing in s without a partner in the other word: cheap
+// for an apostrophe and for one letter of a pair.
+int LoneLetterCost(std::string_view s, size_t i, int plain, int paired) {
+  if (s[i] == '\'') return kApostrophe;
+  const bool doubled = (i > 0 && s[i - 1] == s[i]) || (i + 1 < s.size() && s[i + 1] == s[i]);
+  return doubled ? paired : plain;
+}
+
+int AtStart(size_t i) {
+  return i == 0 ? kFirstLetter : 0;
+}
+
+}  // namespace
+
+bool KeysAdjacent(char a, char b) {
+  return IsLower(a) && IsLower(b) && (kNeighbours[a - 'a'] >> (b - 'a') & 1);
+}
+
+// A weighted optimal-string-alignment distance, one row at a time, given up
+// as soon as a whole row lies above the bound.
+int TypingCost(std::string_view typed, std::string_view meant, int bound) {
+  const size_t n = std::min<size_t>(typed.size(), kMaxSuggestedLength);
+  const size_t m = std::min<size_t>(meant.size(), kMaxSuggestedLength);
+  int lone_meant[kMaxSuggestedLength];
+  for (size_t j = 0; j < m; ++j) lone_meant[j] = LoneLetterCost(meant, j, kLeftOut, kLeftOutOfPair);
+  int rows[3][kMaxSuggestedLength + 1];
+  int* before = rows[0];
+  int* last = rows[1];
+  int* row = rows[2];
+  last[0] = 0;
+  for (size_t j = 1; j <= m; ++j) last[j] = last[j - 1] + lone_meant[j - 1] + AtStart(j - 1);
+  for (size_t i = 1; i <= n; ++i) {
+    const char t = typed[i - 1];
+    const int lone_typed = LoneLetterCost(typed, i - 1, kPutIn, kPutInPair);
+    row[0] = last[0] + lone_typed + kFirstLetter;
+    int lowest = row[0];
+    for (size_t j = 1; j <= m; ++j) {
+      const char w = meant[j - 1];
+      const int start = AtStart(j - 1);
+      int cost = last[j - 1] + (t == w ? 0 : ChangeCost(t, w) + start);
+      cost = std::min(cost, last[j] + lone_typed);
+      cost = std::min(cost, row[j - 1] + lone_meant[j - 1] + start);
+      if (i > 1 && j > 1 && t == meant[j - 2] && typed[i - 2] == w && t != w)
+        cost = std::min(cost, before[j - 2] + kSwap + AtStart(j - 2));
+      row[j] = cost;
+      lowest = std::min(lowest, cost);
+    }
+    if (lowest > bound) return bound + 1;
+    std::swap(before, last);
+    std::swap(last, row);
+  }
+  return last[m];
+}
+
+namespace {
+
+// The letter at i, or 0 outside the word.
+char At(std::string_view w, size_t i) {
+  return i < w.size() ? w[i] : '\0';
+}
+
+bool OneOf(char c, std::string_view set) {
+  return c != '\0' && set.find(c) != std::string_view::npos;
+}
+
+void SoundOfC(std::string_view w, size_t i, ShortStr& key) {
+  const char next = At(w, i + 1);
+  if (next == 'i' && At(w, i + 2) == 'a') return AppendChar(key, 'X');
+  if (next == 'h') return AppendChar(key, i > 0 && w[i - 1] == 's' ? 'K' : 'X');
+  if (OneOf(next, "iey")) {
+    if (i == 0 || w[i - 1] != 's') AppendChar(key, 'S');
+    return;
+  }
+  AppendChar(key, 'K');
+}
+
+void SoundOfG(std::string_view w, size_t i, ShortStr& key) {
+  const char next = At(w, i + 1);
+  if (next == 'h' && i > 0 && !IsVowel(At(w, i + 2))) return;
+  if (next == 'n' && (i + 2 == w.size() || w.substr(i + 2) == "ed")) return;
+  if (OneOf(next, "iey") && (i == 0 || w[i - 1] != 'g')) return AppendChar(key, 'J');
+  AppendChar(key, 'K');
+}
+
+void SoundOfH(std::string_view w, size_t i, ShortStr& key) {
+  const char before = i > 0 ? w[i - 1] : '\0';
+  if (OneOf(before, "cgpst")) return;
+  if (IsVowel(before) && !IsVowel(At(w, i + 1))) return;
+  AppendChar(key, 'H');
+}
+
+void SoundOfST(std::string_view w, size_t i, ShortStr& key) {
+  const char next = At(w, i + 1);
+  if (next == 'i' && OneOf(At(w, i + 2), "ao")) return AppendChar(key, 'X');
+  if (w[i] == 's') return AppendChar(key, next == 'h' ? 'X' : 'S');
+  if (next == 'h') return AppendChar(key, '0');
+  if (next == 'c' && At(w, i + 2) == 'h') return;
+  AppendChar(key, 'T');
+}
+
+// The sound of the letter at i, which is not a repeat of the one before.
+void SoundOf(std::string_view w, size_t i, ShortStr& key) {
+  const char c = w[i];
+  const char next = At(w, i + 1);
+  switch (c) {
+    case 'b':
+      if (!(i + 1 == w.size() && i > 0 && w[i - 1] == 'm')) AppendChar(key, 'B');
+      return;
+    case 'c':
+      return SoundOfC(w, i, key);
+    case 'd':
+      return AppendChar(key, next == 'g' && OneOf(At(w, i + 2), "eiy") ? 'J' : 'T');
+    case 'g':
+      return SoundOfG(w, i, key);
+    case 'h':
+      return SoundOfH(w, i, key);
+    case 'k':
+      if (i == 0 || w[i - 1] != 'c') AppendChar(key, 'K');
+      return;
+    case 'p':
+      return AppendChar(key, next == 'h' ? 'F' : 'P');
+    case 'q':
+      return AppendChar(key, 'K');
+    case 's':
+    case 't':
+      return SoundOfST(w, i, key);
+    case 'v':
+      return AppendChar(key, 'F');
+    case 'w':
+    case 'y':
+      if (IsVowel(next)) AppendChar(key, c == 'w' ? 'W' : 'Y');
+      return;
+    case 'x':
+      AppendChar(key, 'K');
+      return AppendChar(key, 'S');
+    case 'z':
+      return AppendChar(key, 'S');
+    default:
+      if (IsVowel(c)) {
+        if (i == 0) AppendChar(key, 'A');
+        return;
+      }
+      AppendChar(key, static_cast<char>(c - 'a' + 'A'));
+  }
+}
+
+// Where the sounds start: past a first letter that is not heard ("knee",
+// "gnome", "pneumatic", "write", "aesthetic").
+size_t FirstSounded(std::string_view w) {
+  const std::string_view head = w.substr(0, 2);
+  return head == "kn" || head == "gn" || head == "pn" || head == "wr" || head == "ae" ? 1 : 0;
+}
+
+}  // namespace
+
+void SoundsLike(std::string_view word, ShortStr& key) {
+  ShortStr letters;
+  for (char c : word)
+    if (IsLower(c)) AppendChar(letters, c);
+  const std::string_view w = letters.View();
+  key.len = 0;
+  if (w.empty()) return;
+  size_t i = FirstSounded(w);
+  if (w[i] == 'x') {
+    AppendChar(key, 'S');
+    ++i;
+  }
+  for (; i < w.size(); ++i)
+    if (i == 0 || w[i] != w[i - 1] || w[i] == 'c') SoundOf(w, i, key);
+}
+
+namespace {
+
+struct Candidate {
+  uint8_t len;
+  char text[kMaxSuggestedLength];
+  int cost;
+  uint8_t commonness;
+
+  std::string_view View() const { return {text, len}; }
+};
+
+// The word being corrected, with what the filter compares against, and the
+// best candidates found so far (the pool), the worst of them at Worst.
+using LetterCounts = std::array<int8_t, 26>;
+struct Target {
+  std::string_view word;
+  ShortStr sound;
+  // How often each letter stands in it, and how many letters and apostrophes.
+  LetterCounts counts;
+  uint32_t letters;  // the letters it holds, as a mask
+  int letter_count;
+  int apostrophes;
+  int bound;
+};
+Target Typed;
+Candidate Pool[kPoolSize];
+int PoolCount = 0;
+int Worst = 0;
+
+// The dearest edits worth suggesting: short words allow fewer.
+int CostBound(size_t length) {
+  if (length <= 2) return 100;
+  if (length <= 4) return 192;
+  if (length <= 7) return 264;
+  return 400;
+}
+
+// Once the pool is full, a word must beat its worst to count.
+int Bound() {
+  return PoolCount == kPoolSize ? std::min(Typed.bound, Pool[Worst].cost - 1) : Typed.bound;
+}
+
+// A first, quicker look: each letter that one word has and the other lacks is
+// left out or put in, or changed together with another such letter.
+bool SetsMayBeNear(std::string_view w) {
+  uint32_t letters = 0;
+  for (char c : w) {
+    const unsigned slot = static_cast<unsigned char>(c) - 'a';
+    letters |= slot < 26 ? 1u << slot : 0;
+  }
+  return std::popcount(letters ^ Typed.letters) * kCheapestLetter <= Bound();
+}
+
+// A cost no alignment of w with the typed word can go below: each letter that
+// one word has more often than the other is left out, put in or changed, and
+// a change settles one such letter on each side.
+bool MayBeNear(std::string_view w) {
+  if (!SetsMayBeNear(w)) return false;
+  LetterCounts unmatched = Typed.counts;
+  int letters = 0;
+  int matched = 0;
+  int apostrophes = 0;
+  for (char c : w) {
+    const unsigned slot = static_cast<unsigned char>(c) - 'a';
+    if (slot < 26) {
+      ++letters;
+      matched += unmatched[slot]-- > 0;
+    } else {
+      apostrophes += c == '\'';
+    }
+  }
+  const int extra = Typed.letter_count - matched;
+  const int missing = letters - matched;
+  const int least = std::max(extra - missing, 0) * kCheapestPutIn +
+                    std::max(missing - extra, 0) * kCheapestLeftOut +
+                    std::min(extra, missing) * kCheapestPair +
+                    std::abs(apostrophes - Typed.apostrophes) * kApostrophe;
+  return least <= Bound();
+}
+
+int SoundCost(std::string_view w) {
+  ShortStr sound;
+  SoundsLike(w, sound);
+  return TypingCost(Typed.sound.View(), sound.View(), 10 * kEdit) * kSoundWeight / kEdit;
+}
+
+void KeepCandidate(std::string_view w, int cost) {
+  int slot = PoolCount;
+  if (PoolCount == kPoolSize) {
+    if (cost >= Pool[Worst].cost) return;
+    slot = Worst;
+  } else {
+    ++PoolCount;
+  }
+  Candidate& c = Pool[slot];
+  c.len = static_cast<uint8_t>(w.size());
+  std::copy(w.begin(), w.end(), c.text);
+  c.cost = cost;
+  for (int i = 0; i < PoolCount; ++i)
+    if (Pool[i].cost > Pool[Worst].cost) Worst = i;
+}
+
+void Consider(std::string_view w) {
+  if (w.empty() || w.size() > kMaxSuggestedLength || w == Typed.word) return;
+  const size_t n = Typed.word.size();
+  const int bound = Bound();
+  if ((w.size() > n ? w.size() - n : n - w.size()) * kApostrophe > static_cast<size_t>(bound))
+    return;
+  if (!MayBeNear(w)) return;
+  const int typing = TypingCost(Typed.word, w, bound);
+  if (typing > bound) return;
+  const bool possessive = Typed.apostrophes == 0 && w.ends_with("'s");
+  KeepCandidate(w, typing + SoundCost(w) + (possessive ? kPossessive : 0));
+}
+
+void StartSearch(std::string_view word) {
+  Typed.word = word;
+  SoundsLike(word, Typed.sound);
+  Typed.counts = {};
+  Typed.letters = 0;
+  Typed.letter_count = Typed.apostrophes = 0;
+  for (char c : word) {
+    if (IsLower(c)) {
+      ++Typed.counts[c - 'a'];
+      Typed.letters |= 1u << (c - 'a');
+      ++Typed.letter_count;
+    } else if (c == '\'') {
+      ++Typed.apostrophes;
+    }
+  }
+  Typed.bound = CostBound(word.size());
+  PoolCount = 0;
+  Worst = 0;
+}
+
+bool OpenForSuggestions(std::string_view name) {
+  Assign(SuggestFile, name);
+  if (TryReset(SuggestFile) != 0) return false;
+  SetTextBuf(SuggestFile, SuggestBuffer, kSuggestBufferSize);
+  return true;
+}
+
+void ConsiderDictionary(std::string_view dictionary) {
+  if (!OpenForSuggestions(dictionary)) return;
+  std::string spare;
+  while (!Eof(SuggestFile)) Consider(WithoutTrailingBlanks(GetLineView(SuggestFile, spare)));
+  Close(SuggestFile);
+}
+
+void ConsiderAddedWords(const ReviewEntry* unknown) {
+  for (const ReviewEntry* entry = unknown; entry; entry = entry->next)
+    if (StrText(entry->replacement) == kAddMarker) Consider(WordText(entry->word));
+}
+
+// The table beside the dictionary, else the one found as the dictionary is
+// (the working folder, then along PATH), for a dictionary copied into the
+// working folder without it.
+std::string CommonnessTableFor(std::string_view dictionary) {
+  const size_t slash = dictionary.rfind('/');
+  const std::string beside =
+      std::string(slash == std::string_view::npos ? "" : dictionary.substr(0, slash + 1)) +
+      std::string(kCommonnessFile);
+  const std::string found = FSearch(beside, "");
+  return found.empty() ? FSearch(kCommonnessFile, GetEnv("PATH")) : found;
+}
+
+bool ByWord(const Candidate& a, const Candidate& b) {
+  return CompareStr(a.View(), b.View()) < 0;
+}
+
+bool ByRank(const Candidate& a, const Candidate& b) {
+  if (a.cost != b.cost) return a.cost < b.cost;
+  if (a.commonness != b.commonness) return a.commonness < b.commonness;
+  return ByWord(a, b);
+}
+
+// Sorts the pool by word, drops repeats (a word added in this run may also be
+// in the dictionary), and adds each candidate's rarity to its cost.
+void WeighCommonness(std::string_view dictionary) {
+  std::sort(Pool, Pool + PoolCount, ByWord);
+  PoolCount = static_cast<int>(
+      std::unique(Pool, Pool + PoolCount,
+                  [](const Candidate& a, const Candidate& b) { return a.View() == b.View(); }) -
+      Pool);
+  std::string_view words[kPoolSize];
+  uint8_t classes[kPoolSize];
+  for (int i = 0; i < PoolCount; ++i) words[i] = Pool[i].View();
+  LookUpCommonness(CommonnessTableFor(dictionary), words, PoolCount, classes);
+  for (int i = 0; i < PoolCount; ++i) {
+    Pool[i].commonness = classes[i];
+    Pool[i].cost += kRarity[classes[i]];
+  }
+}
+
+// A table line "word class" with its class, or false for any other line.
+bool ParseTableLine(std::string_view line, std::string_view& word, uint8_t& commonness) {
+  const size_t blank = line.rfind(' ');
+  if (blank == std::string_view::npos || blank + 2 != line.size()) return false;
+  const char digit = line[blank + 1];
+  if (digit < '1' || digit >= '0' + kUnlistedClass) return false;
+  word = line.substr(0, blank);
+  commonness = static_cast<uint8_t>(digit - '0');
+  return true;
+}
+
+}  // namespace
+
+// Walks the sorted words and the table side by side, and stops reading the
+// table once the last word is passed.
+void LookUpCommonness(std::string_view table, const std::string_view* words, int count,
+                      uint8_t* classes) {
+  std::fill(classes, classes + count, kUnlistedClass);
+  if (count == 0 || table.empty() || !OpenForSuggestions(table)) return;
+  std::string spare;
+  int i = 0;
+  while (i < count && !Eof(SuggestFile)) {
+    std::string_view word;
+    uint8_t commonness;
+    if (!ParseTableLine(GetLineView(SuggestFile, spare), word, commonness)) continue;
+    while (i < count && CompareStr(words[i], word) < 0) ++i;
+    if (i < count && words[i] == word) classes[i++] = commonness;
+  }
+  Close(SuggestFile);
+}
+
+void FindSuggestions(std::string_view word, std::string_view dictionary, const ReviewEntry* unknown,
+                     SuggestionList& list) {
+  list.count = 0;
+  if (word.empty() || word.size() > kMaxSuggestedLength) return;
+  StartSearch(word);
+  ConsiderDictionary(dictionary);
+  ConsiderAddedWords(unknown);
+  WeighCommonness(dictionary);
+  std::sort(Pool, Pool + PoolCount, ByRank);
+  for (int i = 0; i < PoolCount && list.count < kMaxSuggestions; ++i)
+    SetStr(list.words[list.count++], Pool[i].View());
+}

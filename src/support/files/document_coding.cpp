@@ -1,0 +1,45 @@
+#include "support/files/document_coding.h"
+
+#include <string_view>
+
+TextCoding DocumentCoding = TextCoding::kCodePage;
+
+namespace {
+
+constexpr char kLineFeed = 10;
+constexpr char kEndOfData = 26;
+
+// Where the data ends in bytes: at the first 26 that stands where a line
+// begins (after an LF, or at the file's start), else npos. before is the byte
+// before bytes.
+size_t EndOfData(std::string_view bytes, char before) {
+  for (size_t at = bytes.find(kEndOfData); at != std::string_view::npos;
+       at = bytes.find(kEndOfData, at + 1)) {
+    const char previous = at == 0 ? before : bytes[at - 1];
+    if (previous == kLineFeed) return at;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+TextCoding CodingOfFile(TextFile& f) {
+  Utf8Check check;
+  char before = kLineFeed;  // the file's start is where a line begins
+  while (!check.broken && FillBuffer(f) > 0) {
+    const std::string_view bytes(reinterpret_cast<const char*>(f.buffer), f.buf_end);
+    const size_t end = EndOfData(bytes, before);
+    CheckUtf8(check, bytes.substr(0, end));
+    if (end != std::string_view::npos) break;
+    before = bytes.back();
+  }
+  uint8_t* buffer = f.buffer;
+  const uint16_t size = f.buf_size;
+  Reset(f);
+  SetTextBuf(f, buffer, size);
+  return IsUtf8Document(check) ? TextCoding::kUtf8 : TextCoding::kCodePage;
+}
+
+void ResetDocumentCoding() {
+  DocumentCoding = TextCoding::kCodePage;
+}

@@ -1,0 +1,257 @@
+#include "support/files/files.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "support/platform/end_of_run.h"
+#include "support/platform/error_numbers.h"
+#include "support/platform/signals.h"
+#include "support/platform/syscalls.h"
+
+TextFile InFile;
+TextFile OutFile;
+uint8_t IoBuffer[kIoBufferSize];
+
+namespace {
+
+constexpr const char* kNotRegular = "not a regular file";
+
+// Set when the last open refused a file that is not a regular one.
+bool RefusedNotRegular = false;
+
+[[noreturn]] void FailOn(std::string_view what, const TextFile& f, bool read_side) {
+  int code = LastErrorNumber(read_side);
+  RunError(code, std::string(what) + " " + f.name + ": " + LastErrorText());
+}
+
+// 0 for a regular file, else the error number. A FIFO, a device or a folder
+// under a document's name could make a read wait forever or deliver what no
+// document holds.
+int CheckRegularFile(int fd) {
+  struct stat st;
+  if (Sys.fstat(fd, &st) != 0) return LastErrorNumber(true);
+  RefusedNotRegular = !S_ISREG(st.st_mode);
+  return RefusedNotRegular ? kErrAccessDenied : 0;
+}
+
+void ExpectMode(const TextFile& f, FileMode mode, std::string_view what) {
+  if (f.mode != mode)
+    RunError(kErrFileNotOpen, std::string(what) + " " + f.name + ": file not open");
+}
+
+void StartBuffer(TextFile& f, FileMode mode) {
+  f.mode = mode;
+  f.buffer = f.own_buffer;
+  f.buf_size = kOwnBufferSize;
+  f.buf_pos = f.buf_end = 0;
+}
+
+// Sends the buffered output to the system. A write that takes no bytes means
+// the disk is full.
+void WriteOut(TextFile& f) {
+  size_t done = 0;
+  while (done < f.buf_pos) {
+    ssize_t n = Sys.write(f.handle, f.buffer + done, f.buf_pos - done);
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) FailOn("writing", f, false);
+    done += static_cast<size_t>(n);
+  }
+  f.buf_pos = 0;
+}
+
+[[noreturn]] void FailToRename(std::string_view from, std::string_view to) {
+  int code = LastErrorNumber(false);
+  RunError(code,
+           "renaming " + std::string(from) + " to " + std::string(to) + ": " + LastErrorText());
+}
+
+// The errors of a link on a file system that has no hard links.
+bool NoHardLinks() {
+  return errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EMLINK;
+}
+
+// The errors of an fsync of a folder that cannot be synced on its own.
+bool SyncUnsupported() {
+  return errno == EINVAL || errno == EOPNOTSUPP || errno == EROFS;
+}
+
+void CloseQuietly(TextFile& f) {
+  if (f.mode != FileMode::kClosed) Sys.close(f.handle);
+  f.mode = FileMode::kClosed;
+  f.handle = -1;
+}
+
+}  // namespace
+
+void ResetFiles() {
+  CloseQuietly(InFile);
+  CloseQuietly(OutFile);
+}
+
+void Assign(TextFile& f, std::string_view name) {
+  f.name = name;
+}
+
+int TryReset(TextFile& f) {
+  CloseQuietly(f);
+  RefusedNotRegular = false;
+  // Opening never waits, whatever stands under the name.
+  int fd = Sys.open(f.name.c_str(), O_RDONLY | O_NONBLOCK, 0);
+  if (fd < 0) return LastErrorNumber(true);
+  if (int error = CheckRegularFile(fd)) {
+    Sys.close(fd);
+    return error;
+  }
+  f.handle = fd;
+  StartBuffer(f, FileMode::kInput);
+  return 0;
+}
+
+int TryOpenWithIoBuffer(std::string_view name) {
+  Assign(InFile, name);
+  int error = TryReset(InFile);
+  if (error == 0) SetTextBuf(InFile, IoBuffer, kIoBufferSize);
+  return error;
+}
+
+void Reset(TextFile& f) {
+  int error = TryReset(f);
+  if (error == 0) return;
+  if (RefusedNotRegular) RunError(error, "opening " + f.name + ": " + kNotRegular);
+  FailOn("opening", f, true);
+}
+
+void CreateNew(TextFile& f, std::string_view path, const FileAccess& access) {
+  CloseQuietly(f);
+  int fd = Sys.open(std::string(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, access.permissions);
+  if (fd < 0) FailOn("creating", f, false);
+  f.handle = fd;
+  StartBuffer(f, FileMode::kOutput);
+  // Only root may give a file away; anyone else keeps the new file as their own.
+  Sys.fchown(fd, access.owner, access.group);
+  // The permission bits are the original's, whatever the umask or the change
+  // of owner took away.
+  if (Sys.fchmod(fd, access.permissions) != 0) FailOn("setting the permissions of", f, false);
+}
+
+void SetTextBuf(TextFile& f, uint8_t* buffer, uint16_t size) {
+  f.buffer = buffer;
+  f.buf_size = size;
+  f.buf_pos = f.buf_end = 0;
+}
+
+uint16_t FillBuffer(TextFile& f) {
+  ExpectMode(f, FileMode::kInput, "reading");
+  // A long read, of a huge file, ends promptly at an interrupt.
+  CheckInterrupt();
+  ssize_t n = Sys.read(f.handle, f.buffer, f.buf_size);
+  if (n < 0) FailOn("reading", f, true);
+  f.buf_pos = 0;
+  f.buf_end = static_cast<uint16_t>(n);
+  return f.buf_end;
+}
+
+bool EofRefilling(TextFile& f) {
+  ExpectMode(f, FileMode::kInput, "reading");
+  if (f.buf_pos >= f.buf_end && FillBuffer(f) == 0) return true;
+  return f.buffer[f.buf_pos] == 26;
+}
+
+void Write(TextFile& f, std::string_view s) {
+  ExpectMode(f, FileMode::kOutput, "writing");
+  while (!s.empty()) {
+    if (f.buf_pos == f.buf_size) WriteOut(f);
+    size_t n = std::min<size_t>(s.size(), f.buf_size - f.buf_pos);
+    std::memcpy(f.buffer + f.buf_pos, s.data(), n);
+    f.buf_pos = static_cast<uint16_t>(f.buf_pos + n);
+    s.remove_prefix(n);
+  }
+}
+
+void WriteLn(TextFile& f, std::string_view s) {
+  Write(f, s);
+  Write(f, "\r\n");
+}
+
+void CopyRest(TextFile& in, TextFile& out) {
+  ExpectMode(in, FileMode::kInput, "reading");
+  while (in.buf_pos < in.buf_end || FillBuffer(in) > 0) {
+    Write(out, {reinterpret_cast<const char*>(in.buffer + in.buf_pos),
+                static_cast<size_t>(in.buf_end - in.buf_pos)});
+    in.buf_pos = in.buf_end;
+  }
+}
+
+void FlushToDisk(TextFile& f) {
+  ExpectMode(f, FileMode::kOutput, "writing");
+  WriteOut(f);
+  if (Sys.fsync(f.handle) != 0) FailOn("writing to the disk", f, false);
+}
+
+void Close(TextFile& f) {
+  if (f.mode == FileMode::kClosed) return;
+  bool output = f.mode == FileMode::kOutput;
+  if (output) WriteOut(f);
+  int fd = f.handle;
+  f.mode = FileMode::kClosed;
+  f.handle = -1;
+  if (Sys.close(fd) != 0) FailOn("closing", f, !output);
+}
+
+int TryErase(std::string_view name) {
+  return Sys.unlink(std::string(name).c_str()) == 0 ? 0 : LastErrorNumber(false);
+}
+
+void Rename(std::string_view from, std::string_view to) {
+  if (Sys.rename_noreplace(std::string(from).c_str(), std::string(to).c_str()) != 0)
+    FailToRename(from, to);
+}
+
+void Replace(std::string_view from, std::string_view to) {
+  if (Sys.rename(std::string(from).c_str(), std::string(to).c_str()) != 0) FailToRename(from, to);
+}
+
+bool LinkOrRename(std::string_view from, std::string_view to) {
+  if (Sys.link(std::string(from).c_str(), std::string(to).c_str()) == 0) return false;
+  if (!NoHardLinks()) FailToRename(from, to);
+  Rename(from, to);
+  return true;
+}
+
+std::string FolderOf(std::string_view name) {
+  size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  return std::string(name.substr(0, slash == 0 ? 1 : slash));
+}
+
+void SyncFolderOf(std::string_view name) {
+  std::string folder = FolderOf(name);
+  int fd = Sys.open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) return;
+  bool synced = Sys.fsync(fd) == 0 || SyncUnsupported();
+  Sys.close(fd);
+  if (!synced)
+    RunError(LastErrorNumber(false),
+             "writing to the disk " + std::string(name) + ": " + LastErrorText());
+}
+
+FileAccess AccessOf(TextFile& f) {
+  struct stat st;
+  if (Sys.fstat(f.handle, &st) != 0) FailOn("reading the permissions of", f, true);
+  return {st.st_mode & 07777u, st.st_uid, st.st_gid};
+}
+
+uint64_t FileSize(TextFile& f) {
+  struct stat st;
+  if (Sys.fstat(f.handle, &st) != 0) FailOn("reading the size of", f, true);
+  return static_cast<uint64_t>(st.st_size);
+}
+
+bool IdentityOf(std::string_view name, FileId& id) {
+  struct stat st;
+  if (Sys.stat(std::string(name).c_str(), &st) != 0) return false;
+  id = {st.st_dev, st.st_ino};
+  return true;
+}

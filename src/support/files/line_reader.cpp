@@ -1,0 +1,113 @@
+#include "support/files/line_reader.h"
+
+#include <bit>
+
+#include "support/text/short_string.h"
+
+namespace {
+
+constexpr uint8_t kLineFeed = 10;
+constexpr uint8_t kCarriageReturn = 13;
+constexpr uint8_t kEndOfData = 26;
+
+bool IsLineControl(uint8_t c) {
+  return c == kLineFeed || c == kCarriageReturn || c == kEndOfData;
+}
+
+// The first LF, CR or 26 in [p, last), or last. Most lines are short (a
+// dictionary line is a few bytes), so one pass over them beats a library
+// search. Inlined into both readers: a call for every short line costs more
+// than the search.
+[[gnu::always_inline]] inline const uint8_t* FindLineControl(const uint8_t* p,
+                                                             const uint8_t* last) {
+  for (;;) {
+    // Eight at a time while eight may still be read within [p, last).
+    while (last - p >= 8) {
+      const uint64_t marks = MarkBytesBelow27(LoadEightBytes(reinterpret_cast<const char*>(p)));
+      if (marks) {
+        p += std::countr_zero(marks) / 8;
+        break;
+      }
+      p += 8;
+    }
+    if (p == last || IsLineControl(*p)) return p;
+    ++p;  // a tab or the like, or one of the last few bytes
+  }
+}
+
+// The length of the LF or CR LF that ends a line at stop, the first line
+// control found before end; 0 when none is there whole within the buffer. Only
+// such a line can be handed out where it lies: a lone CR is content, a 26 may
+// end the data, and a line running past the buffer needs a refill.
+size_t LineEndLength(const uint8_t* stop, const uint8_t* end) {
+  if (stop == end) return 0;
+  if (*stop == kLineFeed) return 1;
+  return end - stop >= 2 && stop[0] == kCarriageReturn && stop[1] == kLineFeed ? 2 : 0;
+}
+
+// The line read at the end of the data, or at a 26, when nothing came before.
+void StoreEndMark(std::string& line) {
+  if (line.empty()) line.push_back(static_cast<char>(kEndOfData));
+}
+
+// Appends the rest of the line that starts at f's buffer position to line.
+// Every CR goes in as content; the CR of a CR LF is then the last byte before
+// the LF, wherever the buffer was refilled between them, and is taken off there.
+LineEnd ReadRestOfLine(TextFile& f, std::string& line) {
+  for (;;) {
+    if (f.buf_pos == f.buf_end && FillBuffer(f) == 0) {
+      StoreEndMark(line);
+      return LineEnd::kEndOfData;
+    }
+    const uint8_t* p = f.buffer + f.buf_pos;
+    const uint8_t* end = f.buffer + f.buf_end;
+    const uint8_t* stop = FindLineControl(p, end);
+    line.append(reinterpret_cast<const char*>(p), stop - p);
+    f.buf_pos = static_cast<uint16_t>(stop - f.buffer);
+    if (stop == end) continue;
+    ++f.buf_pos;  // the LF, CR or 26 is consumed
+    if (*stop == kCarriageReturn) {
+      line.push_back(static_cast<char>(kCarriageReturn));
+      continue;
+    }
+    // A 26 where a line would begin ends the data; inside a line it is
+    // content, so that the lines are the file's lines.
+    if (*stop == kEndOfData) {
+      if (line.empty()) {
+        StoreEndMark(line);
+        return LineEnd::kCtrlZ;
+      }
+      line.push_back(static_cast<char>(kEndOfData));
+      continue;
+    }
+    if (!line.empty() && line.back() == kCarriageReturn) line.pop_back();
+    return LineEnd::kLineFeed;
+  }
+}
+
+// The line at p that cannot be handed out where it lies, read into spare; the
+// bytes before stop are taken as they stand, not searched again.
+[[gnu::noinline]] std::string_view CopyOfLine(TextFile& f, std::string& spare, const uint8_t* p,
+                                              const uint8_t* stop) {
+  spare.assign(reinterpret_cast<const char*>(p), stop - p);
+  f.buf_pos = static_cast<uint16_t>(stop - f.buffer);
+  ReadRestOfLine(f, spare);
+  return spare;
+}
+
+}  // namespace
+
+LineEnd GetLine(TextFile& f, std::string& line) {
+  line.clear();
+  return ReadRestOfLine(f, line);
+}
+
+std::string_view GetLineView(TextFile& f, std::string& spare) {
+  const uint8_t* const p = f.buffer + f.buf_pos;
+  const uint8_t* const end = f.buffer + f.buf_end;
+  const uint8_t* const stop = FindLineControl(p, end);
+  const size_t ending = LineEndLength(stop, end);
+  if (ending == 0) return CopyOfLine(f, spare, p, stop);
+  f.buf_pos = static_cast<uint16_t>(stop + ending - f.buffer);
+  return {reinterpret_cast<const char*>(p), static_cast<size_t>(stop - p)};
+}

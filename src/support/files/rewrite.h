@@ -1,0 +1,89 @@
+// Rewriting a file with a backup of its previous text. The backup keeps the
+// original byte for byte; the file is written again under its own name.
+//
+// The new text is written beside the file under its new-text name
+// (".NAME.orx-new" for NAME), made safe on the disk, and only then put under
+// the name in one step, the original kept as the backup by a second name: a
+// hard link, so that whenever the run is stopped, even killed, the name holds
+// the whole original or the whole new text, and the backup is never the only
+// whole copy of the file. Where the file system has no hard links the
+// original is renamed to the backup name instead, and for the moment between
+// the two renames only the backup holds it. A new-text file left by a killed
+// run is removed by the next run that takes the file.
+//
+// Backup name: the name with its last character replaced by "$"; a name that
+// already ends in "$" gets one more "$" instead, so that the two always differ.
+// A name that is the document of this run, or a file this run has already
+// rewritten or kept as a backup, gets one more "$" again, so that no backup
+// replaces one of them. Files are told apart by their identity, not their
+// names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The file a rewrite works on: the name with symbolic links followed, so that
+// a link keeps leading to the rewritten text.
+std::string RewriteTarget(std::string_view name);
+
+std::string BackupName(std::string_view name);
+
+// The name the new text of a rewrite of name is written under.
+std::string NewTextName(std::string_view name);
+
+// Takes the document for this run: false when another run is using it, and
+// then nothing is touched. Otherwise the document is never erased by a
+// backup, and what a killed run's rewrite of it left is removed.
+bool ClaimDocument(const std::string& name);
+
+// Removes what a killed run's rewrite of the file left, unless another run is
+// rewriting it now.
+void ClearLeftovers(const std::string& name);
+
+// How a rewrite shows that it waits for another run to let a file go: show
+// gets the note before the first retry and "" once the wait ends, pause waits
+// between the retries. Without hooks the wait is silent and sleeps.
+struct LockWaitHooks {
+  void (*show)(std::string_view note);
+  void (*pause)(int32_t ms);
+};
+void SetLockWaitHooks(LockWaitHooks hooks);
+
+// Forgets the document, the files earlier rewrites made and a rewrite left
+// unfinished, and lets every lock go, as at the start of a run.
+void ResetRewrites();
+
+// Refuses a file the user may not write (error 5) before touching it; waits,
+// saying so, while another run rewrites the same file; opens the file on
+// InFile and creates its new text on OutFile with the original's permission
+// bits and owner and IoBuffer attached. Interrupts are held until
+// FinishRewrite. Any end of the run before then, a failure through the I/O
+// check among them, removes a partial new text and leaves the original whole
+// under its own name (or puts it back there where it was already renamed to
+// the backup name); the error message says so when even that fails.
+void BeginRewrite(const std::string& target, const std::string& backup);
+
+// Makes target anew from source, which stays as it is: opens source on InFile
+// and creates target's new text on OutFile with IoBuffer attached, as the
+// user's own file with source's permission bits and leave to write it; waits,
+// saying so, while another run copies or rewrites source. Interrupts are held
+// until FinishRewrite; any end of the run before then removes the partial
+// text, and no file stands under target's name until it is whole.
+void BeginCopy(const std::string& source, const std::string& target);
+
+// Writes the new text out to the disk and closes both files; then, for a
+// rewrite, erases an old backup (ignoring a failure), keeps the original under
+// the backup name and puts the new text under the name; for a copy, puts the
+// copy under its name, which must still be free.
+void FinishRewrite();
+
+// Why the user may not rewrite the target, asked before the work that leads to
+// the rewrite: "" when nothing stands in the way, else the reason for a
+// message ("you may not write to it (...)", or "you may not make files in its
+// folder (...)", for the backup and the new file), with the system's words.
+std::string WhyNotRewritable(const std::string& target);
+
+// True when there is no file of the name yet and its folder lets the user
+// make one.
+bool MayCreate(const std::string& name);

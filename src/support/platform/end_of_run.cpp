@@ -1,0 +1,66 @@
+#include "support/platform/end_of_run.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "support/platform/syscalls.h"
+#include "support/text/visible_text.h"
+
+namespace {
+
+std::vector<RunEndStep> Steps;
+
+// Each step is taken off the list before it runs, so that a step that itself
+// ends the run does not run again.
+std::string TakeSteps(bool keep_screen) {
+  std::string notes;
+  while (!Steps.empty()) {
+    RunEndStep step = Steps.back();
+    Steps.pop_back();
+    std::string note = step(keep_screen);
+    if (!note.empty()) notes += "; " + note;
+  }
+  return notes;
+}
+
+void WriteToStdout(std::string_view text) {
+  Sys.write(1, text.data(), text.size());
+}
+
+}  // namespace
+
+void AtRunEnd(RunEndStep step) {
+  if (std::find(Steps.begin(), Steps.end(), step) == Steps.end()) Steps.push_back(step);
+}
+
+void ResetRunEnd() {
+  Steps.clear();
+}
+
+void RunError(int code, std::string_view location) {
+  std::string notes = TakeSteps(true);
+  // The location and the notes name files, whose names may hold any bytes.
+  WriteToStdout(VisibleText("Runtime error " + std::to_string(code) + " at " +
+                            std::string(location) + notes + ".") +
+                "\n");
+  Sys.exit(code);
+  abort();
+}
+
+void EndRun(int code, bool keep_screen) {
+  TakeSteps(keep_screen);
+  Sys.exit(code);
+  abort();
+}
+
+void EndRunBySignal(int signal_number) {
+  TakeSteps(false);
+  Sys.die_of(signal_number);
+  abort();
+}
+
+void Halt(int code) {
+  EndRun(code, true);
+}

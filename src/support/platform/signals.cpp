@@ -1,0 +1,106 @@
+#include "support/platform/signals.h"
+
+#include <signal.h>
+
+#include "support/platform/end_of_run.h"
+
+namespace {
+
+// The signals that end a run at a moment of its choosing: the interrupt, the
+// terminate and the hangup end it with 128 + their number as the shell's own
+// code; the others whose default is to end a process end it by that signal
+// once the terminal and the screen are restored.
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kOtherEnds[] = {
+    SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// The signals of a fault, which cannot wait: the program cannot go on past
+// them. Sent by another process they are handled the same way.
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+volatile sig_atomic_t PendingSignal = 0;
+bool InterruptsHeld = false;
+void (*volatile FatalSignalStep)() = nullptr;
+struct sigaction PreviousFaultAction[NSIG];
+
+void NoteSignal(int signal_number) {
+  PendingSignal = signal_number;
+}
+
+bool IsInterrupt(int signal_number) {
+  for (int s : kInterrupts)
+    if (s == signal_number) return true;
+  return false;
+}
+
+// Restores the terminal, then lets the signal take its course: a signal sent
+// by another process is sent again to meet its default action; a real fault,
+// returned to, happens again and meets the action in place before the run
+// (a sanitizer's report, say).
+void OnFault(int signal_number, siginfo_t* info, void*) {
+  void (*step)() = FatalSignalStep;
+  FatalSignalStep = nullptr;
+  if (step) step();
+  if (info->si_code <= 0) {
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);
+    return;
+  }
+  sigaction(signal_number, &PreviousFaultAction[signal_number], nullptr);
+}
+
+void Catch(int signal_number, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+void CatchFault(int signal_number) {
+  struct sigaction action = {};
+  action.sa_sigaction = OnFault;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, &PreviousFaultAction[signal_number]);
+}
+
+}  // namespace
+
+void InstallSignalHandlers() {
+  for (int s : kInterrupts) Catch(s, NoteSignal);
+  for (int s : kOtherEnds) Catch(s, NoteSignal);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; s++) Catch(s, NoteSignal);
+  for (int s : kFaults) CatchFault(s);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+void SetFatalSignalStep(void (*step)()) {
+  FatalSignalStep = step;
+}
+
+void CheckInterrupt() {
+  if (PendingSignal == 0 || InterruptsHeld) return;
+  int signal_number = PendingSignal;
+  if (IsInterrupt(signal_number)) EndRun(128 + signal_number, false);
+  EndRunBySignal(signal_number);
+}
+
+void HoldInterrupts(bool hold) {
+  InterruptsHeld = hold;
+  CheckInterrupt();
+}
+
+void NoteInterrupt(int signal_number) {
+  PendingSignal = signal_number;
+}
+
+void ResetSignals() {
+  PendingSignal = 0;
+  InterruptsHeld = false;
+}

@@ -1,0 +1,589 @@
+#include "support/screen/console.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string>
+
+#include "support/platform/end_of_run.h"
+#include "support/platform/error_numbers.h"
+#include "support/platform/signals.h"
+#include "support/platform/syscalls.h"
+#include "support/text/ascii.h"
+#include "support/text/unicode.h"
+#include "support/text/utf8.h"
+#include "support/text/visible_text.h"
+
+namespace {
+
+void DrawNothing() {}
+void BeepNothing() {}
+void CloseNothing(bool) {}
+
+// Without a display there is no keyboard either: a key wait is an input that
+// has ended.
+int NoKey() {
+  RunError(kErrDiskRead, "reading a key: the input ended");
+}
+
+const ConsoleBackend NoDisplay = {DrawNothing, DrawNothing, NoKey, BeepNothing, CloseNothing};
+
+constexpr int kLineEntryLimit = 126;
+// What ReadKey returns for a key without a character; its scan code follows.
+constexpr uint8_t kKeyWithoutChar = 0;
+constexpr int64_t kShowIntervalNs = 30'000'000;
+
+Cell Screen[kScreenRows][kScreenCols];
+// The window and the cursor, in absolute 1-based screen positions.
+int WinLeft = 1, WinTop = 1, WinRight = kScreenCols, WinBottom = kScreenRows;
+int CurX = 1, CurY = 1;
+int PendingScanCode = -1;
+bool Open = false;
+int64_t LastShownNs = 0;
+ShortStr PreviousEntry;
+
+Cell& At(int x, int y) {
+  return Screen[y - 1][x - 1];
+}
+
+// Whether a wide character has been written since the screen was reset:
+// until one is, no cell is half of one, and writes need not look.
+bool WideWritten = false;
+// The coding of the text the document gives the screen and the line entry.
+TextCoding ShownCoding = TextCoding::kCodePage;
+
+// Blanks the wide character whose halves lie in columns x - 1 and x, if any.
+void BreakWideAcross(int x, int y) {
+  if (x > kScreenCols || At(x, y).ch != kRightHalf) return;
+  At(x - 1, y) = {' ', 0, At(x - 1, y).attr};
+  At(x, y) = {' ', 0, At(x, y).attr};
+}
+
+// Before the cell at x is written: a wide character it is half of goes.
+void BreakWideAt(int x, int y) {
+  if (!WideWritten) return;
+  BreakWideAcross(x, y);
+  BreakWideAcross(x + 1, y);
+}
+
+// Before the window's columns of row y change on their own: a wide character
+// that the window's edges cut goes.
+void BreakWideAtEdges(int y) {
+  if (!WideWritten) return;
+  BreakWideAcross(WinLeft, y);
+  BreakWideAcross(WinRight + 1, y);
+}
+
+void BlankRow(int y, int from_x) {
+  if (WideWritten) {
+    BreakWideAcross(from_x, y);
+    BreakWideAcross(WinRight + 1, y);
+  }
+  for (int x = from_x; x <= WinRight; ++x) At(x, y) = {' ', 0, TextAttr};
+}
+
+void ScrollWindowUp() {
+  for (int y = WinTop; y <= WinBottom; ++y) BreakWideAtEdges(y);
+  for (int y = WinTop; y < WinBottom; ++y)
+    std::memcpy(&At(WinLeft, y), &At(WinLeft, y + 1), sizeof(Cell) * (WinRight - WinLeft + 1));
+  BlankRow(WinBottom, WinLeft);
+}
+
+void LineFeed() {
+  if (CurY < WinBottom)
+    ++CurY;
+  else
+    ScrollWindowUp();
+}
+
+// Inlined, as the two below: every character written to the screen passes
+// through them, and the calls cost more than the work.
+[[gnu::always_inline]] inline void StoreCell(char32_t ch) {
+  BreakWideAt(CurX, CurY);
+  At(CurX, CurY) = {ch, 0, TextAttr};
+}
+
+[[gnu::always_inline]] inline void AdvanceCursor() {
+  if (++CurX > WinRight) {
+    CurX = WinLeft;
+    LineFeed();
+  }
+}
+
+// Shows ch in the cursor cell and advances, wrapping.
+[[gnu::always_inline]] inline void PutGlyph(char32_t ch) {
+  StoreCell(ch);
+  AdvanceCursor();
+}
+
+void PutByte(uint8_t c) {
+  switch (c) {
+    case kBell:
+      if (Open) Backend->beep();
+      return;
+    case kBackspace:
+      if (CurX > WinLeft) --CurX;
+      return;
+    case kLineFeed:
+      LineFeed();
+      return;
+    case kCarriageReturn:
+      CurX = WinLeft;
+      return;
+  }
+  PutGlyph(c);
+}
+
+// A byte of the document's text: a CR, which in a line is content, shows as
+// its glyph instead of moving the cursor.
+void PutDocumentByte(uint8_t c) {
+  if (c == kCarriageReturn)
+    PutGlyph(c);
+  else
+    PutByte(c);
+}
+
+// A character two cells wide; one that would not fit before the window's
+// right edge goes to the next row, after a blank. Returns the cells the
+// cursor advanced.
+int PutWideCharacter(char32_t c) {
+  // No window is one column wide on the program's screens; a blank stands for
+  // the character there rather than half of it.
+  if (WinLeft == WinRight) {
+    PutByte(' ');
+    return 1;
+  }
+  int padding = 0;
+  if (CurX == WinRight) {
+    PutByte(' ');
+    padding = 1;
+  }
+  BreakWideAt(CurX, CurY);
+  BreakWideAt(CurX + 1, CurY);
+  WideWritten = true;
+  At(CurX, CurY) = {kUnicodeCell + c, 0, TextAttr};
+  At(CurX + 1, CurY) = {kRightHalf, 0, TextAttr};
+  ++CurX;
+  AdvanceCursor();
+  return padding + 2;
+}
+
+// The cell a combining mark goes with: the one before the cursor, across a
+// wrap, and the left half of a wide character; null at the window's start.
+Cell* CellBeforeCursor() {
+  int x = CurX - 1, y = CurY;
+  if (x < WinLeft) {
+    if (y == WinTop) return nullptr;
+    x = WinRight;
+    --y;
+  }
+  if (At(x, y).ch == kRightHalf) --x;
+  return &At(x, y);
+}
+
+void PutMark(char32_t c) {
+  Cell* cell = CellBeforeCursor();
+  if (cell && cell->mark == 0) cell->mark = c;
+}
+
+// Writes one character of a UTF-8 document's text; returns the cells the
+// cursor advanced.
+int PutUtf8Character(const Utf8Char& ch) {
+  if (ch.c < 0x80 || !ch.valid) {
+    PutDocumentByte(static_cast<uint8_t>(ch.c));
+    return 1;
+  }
+  switch (CellsOf(ch.c)) {
+    case 0:
+      if (Combines(ch.c)) PutMark(ch.c);
+      return 0;
+    case 1:
+      PutGlyph(kUnicodeCell + ch.c);
+      return 1;
+    default:
+      return PutWideCharacter(ch.c);
+  }
+}
+
+// Outside the full screen (the start-up messages before it is opened, the
+// report after it is closed), writes are plain text on standard output with
+// the system's own line end; any other control byte is shown as an escape.
+void WritePlain(std::string_view s) {
+  std::string text;
+  for (;;) {
+    size_t line_end = s.find("\r\n");
+    text += VisibleText(s.substr(0, line_end));
+    if (line_end == std::string_view::npos) break;
+    text += '\n';
+    s.remove_prefix(line_end + 2);
+  }
+  Sys.write(1, text.data(), text.size());
+}
+
+int64_t NowNs() {
+  struct timespec ts = {};
+  Sys.clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+int NextKey() {
+  ShowScreen();
+  return Backend->read_key();
+}
+
+// Takes back the last echoed cell, across a wrap to the row above.
+void EraseEchoedCell() {
+  if (CurX > WinLeft) {
+    --CurX;
+  } else if (CurY > WinTop) {
+    --CurY;
+    CurX = WinRight;
+  }
+  StoreCell(' ');
+}
+
+// The cells each character's echo took, by the place of its first byte in the
+// entry, so that taking the character back blanks exactly those.
+uint8_t EchoCells[kShortStrCapacity];
+
+int EchoOf(std::string_view ch, TextCoding coding) {
+  if (coding == TextCoding::kUtf8) return PutUtf8Character(DecodeUtf8(ch, 0));
+  PutByte(static_cast<uint8_t>(ch[0]));
+  return 1;
+}
+
+// The characters of the entry: a byte each in the code page, in UTF-8 the
+// bytes that begin one.
+int CharactersOf(const ShortStr& line, TextCoding coding) {
+  if (coding == TextCoding::kCodePage) return line.len;
+  int characters = 0;
+  for (char b : line.View()) characters += (static_cast<uint8_t>(b) & 0xC0) != 0x80;
+  return characters;
+}
+
+// Adds a character's bytes to the entry and echoes it, when it is one of the
+// first 126 characters and fits whole.
+void AppendEntry(ShortStr& line, std::string_view ch, TextCoding coding) {
+  if (CharactersOf(line, coding) >= kLineEntryLimit || line.len + ch.size() > kShortStrCapacity)
+    return;
+  EchoCells[line.len] = static_cast<uint8_t>(EchoOf(ch, coding));
+  for (char b : ch) AppendChar(line, b);
+}
+
+void EraseLastChar(ShortStr& line, TextCoding coding) {
+  if (line.len == 0) return;
+  size_t start = line.len - 1;
+  if (coding == TextCoding::kUtf8)
+    while (start > 0 && (static_cast<uint8_t>(line.text[start]) & 0xC0) == 0x80) --start;
+  for (int i = 0; i < EchoCells[start]; ++i) EraseEchoedCell();
+  // A combining mark took no cell: it goes from the cell it was drawn over.
+  if (Cell* cell = CellBeforeCursor(); EchoCells[start] == 0 && cell) cell->mark = 0;
+  line.len = static_cast<uint8_t>(start);
+}
+
+void EraseEntry(ShortStr& line, TextCoding coding) {
+  while (line.len > 0) EraseLastChar(line, coding);
+}
+
+// Brings back the previous entry's character that stands where the entry
+// ends; false when there is none (the previous entry is no longer, no UTF-8
+// character starts there, or it does not fit).
+bool BringBackChar(ShortStr& line, TextCoding coding) {
+  if (line.len >= PreviousEntry.len) return false;
+  const std::string_view rest = PreviousEntry.View().substr(line.len);
+  size_t length = 1;
+  if (coding == TextCoding::kUtf8) {
+    const Utf8Char ch = DecodeUtf8(rest, 0);
+    if (!ch.valid) return false;
+    length = ch.length;
+  }
+  const uint8_t before = line.len;
+  AppendEntry(line, rest.substr(0, length), coding);
+  return line.len > before;
+}
+
+// Reads the keys that complete the UTF-8 character that first begins and adds
+// it to the entry. Returns a key read that is no part of it, to be taken next,
+// or -1.
+int TypeCharacter(ShortStr& line, uint8_t first) {
+  std::string bytes(1, static_cast<char>(first));
+  const size_t length = SequenceLength(first);
+  while (bytes.size() < length) {
+    const uint8_t next = ReadKey();
+    if ((next & 0xC0) != 0x80) return next;
+    bytes += static_cast<char>(next);
+  }
+  if (length > 0 && DecodeUtf8(bytes, 0).valid) AppendEntry(line, bytes, TextCoding::kUtf8);
+  return -1;
+}
+
+std::string CloseScreenAtRunEnd(bool keep_screen) {
+  CloseScreen(keep_screen);
+  return {};
+}
+
+// Adds text to the entry character by character, as far as they fit; in
+// UTF-8 a byte that is not UTF-8 is left out, as it is when typed.
+void AppendEntryText(ShortStr& line, std::string_view text, TextCoding coding) {
+  for (size_t pos = 0; pos < text.size();) {
+    if (coding == TextCoding::kCodePage) {
+      AppendEntry(line, text.substr(pos++, 1), coding);
+      continue;
+    }
+    const Utf8Char ch = DecodeUtf8(text, pos);
+    if (ch.valid) AppendEntry(line, text.substr(pos, ch.length), coding);
+    pos += ch.length;
+  }
+}
+
+// Replaces the entry with the choice step places on from the one taken last;
+// the first step forward takes the first choice, the first step back the last.
+void TakeChoice(ShortStr& line, std::span<const ShortStr> choices, int& chosen, int step,
+                TextCoding coding) {
+  if (choices.empty()) return;
+  const int count = static_cast<int>(choices.size());
+  chosen = chosen < 0 ? (step > 0 ? 0 : count - 1) : (chosen + step + count) % count;
+  EraseEntry(line, coding);
+  AppendEntryText(line, choices[chosen].View(), coding);
+}
+
+bool MovesCursorOrSounds(uint8_t c) {
+  return c == kBell || c == kBackspace || c == kLineFeed || c == kCarriageReturn;
+}
+
+// The first bytes of s that show as glyphs in the cursor's row, up to the
+// window's right edge: stored in one pass, they cost far less than a byte at a
+// time, and the counts rows are rewritten thousands of times in a run. None
+// while a wide character may be on the screen, which each cell must look for.
+size_t GlyphsInRow(std::string_view s) {
+  if (WideWritten) return 0;
+  const size_t room = std::min(s.size(), static_cast<size_t>(WinRight - CurX + 1));
+  size_t n = 0;
+  while (n < room && !MovesCursorOrSounds(static_cast<uint8_t>(s[n]))) ++n;
+  return n;
+}
+
+void StoreGlyphsInRow(std::string_view glyphs) {
+  Cell* cell = &At(CurX, CurY);
+  for (char c : glyphs) *cell++ = {static_cast<uint8_t>(c), 0, TextAttr};
+  CurX += static_cast<int>(glyphs.size()) - 1;
+  AdvanceCursor();
+}
+
+}  // namespace
+
+const ConsoleBackend* Backend = &NoDisplay;
+uint8_t TextAttr = 7;
+
+void SetConsoleCoding(TextCoding coding) {
+  ShownCoding = coding;
+}
+
+void ResetConsole() {
+  WideWritten = false;
+  for (auto& row : Screen)
+    for (auto& cell : row) cell = {' ', 0, 7};
+  TextAttr = 7;
+  WinLeft = WinTop = 1;
+  WinRight = kScreenCols;
+  WinBottom = kScreenRows;
+  CurX = CurY = 1;
+  PendingScanCode = -1;
+  Open = false;
+  LastShownNs = 0;
+  PreviousEntry.len = 0;
+  Backend = &NoDisplay;
+}
+
+void OpenScreen() {
+  if (Open) return;
+  Backend->open();
+  Open = true;
+  AtRunEnd(CloseScreenAtRunEnd);
+}
+
+void CloseScreen(bool keep_screen) {
+  if (!Open) return;
+  Open = false;
+  Backend->close(keep_screen);
+}
+
+void Window(int x1, int y1, int x2, int y2) {
+  if (x1 < 1 || x1 > x2 || x2 > kScreenCols || y1 < 1 || y1 > y2 || y2 > kScreenRows) return;
+  WinLeft = x1;
+  WinTop = y1;
+  WinRight = x2;
+  WinBottom = y2;
+  CurX = x1;
+  CurY = y1;
+}
+
+void GotoXY(int x, int y) {
+  if (x < 1 || y < 1 || x > WinRight - WinLeft + 1 || y > WinBottom - WinTop + 1) return;
+  CurX = WinLeft + x - 1;
+  CurY = WinTop + y - 1;
+}
+
+int WhereX() {
+  return CurX - WinLeft + 1;
+}
+int WhereY() {
+  return CurY - WinTop + 1;
+}
+
+void ClrScr() {
+  for (int y = WinTop; y <= WinBottom; ++y) BlankRow(y, WinLeft);
+  CurX = WinLeft;
+  CurY = WinTop;
+}
+
+void ClrEol() {
+  BlankRow(CurY, CurX);
+}
+
+void TextColor(int c) {
+  TextAttr = static_cast<uint8_t>((TextAttr & 0x70) | (c & 15) | (c >= 16 ? 0x80 : 0));
+}
+
+void TextBackground(int c) {
+  TextAttr = static_cast<uint8_t>((TextAttr & 0x8F) | ((c & 7) << 4));
+}
+void LowVideo() {
+  TextAttr &= ~8;
+}
+void HighVideo() {
+  TextAttr |= 8;
+}
+
+void Write(std::string_view s) {
+  if (!Open) return WritePlain(s);
+  while (!s.empty()) {
+    const size_t glyphs = GlyphsInRow(s);
+    if (glyphs) {
+      StoreGlyphsInRow(s.substr(0, glyphs));
+      s.remove_prefix(glyphs);
+    } else {
+      PutByte(static_cast<uint8_t>(s[0]));
+      s.remove_prefix(1);
+    }
+  }
+}
+
+void WriteDocumentText(std::string_view s) {
+  if (!Open) return WritePlain(s);
+  if (ShownCoding == TextCoding::kCodePage) {
+    for (char c : s) PutDocumentByte(static_cast<uint8_t>(c));
+    return;
+  }
+  for (size_t pos = 0; pos < s.size();) {
+    const Utf8Char ch = DecodeUtf8(s, pos);
+    PutUtf8Character(ch);
+    pos += ch.length;
+  }
+}
+
+void WriteChar(char c) {
+  Write(std::string_view(&c, 1));
+}
+
+// The counts are rewritten thousands of times in a run: formatted on the
+// stack, not in a string.
+void WriteInt(int64_t value, int width) {
+  constexpr std::string_view kBlanks = "                ";
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  size_t pad = std::max<ptrdiff_t>(width - (end - digits), 0);
+  for (; pad > kBlanks.size(); pad -= kBlanks.size()) Write(kBlanks);
+  Write(kBlanks.substr(0, pad));
+  Write(std::string_view(digits, end - digits));
+}
+
+void WriteLn(std::string_view s) {
+  Write(s);
+  Write("\r\n");
+}
+
+uint8_t ReadKey() {
+  if (PendingScanCode >= 0) {
+    uint8_t scan = static_cast<uint8_t>(PendingScanCode);
+    PendingScanCode = -1;
+    return scan;
+  }
+  int key = NextKey();
+  if (key >= kExtendedKey) {
+    PendingScanCode = (key - kExtendedKey) & 0xFF;
+    return kKeyWithoutChar;
+  }
+  return static_cast<uint8_t>(key);
+}
+
+// Ctrl-S and Ctrl-D are the classic line editor's left and right: the one
+// takes a character back, the other copies one from the previous entry, as
+// Ctrl-F copies the rest of it. Ctrl-A and Esc erase the whole entry.
+void ReadLine(ShortStr& line, std::span<const ShortStr> choices) {
+  const TextCoding coding = ShownCoding;
+  line.len = 0;
+  int chosen = -1;  // the choice last put into the entry, or none yet
+  int held = -1;    // a key read past a broken UTF-8 character
+  for (;;) {
+    const uint8_t c = held >= 0 ? static_cast<uint8_t>(held) : ReadKey();
+    held = -1;
+    switch (c) {
+      case kKeyWithoutChar:
+        // Of the keys without a character only Shift-Tab means something here.
+        if (ReadKey() == kScanShiftTab) TakeChoice(line, choices, chosen, -1, coding);
+        break;
+      case kTab:
+        TakeChoice(line, choices, chosen, 1, coding);
+        break;
+      case kBackspace:
+      case Ctrl('S'):
+      case kDelete:
+        EraseLastChar(line, coding);
+        break;
+      case Ctrl('A'):
+      case kEscape:
+        EraseEntry(line, coding);
+        break;
+      case Ctrl('D'):
+        BringBackChar(line, coding);
+        break;
+      case Ctrl('F'):
+        while (BringBackChar(line, coding)) {
+        }
+        break;
+      case kLineFeed:
+      case kCarriageReturn:
+        PreviousEntry = line;
+        WriteLn();
+        return;
+      default:
+        if (c < kFirstPrintable) break;
+        if (coding == TextCoding::kUtf8 && c >= 0x80)
+          held = TypeCharacter(line, c);
+        else
+          AppendEntry(line, std::string_view(reinterpret_cast<const char*>(&c), 1), coding);
+    }
+  }
+}
+
+void ShowScreen() {
+  CheckInterrupt();
+  if (!Open) return;
+  Backend->flush();
+  LastShownNs = NowNs();
+}
+
+void ShowScreenSoon() {
+  if (NowNs() - LastShownNs >= kShowIntervalNs) ShowScreen();
+}
+
+const Cell& ScreenCell(int col, int row) {
+  return At(col, row);
+}
+int CursorColumn() {
+  return CurX;
+}
+int CursorRow() {
+  return CurY;
+}

@@ -1,0 +1,375 @@
+#include "support/terminal/terminal.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <errno.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+#include <wchar.h>
+
+#include <algorithm>
+#include <string>
+
+#include "support/platform/command_line.h"
+#include "support/platform/end_of_run.h"
+#include "support/platform/error_numbers.h"
+#include "support/platform/signals.h"
+#include "support/platform/syscalls.h"
+#include "support/screen/console.h"
+#include "support/text/cp437.h"
+#include "support/text/utf8.h"
+#include "support/text/visible_text.h"
+
+namespace {
+
+constexpr int kEscDelayMs = 25;
+// How long a key wait sleeps before it looks at the signal flags again.
+constexpr int kSignalCheckMs = 100;
+constexpr int kHangupGraceTicks = 10;  // of 10 ms
+constexpr int kCtrlC = 3;
+constexpr int kCtrlZ = 26;
+// The screen's last row is the bottom border and its notice: a terminal of
+// 24 rows, the most common size, shows everything else.
+constexpr int kLeastRows = kScreenRows - 1;
+constexpr wchar_t kReplacementCharacter = 0xFFFD;
+
+// The terminal's colour numbers of the console's eight base colours, which
+// come in a different order.
+constexpr short kTerminalColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+struct KeyCode {
+  int curses_key;
+  uint8_t scan_code;
+};
+
+constexpr KeyCode kKeyCodes[] = {
+    {KEY_UP, kScanUp},       {KEY_DOWN, kScanDown},  {KEY_LEFT, kScanLeft},
+    {KEY_RIGHT, kScanRight}, {KEY_HOME, kScanHome},  {KEY_END, kScanEnd},
+    {KEY_PPAGE, kScanPgUp},  {KEY_NPAGE, kScanPgDn}, {KEY_IC, kScanIns},
+    {KEY_DC, kScanDel},      {KEY_A1, kScanHome},    {KEY_C1, kScanEnd},
+    {KEY_A3, kScanPgUp},     {KEY_C3, kScanPgDn},    {KEY_BTAB, kScanShiftTab},
+};
+
+// Sequences of the cursor keys in the mode ncurses does not ask for, for
+// terminals that send them whatever the keypad mode is.
+struct ExtraKey {
+  const char* sequence;
+  int curses_key;
+};
+constexpr ExtraKey kExtraKeys[] = {
+    {"\033[A", KEY_UP},    {"\033[B", KEY_DOWN}, {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
+    {"\033OA", KEY_UP},    {"\033OB", KEY_DOWN}, {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
+    {"\033[H", KEY_HOME},  {"\033[F", KEY_END},  {"\033OH", KEY_HOME},  {"\033OF", KEY_END},
+    {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END}, {"\033[Z", KEY_BTAB},
+};
+
+SCREEN* Terminal = nullptr;
+bool KeysFromTerminal = false;
+// What a fault puts back from inside its signal handler, where ncurses cannot
+// be called: the terminal's modes from before the run, and the sequences that
+// leave the full screen, show the cursor and end colours.
+struct termios ShellModes;
+bool HaveShellModes = false;
+char LeaveScreen[256];
+size_t LeaveScreenLength = 0;
+// 16 when the terminal has the bright colours of its own, 8 when they are
+// drawn bold, 0 without colours.
+int ColourCount = 0;
+
+[[noreturn]] void Refuse(const std::string& line) {
+  std::string text = VisibleText(line) + "\n";
+  Sys.write(2, text.data(), text.size());
+  Halt(1);
+}
+
+// ncursesw draws nothing beyond ASCII unless the character type is UTF-8; the
+// rest of the program stays in the C locale and handles bytes as bytes.
+void UseUtf8Characters() {
+  setlocale(LC_CTYPE, "");
+  if (strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// Checked before ncurses starts, so that a refusal leaves the terminal as it was.
+void CheckTerminalType() {
+  std::string type = GetEnv("TERM");
+  const std::string need = "Orthex needs a terminal that can place the cursor; ";
+  if (type.empty()) Refuse(need + "TERM is not set.");
+  int error = 0;
+  if (setupterm(type.c_str(), fileno(stdout), &error) != OK)
+    Refuse("Orthex needs a known terminal type; TERM=" + type + " is unknown.");
+  const char* cup = tigetstr("cup");
+  bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  int rows = tigetnum("lines"), cols = tigetnum("cols");
+  del_curterm(cur_term);
+  if (!addressable) Refuse(need + "TERM=" + type + " cannot.");
+  if (isatty(fileno(stdout)) && (rows < kLeastRows || cols < kScreenCols))
+    Refuse("Orthex needs 80 columns and 24 rows; this terminal has " + std::to_string(cols) +
+           " columns and " + std::to_string(rows) + " rows.");
+}
+
+// Colour pair of a foreground and background: pair 0, the terminal's own
+// colours, stands for light grey on black, so that the plain screen looks as
+// the user's terminal does.
+short PairOf(int fg, int bg) {
+  return static_cast<short>((bg * ColourCount + fg) ^ 7);
+}
+
+void StartColours() {
+  ColourCount = 0;
+  if (!has_colors() || start_color() != OK || COLORS < 8) return;
+  ColourCount = COLORS >= 16 && COLOR_PAIRS >= 128 ? 16 : 8;
+  if (COLOR_PAIRS < 8 * ColourCount) {
+    ColourCount = 0;
+    return;
+  }
+  for (int bg = 0; bg < 8; ++bg)
+    for (int fg = 0; fg < ColourCount; ++fg)
+      if (PairOf(fg, bg) != 0)
+        init_pair(PairOf(fg, bg), static_cast<short>(kTerminalColour[fg & 7] + (fg & 8)),
+                  kTerminalColour[bg]);
+}
+
+// Ctrl-C must end long work too, not only a key wait: the terminal goes on
+// turning it into an interrupt signal, while its other signal keys stay plain
+// keys (Ctrl-Z suspends through the program, with the screen put away first).
+void KeepInterruptKey() {
+  struct termios modes;
+  if (tcgetattr(fileno(stdin), &modes) != 0) return;
+  modes.c_lflag |= ISIG;
+  modes.c_cc[VINTR] = kCtrlC;
+  modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+  tcsetattr(fileno(stdin), TCSANOW, &modes);
+  // ncurses puts these modes back after a suspension.
+  def_prog_mode();
+}
+
+void SetKeyModes() {
+  raw();
+  KeepInterruptKey();
+  noecho();
+  nonl();
+  meta(stdscr, TRUE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  set_escdelay(kEscDelayMs);
+  for (const ExtraKey& k : kExtraKeys) define_key(k.sequence, k.curses_key);
+}
+
+void AppendCapability(const char* name) {
+  const char* text = tigetstr(name);
+  if (text == nullptr || text == reinterpret_cast<char*>(-1)) return;
+  size_t length = strlen(text);
+  if (LeaveScreenLength + length > sizeof LeaveScreen) return;
+  memcpy(LeaveScreen + LeaveScreenLength, text, length);
+  LeaveScreenLength += length;
+}
+
+void RestoreTerminalInHaste() {
+  if (LeaveScreenLength > 0) Sys.write(fileno(stdout), LeaveScreen, LeaveScreenLength);
+  if (HaveShellModes) tcsetattr(fileno(stdout), TCSANOW, &ShellModes);
+}
+
+// Taken once ncurses has read the terminal's description.
+void PrepareHastyRestore() {
+  LeaveScreenLength = 0;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(name);
+  SetFatalSignalStep(RestoreTerminalInHaste);
+}
+
+void OpenTerminal() {
+  UseUtf8Characters();
+  CheckTerminalType();
+  KeysFromTerminal = isatty(fileno(stdin));
+  HaveShellModes = tcgetattr(fileno(stdout), &ShellModes) == 0;
+  Terminal = newterm(nullptr, stdout, stdin);
+  if (Terminal == nullptr) Refuse("Orthex cannot start the terminal.");
+  PrepareHastyRestore();
+  // The screen is always sent whole: keys waiting in the input must not cut
+  // a refresh short.
+  typeahead(-1);
+  if (!isatty(fileno(stdout))) resizeterm(kScreenRows, kScreenCols);
+  SetKeyModes();
+  StartColours();
+}
+
+// The character a cell shows: its code-page glyph or its own.
+char32_t GlyphOf(char32_t ch) {
+  if (ch == kRightHalf) return ' ';
+  return ch >= kUnicodeCell ? ch - kUnicodeCell : Cp437Glyph(static_cast<uint8_t>(ch));
+}
+
+// What the terminal shows for the cell at col: its character, the mark drawn
+// over it, and the cells it takes (2 for a wide character, which covers its
+// right half). A character the terminal would give other columns than the
+// console's cells, or none (a control code), is shown as the replacement
+// character, so that the rows keep their places; the right half of a wide
+// character shown that way is a blank.
+struct Shown {
+  wchar_t glyph[3];
+  int cells;
+};
+
+Shown ShownAt(int col, int row) {
+  const Cell& cell = ScreenCell(col, row);
+  const bool wide = col < kScreenCols && ScreenCell(col + 1, row).ch == kRightHalf;
+  Shown shown = {{static_cast<wchar_t>(GlyphOf(cell.ch)), static_cast<wchar_t>(cell.mark), 0},
+                 wide ? 2 : 1};
+  if (wcwidth(shown.glyph[0]) != shown.cells) shown = {{kReplacementCharacter, 0, 0}, 1};
+  return shown;
+}
+
+// Draws the cell at col; returns the columns drawn.
+int PutCell(int col, int row) {
+  const Cell& cell = ScreenCell(col, row);
+  int fg = cell.attr & 15, bg = (cell.attr >> 4) & 7;
+  attr_t attrs = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
+  short pair = 0;
+  if (ColourCount > 0) pair = PairOf(fg & (ColourCount - 1), bg);
+  if (ColourCount < 16 && (fg & 8)) attrs |= A_BOLD;
+  const Shown shown = ShownAt(col, row);
+  cchar_t drawn;
+  setcchar(&drawn, shown.glyph, attrs, pair, nullptr);
+  mvwadd_wch(stdscr, row - 1, col - 1, &drawn);
+  return shown.cells;
+}
+
+// The screen's rows the terminal has room for, from the top.
+int ShownRows() {
+  return std::min(LINES, kScreenRows);
+}
+
+void FlushTerminal() {
+  if (Terminal == nullptr) return;
+  for (int row = 1; row <= ShownRows(); ++row)
+    for (int col = 1; col <= kScreenCols;) col += PutCell(col, row);
+  wmove(stdscr, CursorRow() - 1, CursorColumn() - 1);
+  wrefresh(stdscr);
+}
+
+// After a resize or a suspension the terminal's contents are unknown.
+void Repaint() {
+  clearok(curscr, TRUE);
+  FlushTerminal();
+}
+
+void Suspend() {
+  endwin();
+  raise(SIGTSTP);
+  Repaint();
+}
+
+// A terminal that goes away ends its input and sends its hangup signal, in
+// either order: a short grace lets the signal end the run as a hangup, as the
+// shell expects, unless the signal is ignored.
+[[noreturn]] void KeyInputEnded() {
+  std::string why = errno == 0 ? "the input ended" : LastErrorText();
+  const struct timespec tick = {0, 10'000'000};
+  for (int i = 0; i < kHangupGraceTicks; ++i) {
+    CheckInterrupt();
+    Sys.nanosleep(&tick, nullptr);
+  }
+  RunError(kErrDiskRead, "reading a key: " + why);
+}
+
+// True when the descriptor has input (or its end) before ms milliseconds pass
+// or a signal arrives.
+bool InputReady(int fd, int ms) {
+  struct pollfd p = {fd, POLLIN, 0};
+  return poll(&p, 1, ms) > 0;
+}
+
+// The console's key for an ncurses key, or -1 for one to pass over.
+int TranslateKey(int key) {
+  if (key < 256) return key;
+  if (key == KEY_BACKSPACE) return 8;
+  if (key == KEY_ENTER) return 13;
+  if (key >= KEY_F(1) && key <= KEY_F(10)) return kExtendedKey + kScanF1 + (key - KEY_F(1));
+  for (const KeyCode& k : kKeyCodes)
+    if (k.curses_key == key) return kExtendedKey + k.scan_code;
+  if (key == KEY_RESIZE) Repaint();
+  return -1;
+}
+
+// ncurses reads without waiting; a poll that finds the input ready followed by
+// a read that finds nothing means the input has ended or failed.
+int NextTerminalKey() {
+  bool ready = false;
+  for (;;) {
+    errno = 0;
+    int key = wgetch(stdscr);
+    if (key != ERR) return TranslateKey(key);
+    CheckInterrupt();
+    if (ready && errno != EINTR) KeyInputEnded();
+    ready = InputReady(fileno(stdin), kSignalCheckMs);
+  }
+}
+
+int NextScriptKey() {
+  while (!InputReady(fileno(stdin), kSignalCheckMs)) CheckInterrupt();
+  uint8_t byte;
+  errno = 0;
+  if (Sys.read(fileno(stdin), &byte, 1) != 1) KeyInputEnded();
+  return byte;
+}
+
+int ReadTerminalKey() {
+  for (;;) {
+    int key = KeysFromTerminal ? NextTerminalKey() : NextScriptKey();
+    if (key == kCtrlC) {
+      NoteInterrupt(SIGINT);
+      CheckInterrupt();
+    } else if (key == kCtrlZ && KeysFromTerminal) {
+      Suspend();
+    } else if (key >= 0) {
+      return key;
+    }
+  }
+}
+
+void BeepTerminal() {
+  if (Terminal != nullptr) beep();
+}
+
+// The last screen as plain text, left on the terminal after the program ends.
+void WriteScreenAsText() {
+  std::string text;
+  for (int row = 1; row <= ShownRows(); ++row) {
+    std::string line;
+    for (int col = 1; col <= kScreenCols;) {
+      const Shown shown = ShownAt(col, row);
+      for (const wchar_t* c = shown.glyph; *c; ++c) AppendUtf8(line, static_cast<char32_t>(*c));
+      col += shown.cells;
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line + "\n";
+  }
+  Sys.write(1, text.data(), text.size());
+}
+
+void CloseTerminal(bool keep_screen) {
+  if (Terminal == nullptr) return;
+  SetFatalSignalStep(nullptr);
+  FlushTerminal();
+  endwin();
+  delscreen(Terminal);
+  Terminal = nullptr;
+  if (keep_screen) WriteScreenAsText();
+}
+
+const ConsoleBackend TerminalBackend = {OpenTerminal, FlushTerminal, ReadTerminalKey, BeepTerminal,
+                                        CloseTerminal};
+
+}  // namespace
+
+void UseTerminal() {
+  Backend = &TerminalBackend;
+}

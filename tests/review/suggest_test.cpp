@@ -1,0 +1,250 @@
+#include "review/suggest.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "dictionary/dictionary_fixture.h"
+#include "run/run_state.h"
+#include "support/memory/heap.h"
+#include "support/memory/heap_strings.h"
+#include "support/platform/error_numbers.h"
+#include "support/platform/syscalls.h"
+#include "testkit/case_name.h"
+#include "testkit/fake_console.h"
+#include "testkit/run_end.h"
+#include "testkit/temp_dir.h"
+
+namespace {
+
+// Each row: typing `typed` for `meant` costs less than typing `dearer` for it.
+struct CheaperCase {
+  const char* name;
+  const char* typed;
+  const char* dearer;
+  const char* meant;
+};
+
+const CheaperCase kCheaperCases[] = {
+    {"swap_before_two_changes", "recieve", "recxzve", "receive"},
+    {"one_of_a_pair_before_a_single_letter", "adress", "addess", "address"},
+    {"doubled_letter_before_another_letter", "untill", "untile", "until"},
+    {"vowel_for_vowel_before_consonant", "seperate", "sebarate", "separate"},
+    {"neighbouring_key_before_far_key", "tge", "tpe", "the"},
+    {"apostrophe_before_letter", "dont", "dot", "don't"},
+    {"slip_inside_before_slip_at_start", "cab", "bat", "cat"},
+    {"one_edit_before_two", "finaly", "finly", "finally"},
+};
+
+class TypingCostTest : public testing::TestWithParam<CheaperCase> {};
+
+TEST_P(TypingCostTest, CommonSlipCostsLess) {
+  const CheaperCase& c = GetParam();
+  const int cheap = TypingCost(c.typed, c.meant, 1000);
+  const int dear = TypingCost(c.dearer, c.meant, 1000);
+  EXPECT_GT(cheap, 0);
+  EXPECT_LT(cheap, dear);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TypingCostTest, testing::ValuesIn(kCheaperCases),
+                         CaseName<CheaperCase>);
+
+TEST(TypingCost, SameWordCostsNothingAndEachSlipMore) {
+  EXPECT_EQ(TypingCost("word", "word", 0), 0);
+  for (const char* typed : {"wxrd", "wrd", "wored", "owrd"}) {
+    SCOPED_TRACE(typed);
+    const int one = TypingCost(typed, "word", 1000);
+    EXPECT_GT(one, 0);
+    EXPECT_LT(one, TypingCost(std::string(typed) + "x", "word", 1000));
+  }
+}
+
+TEST(TypingCost, GivesUpAboveTheBound) {
+  EXPECT_GT(TypingCost("abcdef", "uvwxyz", 150), 150);
+  EXPECT_GT(TypingCost("", "uvwxyz", 150), 150);
+  const int one = TypingCost("wxrd", "word", 1000);
+  EXPECT_EQ(TypingCost("wxrd", "word", one), one);
+}
+
+struct KeysCase {
+  const char* name;
+  char a, b;
+  bool adjacent;
+};
+
+const KeysCase kKeysCases[] = {
+    {"same_row", 'q', 'w', true},        {"row_below_left", 'q', 'a', true},
+    {"row_below_right", 'w', 'a', true}, {"row_above", 'z', 'a', true},
+    {"row_above_right", 'm', 'k', true}, {"both_ways", 'k', 'm', true},
+    {"row_apart", 'q', 'z', false},      {"far_on_row", 'a', 'l', false},
+    {"diagonal_far", 'q', 's', false},   {"itself", 'g', 'g', false},
+    {"apostrophe", '\'', 'l', false},    {"capital", 'Q', 'w', false},
+};
+
+class KeysAdjacentTest : public testing::TestWithParam<KeysCase> {};
+
+TEST_P(KeysAdjacentTest, QwertyNeighbours) {
+  const KeysCase& c = GetParam();
+  EXPECT_EQ(KeysAdjacent(c.a, c.b), c.adjacent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeysAdjacentTest, testing::ValuesIn(kKeysCases),
+                         CaseName<KeysCase>);
+
+std::string KeyOf(std::string_view word) {
+  ShortStr key;
+  SoundsLike(word, key);
+  return std::string(key.View());
+}
+
+struct SoundCase {
+  const char* name;
+  const char* word;
+  const char* key;
+};
+
+const SoundCase kSoundCases[] = {
+    {"ph_as_f", "phonetic", "FNTK"},
+    {"f_as_f", "fonetic", "FNTK"},
+    {"silent_k", "knight", "NT"},
+    {"silent_gh", "night", "NT"},
+    {"soft_c", "receive", "RSF"},
+    {"ie_for_ei", "recieve", "RSF"},
+    {"sc_before_i", "science", "SNS"},
+    {"sh", "shop", "XP"},
+    {"tion", "nation", "NXN"},
+    {"th", "the", "0"},
+    {"x_at_start", "xylophone", "SLFN"},
+    {"x_inside", "axe", "AKS"},
+    {"doubled_letters", "address", "ATRS"},
+    {"single_letters", "adress", "ATRS"},
+    {"apostrophe_ignored", "don't", "TNT"},
+    {"soft_g", "page", "PJ"},
+    {"hard_g", "game", "KM"},
+    {"ck", "back", "BK"},
+    {"silent_b", "lamb", "LM"},
+    {"empty", "", ""},
+};
+
+class SoundsLikeTest : public testing::TestWithParam<SoundCase> {};
+
+TEST_P(SoundsLikeTest, Key) {
+  EXPECT_EQ(KeyOf(GetParam().word), GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SoundsLikeTest, testing::ValuesIn(kSoundCases),
+                         CaseName<SoundCase>);
+
+class SuggestTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRun();
+    UseTestSyscalls();
+    UseFakeConsole();
+    dir_ = MakeTempDir();
+    // Nothing found in the working folder or along PATH but what a test writes.
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    UseTestSyscalls();
+    ResetRun();
+  }
+
+  std::string PathOf(std::string_view name) const { return dir_ + "/" + std::string(name); }
+
+  std::vector<uint8_t> ClassesOf(const std::vector<std::string_view>& words,
+                                 const std::string& table) {
+    std::vector<uint8_t> classes(words.size());
+    LookUpCommonness(table, words.data(), static_cast<int>(words.size()), classes.data());
+    return classes;
+  }
+
+  std::vector<std::string> Suggest(std::string_view word, const ReviewEntry* unknown = nullptr) {
+    SuggestionList list;
+    FindSuggestions(word, PathOf("ORTHEX.DCT"), unknown, list);
+    std::vector<std::string> words;
+    for (int i = 0; i < list.count; ++i) words.emplace_back(list.words[i].View());
+    return words;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(SuggestTest, CommonnessComesFromTheTableLines) {
+  WriteFile(PathOf("t"),
+            "able 1\r\nbox 3\r\ncat 2\r\ncattle\ncow 7\ndog 12\nelk  4\nfox 4 \ngnu 4\n");
+  EXPECT_EQ(
+      ClassesOf(
+          {"aardvark", "able", "box", "cat", "cattle", "cow", "dog", "elk", "fox", "gnu", "zebra"},
+          PathOf("t")),
+      (std::vector<uint8_t>{kUnlistedClass, 1, 3, 2, kUnlistedClass, kUnlistedClass, kUnlistedClass,
+                            kUnlistedClass, kUnlistedClass, 4, kUnlistedClass}));
+}
+
+TEST_F(SuggestTest, WithoutATableEveryWordIsUnlisted) {
+  const std::vector<uint8_t> unlisted(2, kUnlistedClass);
+  EXPECT_EQ(ClassesOf({"able", "box"}, ""), unlisted);
+  EXPECT_EQ(ClassesOf({"able", "box"}, PathOf("missing")), unlisted);
+}
+
+TEST_F(SuggestTest, CommonWordsComeFirstAmongEqualSlips) {
+  WriteFile(PathOf("ORTHEX.DCT"), "bat\ncap\ncar\ncat\nhat\n");
+  EXPECT_EQ(Suggest("cax"), (std::vector<std::string>{"cap", "car", "cat"}));
+  WriteFile(PathOf("ORTHEX.FRQ"), "car 4\ncat 1\n");
+  EXPECT_EQ(Suggest("cax"), (std::vector<std::string>{"cat", "car", "cap"}));
+}
+
+TEST_F(SuggestTest, FromTheDictionaryAndTheAddedWordsEachOnceNeverTheWordItself) {
+  WriteFile(PathOf("ORTHEX.DCT"), "cart\ncat\ncat\ncats  \ndog\n");
+  ReviewEntry added{MakeWordNode("cast"), nullptr, nullptr};
+  savestr(added.replacement, kAddMarker);
+  ReviewEntry ignored{MakeWordNode("cut"), &added, nullptr};
+  ReviewEntry itself{MakeWordNode("catt"), &ignored, nullptr};
+  savestr(itself.replacement, kAddMarker);
+  ReviewEntry added_twice{MakeWordNode("cat"), &itself, nullptr};
+  savestr(added_twice.replacement, kAddMarker);
+  EXPECT_EQ(Suggest("catt", &added_twice),
+            (std::vector<std::string>{"cat", "cart", "cast", "cats"}));
+}
+
+TEST_F(SuggestTest, NoNearWordNoSuggestion) {
+  WriteFile(PathOf("ORTHEX.DCT"), "elephant\nzebra\n");
+  EXPECT_TRUE(Suggest("cat").empty());
+  EXPECT_TRUE(Suggest("").empty());
+  EXPECT_TRUE(Suggest(std::string(kMaxSuggestedLength + 1, 'z')).empty());
+}
+
+TEST_F(SuggestTest, ADictionaryThatCannotBeOpenedLeavesTheAddedWords) {
+  ReviewEntry added{MakeWordNode("cat"), nullptr, nullptr};
+  savestr(added.replacement, kAddMarker);
+  EXPECT_EQ(Suggest("cta", &added), std::vector<std::string>{"cat"});
+}
+
+TEST_F(SuggestTest, AFailedReadEndsTheRun) {
+  WriteFile(PathOf("ORTHEX.DCT"), "cat\n");
+  Sys.read = [](int, void*, size_t) -> ssize_t {
+    errno = EIO;
+    return -1;
+  };
+  EXPECT_EQ(ExitCodeOf([this] { Suggest("cta"); }), kErrDiskRead);
+}
+
+// The build's dictionary and commonness table.
+TEST(Suggestions, ClearFirstSuggestions) {
+  ResetRun();
+  for (auto [typed, meant] : {std::pair{"teh", "the"},
+                              {"finaly", "finally"},
+                              {"recieve", "receive"},
+                              {"adress", "address"}}) {
+    SCOPED_TRACE(typed);
+    SuggestionList list;
+    FindSuggestions(typed, ORX_DICTIONARY, nullptr, list);
+    ASSERT_GT(list.count, 0);
+    EXPECT_EQ(list.words[0].View(), meant);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#include "support/files/files.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/platform/error_numbers.h"
+#include "support/platform/signals.h"
+#include "support/platform/syscalls.h"
+#include "testkit/fake_console.h"
+#include "testkit/run_end.h"
+#include "testkit/temp_dir.h"
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseTestSyscalls();
+    UseFakeConsole();
+    dir = MakeTempDir();
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+  }
+  void TearDown() override {
+    ResetFiles();
+    UseTestSyscalls();
+  }
+  std::string dir;
+};
+
+TEST_F(FilesTest, EofStopsAtAByte26AndLeavesItUnread) {
+  WriteFile(dir + "/a", "x\x1ay");
+  Assign(InFile, dir + "/a");
+  Reset(InFile);
+  EXPECT_FALSE(Eof(InFile));
+  ++InFile.buf_pos;
+  EXPECT_TRUE(Eof(InFile));
+  EXPECT_TRUE(Eof(InFile));
+  EXPECT_EQ(InFile.buffer[InFile.buf_pos], 0x1a);
+}
+
+TEST_F(FilesTest, EmptyFileIsAtEof) {
+  WriteFile(dir + "/e", "");
+  Assign(InFile, dir + "/e");
+  Reset(InFile);
+  EXPECT_TRUE(Eof(InFile));
+}
+
+TEST_F(FilesTest, WrittenLinesEndInCrLfThroughAnyBuffer) {
+  for (uint16_t size : {uint16_t{1}, uint16_t{3}, uint16_t{128}, kIoBufferSize}) {
+    std::string path = dir + "/out" + std::to_string(size);
+    Assign(OutFile, path);
+    CreateNew(OutFile, OutFile.name, {0640, getuid(), getgid()});
+    SetTextBuf(OutFile, IoBuffer, size);
+    WriteLn(OutFile, "first");
+    Write(OutFile, "sec");
+    WriteLn(OutFile, "ond");
+    Close(OutFile);
+    EXPECT_EQ(ReadFile(path), "first\r\nsecond\r\n");
+    struct stat st;
+    stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+  }
+}
+
+TEST_F(FilesTest, CreateNeverTruncatesAnExistingFile) {
+  WriteFile(dir + "/keep", "precious");
+  Assign(OutFile, dir + "/keep");
+  EXPECT_EQ(ExitCodeOf([] {
+              CreateNew(OutFile, OutFile.name, {0644, getuid(), getgid()});
+            }),
+            kErrAccessDenied);
+  EXPECT_EQ(ReadFile(dir + "/keep"), "precious");
+}
+
+TEST_F(FilesTest, RenameNeverReplaces) {
+  WriteFile(dir + "/a", "a");
+  WriteFile(dir + "/b", "b");
+  std::string out = StdoutOf(
+      [&] { EXPECT_EQ(ExitCodeOf([&] { Rename(dir + "/a", dir + "/b"); }), kErrAccessDenied); });
+  EXPECT_EQ(ReadFile(dir + "/a"), "a");
+  EXPECT_EQ(ReadFile(dir + "/b"), "b");
+  EXPECT_NE(out.find("Runtime error 5 at renaming " + dir + "/a to " + dir + "/b"),
+            std::string::npos);
+  Rename(dir + "/a", dir + "/c");
+  EXPECT_EQ(ReadFile(dir + "/c"), "a");
+  EXPECT_FALSE(FileExists(dir + "/a"));
+}
+
+TEST_F(FilesTest, OpenErrorsMapOntoErrorNumbers) {
+  WriteFile(dir + "/f", "");
+  struct Case {
+    const char* name;
+    std::string path;
+    int code;
+  } cases[] = {
+      {"missing file", dir + "/none", kErrFileNotFound},
+      {"missing folder", dir + "/none/x", kErrFileNotFound},
+      {"file used as folder", dir + "/f/x", kErrPathNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Assign(InFile, c.path);
+    EXPECT_EQ(TryReset(InFile), c.code);
+  }
+}
+
+TEST_F(FilesTest, ErrnoValuesMapOntoErrorNumbers) {
+  struct Case {
+    int err;
+    bool read_side;
+    int code;
+  } cases[] = {
+      {ENOENT, true, 2},    {ENOTDIR, true, 3},  {EMFILE, true, 4}, {EACCES, false, 5},
+      {EROFS, false, 5},    {EEXIST, false, 5},  {EIO, true, 100},  {EIO, false, 101},
+      {ENOSPC, false, 101}, {EBADF, false, 103},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    errno = c.err;
+    EXPECT_EQ(LastErrorNumber(c.read_side), c.code);
+  }
+}
+
+ssize_t FullDisk(int, const void*, size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+ssize_t WritesNothing(int, const void*, size_t) {
+  return 0;
+}
+int FailingRead(const char*, int, mode_t) {
+  errno = EIO;
+  return -1;
+}
+
+TEST_F(FilesTest, FailedWritesEndTheRunWithError101) {
+  for (auto write : {FullDisk, WritesNothing}) {
+    std::string path = dir + "/full";
+    unlink(path.c_str());
+    Assign(OutFile, path);
+    CreateNew(OutFile, OutFile.name, {0644, getuid(), getgid()});
+    Sys.write = write;
+    WriteLn(OutFile, "buffered");
+    std::string out =
+        StdoutOf([] { EXPECT_EQ(ExitCodeOf([] { Close(OutFile); }), kErrDiskWrite); });
+    EXPECT_NE(out.find("Runtime error 101 at writing " + path), std::string::npos) << out;
+    UseTestSyscalls();
+  }
+}
+
+TEST_F(FilesTest, FailedOpenEndsTheRunThroughTheCheck) {
+  Sys.open = FailingRead;
+  Assign(InFile, dir + "/x");
+  EXPECT_EQ(TryReset(InFile), kErrDiskRead);
+  EXPECT_EQ(ExitCodeOf([] { Reset(InFile); }), kErrDiskRead);
+}
+
+// Whatever stands under the name, opening it never waits, and what is not a
+// regular file is refused with a message that says so.
+TEST_F(FilesTest, OpenRefusesWhatIsNotARegularFile) {
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  mkdir((dir + "/folder").c_str(), 0700);
+  for (std::string path : {dir + "/fifo", dir + "/folder", std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    Assign(InFile, path);
+    EXPECT_EQ(TryReset(InFile), kErrAccessDenied);
+    std::string out =
+        StdoutOf([] { EXPECT_EQ(ExitCodeOf([] { Reset(InFile); }), kErrAccessDenied); });
+    EXPECT_EQ(out, "Runtime error 5 at opening " + path + ": not a regular file.\n");
+    EXPECT_EQ(InFile.mode, FileMode::kClosed);
+  }
+}
+
+// Between any two reads of a file, however long, an interrupt ends the run.
+TEST_F(FilesTest, PendingInterruptEndsALongRead) {
+  WriteFile(dir + "/long", std::string(1000, 'x'));
+  Assign(InFile, dir + "/long");
+  Reset(InFile);
+  FillBuffer(InFile);
+  NoteInterrupt(SIGTERM);
+  EXPECT_EQ(ExitCodeOf([] { FillBuffer(InFile); }), 128 + SIGTERM);
+  ResetSignals();
+}
+
+}  // namespace

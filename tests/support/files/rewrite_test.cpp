@@ -1,0 +1,618 @@
+#include "support/files/rewrite.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/files/files.h"
+#include "support/platform/signals.h"
+#include "support/platform/syscalls.h"
+#include "testkit/run_end.h"
+#include "testkit/temp_dir.h"
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The entries of the system call table a test can make fail.
+enum class Call {
+  kAccess,
+  kUnlink,
+  kRename,
+  kReplace,
+  kLink,
+  kOpen,
+  kFchmod,
+  kFstat,
+  kRead,
+  kWrite,
+  kFsync,
+  kClose
+};
+constexpr int kCallKinds = 12;
+
+// The nth call of an entry fails with error; with every_time so does each
+// later one. A short write takes half the bytes and leaves the error to the
+// calls after it.
+struct Fault {
+  Call call;
+  int nth;
+  bool every_time;
+  int error;
+  bool short_write = false;
+};
+
+std::vector<Fault> Faults;
+int CallCounts[kCallKinds];
+std::string Stdout;
+
+const Fault* FaultFor(Call call, int n) {
+  for (const Fault& f : Faults)
+    if (f.call == call && (n == f.nth || (f.every_time && n > f.nth))) return &f;
+  return nullptr;
+}
+
+// Counts the call; true (with errno set) when it is to fail.
+bool Fails(Call call) {
+  const Fault* f = FaultFor(call, ++CallCounts[static_cast<int>(call)]);
+  if (f) errno = f->error;
+  return f != nullptr;
+}
+
+int FaultyAccess(const char* p, int m) {
+  return Fails(Call::kAccess) ? -1 : RealSyscalls.access(p, m);
+}
+int FaultyUnlink(const char* p) {
+  return Fails(Call::kUnlink) ? -1 : RealSyscalls.unlink(p);
+}
+int FaultyRename(const char* a, const char* b) {
+  return Fails(Call::kRename) ? -1 : RealSyscalls.rename_noreplace(a, b);
+}
+int FaultyReplace(const char* a, const char* b) {
+  return Fails(Call::kReplace) ? -1 : RealSyscalls.rename(a, b);
+}
+int FaultyLink(const char* a, const char* b) {
+  return Fails(Call::kLink) ? -1 : RealSyscalls.link(a, b);
+}
+int FaultyOpen(const char* p, int fl, mode_t m) {
+  return Fails(Call::kOpen) ? -1 : RealSyscalls.open(p, fl, m);
+}
+int FaultyFchmod(int fd, mode_t m) {
+  return Fails(Call::kFchmod) ? -1 : RealSyscalls.fchmod(fd, m);
+}
+int FaultyFstat(int fd, struct stat* st) {
+  return Fails(Call::kFstat) ? -1 : RealSyscalls.fstat(fd, st);
+}
+ssize_t FaultyRead(int fd, void* buf, size_t n) {
+  return Fails(Call::kRead) ? -1 : RealSyscalls.read(fd, buf, n);
+}
+int FaultyFsync(int fd) {
+  return Fails(Call::kFsync) ? -1 : RealSyscalls.fsync(fd);
+}
+int FaultyClose(int fd) {
+  return Fails(Call::kClose) ? -1 : RealSyscalls.close(fd);
+}
+
+ssize_t FaultyWrite(int fd, const void* buf, size_t n) {
+  if (fd == 1) {
+    Stdout.append(static_cast<const char*>(buf), n);
+    return static_cast<ssize_t>(n);
+  }
+  int call = ++CallCounts[static_cast<int>(Call::kWrite)];
+  const Fault* f = FaultFor(Call::kWrite, call);
+  if (f && f->short_write && call == f->nth) return RealSyscalls.write(fd, buf, n / 2);
+  if (!f) return RealSyscalls.write(fd, buf, n);
+  errno = f->error;
+  return -1;
+}
+
+void UseFaultySyscalls() {
+  UseTestSyscalls();
+  Sys.access = FaultyAccess;
+  Sys.unlink = FaultyUnlink;
+  Sys.rename_noreplace = FaultyRename;
+  Sys.rename = FaultyReplace;
+  Sys.link = FaultyLink;
+  Sys.open = FaultyOpen;
+  Sys.fchmod = FaultyFchmod;
+  Sys.fstat = FaultyFstat;
+  Sys.read = FaultyRead;
+  Sys.write = FaultyWrite;
+  Sys.fsync = FaultyFsync;
+  Sys.close = FaultyClose;
+}
+
+// Long enough for many refills of the backup's buffer and for more than one
+// write of IoBuffer.
+std::string OriginalText() {
+  std::string text;
+  for (int i = 1; i <= 1500; i++) text += "line " + std::to_string(i) + " of the letter\n";
+  return text;
+}
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return u;
+}
+
+// Copies what is left of the backup's buffered text, refilling it as Eof
+// does, in capitals.
+void CopyInCapitals() {
+  while (!Eof(InFile)) {
+    std::string_view rest(reinterpret_cast<const char*>(InFile.buffer) + InFile.buf_pos,
+                          InFile.buf_end - InFile.buf_pos);
+    Write(OutFile, Upper(rest));
+    InFile.buf_pos = InFile.buf_end;
+  }
+}
+
+// The rewrite as a phase does it: the backup read through, the file written
+// again, here in capitals.
+void RewriteInCapitals(const std::string& target, const std::string& backup) {
+  BeginRewrite(target, backup);
+  CopyInCapitals();
+  FinishRewrite();
+}
+
+class RewriteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseFaultySyscalls();
+    ResetFiles();
+    target = File("LETTER.TXT");
+    backup = File("LETTER.TX$");
+    PlaceFiles();
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    Sys = RealSyscalls;
+    ResetFiles();
+    HoldInterrupts(false);
+  }
+
+  // The document, and an old backup that the rewrite replaces.
+  void PlaceFiles() {
+    unlink(target.c_str());
+    unlink(backup.c_str());
+    WriteFile(target, original);
+    chmod(target.c_str(), 0640);
+    WriteFile(backup, "an old backup\n");
+    ResetRewrites();
+    Faults.clear();
+    for (int& n : CallCounts) n = 0;
+    Stdout.clear();
+  }
+
+  int Rewrite() {
+    return ExitCodeOf([&] { RewriteInCapitals(target, backup); });
+  }
+
+  std::string Rewritten() { return Upper(original); }
+
+  std::string File(std::string_view name) const { return dir + "/" + std::string(name); }
+
+  std::string dir = MakeTempDir();
+  std::string target, backup;
+  const std::string original = OriginalText();
+};
+
+TEST(BackupNameTest, LastCharacterBecomesDollar) {
+  struct Case {
+    const char* name;
+    const char* backup;
+  } cases[] = {
+      {"LETTER.TXT", "LETTER.TX$"}, {"README", "READM$"}, {"dir/ORTHEX.DCT", "dir/ORTHEX.DC$"},
+      {"NOTES.TX$", "NOTES.TX$$"},  {"A$$", "A$$$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(BackupName(c.name), c.backup);
+  }
+}
+
+TEST_F(RewriteTest, TargetIsTheNameUnlessItIsALink) {
+  std::string real_dir = File("real");
+  mkdir(real_dir.c_str(), 0755);
+  WriteFile(real_dir + "/TEXT", "x");
+  ASSERT_EQ(symlink("real", File("linked").c_str()), 0);
+  ASSERT_EQ(symlink("real/TEXT", File("LINK").c_str()), 0);
+  char* resolved = realpath((real_dir + "/TEXT").c_str(), nullptr);
+  std::string real_text = resolved;
+  free(resolved);
+
+  EXPECT_EQ(RewriteTarget(target), target);
+  EXPECT_EQ(RewriteTarget(File("linked/TEXT")), File("linked/TEXT"));
+  EXPECT_EQ(RewriteTarget(File("LINK")), real_text);
+  EXPECT_EQ(RewriteTarget(File("MISSING")), File("MISSING"));
+}
+
+TEST_F(RewriteTest, KeepsTheOriginalAsBackupAndItsPermissions) {
+  for (mode_t mode : {0600, 0640, 0604, 0666}) {
+    SCOPED_TRACE(mode);
+    PlaceFiles();
+    chmod(target.c_str(), mode);
+    EXPECT_EQ(Rewrite(), -1);
+    EXPECT_EQ(ReadFile(target), Rewritten());
+    EXPECT_EQ(ReadFile(backup), original);
+    EXPECT_EQ(ModeOf(target), mode);
+    // The new text, then the folder that holds its name.
+    EXPECT_EQ(CallCounts[static_cast<int>(Call::kFsync)], 2);
+    EXPECT_FALSE(FileExists(NewTextName(target)));
+  }
+}
+
+// Root rewriting another user's file leaves it that user's, as it was.
+TEST_F(RewriteTest, KeepsTheOriginalsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+  PlaceFiles();
+  ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+  chmod(target.c_str(), 0600);
+  EXPECT_EQ(Rewrite(), -1);
+  struct stat st;
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST_F(RewriteTest, NameEndingInDollarKeepsItself) {
+  std::string name = File("NOTES.TX$");
+  WriteFile(name, original);
+  WriteFile(name + "$", "an old backup\n");
+  EXPECT_EQ(ExitCodeOf([&] { RewriteInCapitals(name, BackupName(name)); }), -1);
+  EXPECT_EQ(ReadFile(name), Rewritten());
+  EXPECT_EQ(ReadFile(name + "$"), original);
+}
+
+TEST_F(RewriteTest, LaterBackupNeverReplacesAFileThisRunMade) {
+  ASSERT_EQ(Rewrite(), -1);
+  // The same file again (a document that is the dictionary) and another file
+  // whose backup name is the one just made both take one more "$".
+  EXPECT_EQ(BackupName(File("LETTER.TXU")), backup + "$");
+  std::string second = BackupName(target);
+  EXPECT_EQ(second, backup + "$");
+  EXPECT_EQ(ExitCodeOf([&] { RewriteInCapitals(target, second); }), -1);
+  EXPECT_EQ(ReadFile(backup), original);
+  EXPECT_EQ(ReadFile(second), Rewritten());
+}
+
+TEST_F(RewriteTest, InterruptTakesEffectOnceTheFileIsComplete) {
+  int code = ExitCodeOf([&] {
+    BeginRewrite(target, backup);
+    NoteInterrupt(SIGINT);
+    CheckInterrupt();
+    CopyInCapitals();
+    FinishRewrite();
+  });
+  NoteInterrupt(0);
+  EXPECT_EQ(code, 128 + SIGINT);
+  EXPECT_EQ(ReadFile(target), Rewritten());
+  EXPECT_EQ(ReadFile(backup), original);
+}
+
+// Every call of every step fails in turn, once and from then on, on a file
+// system with hard links and on one without: the run ends with the error and
+// a message that says what failed, or finishes where the call was not needed;
+// either way the name holds the whole original, or the whole new text with
+// the original kept as the backup, and no new text is left beside it.
+TEST_F(RewriteTest, AnyFailingCallLeavesAWholeText) {
+  struct Case {
+    const char* name;
+    Call call;
+    int error;
+    bool short_write;
+    int code;
+    const char* what;
+  } cases[] = {
+      {"write check", Call::kAccess, EACCES, false, 5, "rewriting"},
+      {"erase of the old backup", Call::kUnlink, EACCES, false, 5, "renaming"},
+      {"link to the backup", Call::kLink, EACCES, false, 5, "renaming"},
+      {"rename to the backup", Call::kRename, EACCES, false, 5, "renaming"},
+      {"new text put in place", Call::kReplace, EACCES, false, 5, "renaming"},
+      {"open or create", Call::kOpen, EACCES, false, 5, "LETTER.TX"},
+      {"permissions", Call::kFchmod, EPERM, false, 5, "permissions"},
+      {"stat", Call::kFstat, EIO, false, 100, "LETTER.TX"},
+      {"read", Call::kRead, EIO, false, 100, "reading"},
+      {"full disk", Call::kWrite, ENOSPC, false, 101, "writing"},
+      {"short write, then full disk", Call::kWrite, ENOSPC, true, 101, "writing"},
+      {"fsync", Call::kFsync, EIO, false, 101, "writing to the disk"},
+      {"close", Call::kClose, ENOSPC, false, 101, "closing"},
+  };
+  for (bool hard_links : {true, false}) {
+    const std::vector<Fault> file_system =
+        hard_links ? std::vector<Fault>{} : std::vector<Fault>{{Call::kLink, 1, true, EPERM}};
+    for (const Case& c : cases) {
+      PlaceFiles();
+      Faults = file_system;
+      ASSERT_EQ(Rewrite(), -1) << c.name;
+      int calls = CallCounts[static_cast<int>(c.call)];
+      // The backup is made by a link, or by a rename where there are none.
+      if (c.call == (hard_links ? Call::kRename : Call::kLink)) continue;
+      ASSERT_GT(calls, 0) << c.name;
+      int errors = 0;
+      for (int nth = 1; nth <= calls; nth++) {
+        for (bool every_time : {false, true}) {
+          if (c.short_write && !every_time) continue;  // the rest is written by the next call
+          SCOPED_TRACE(std::string(c.name) + " at call " + std::to_string(nth) +
+                       (every_time ? " and after" : "") + (hard_links ? "" : ", no hard links"));
+          PlaceFiles();
+          Faults = file_system;
+          Faults.push_back({c.call, nth, every_time, c.error, c.short_write});
+          int code = Rewrite();
+          if (code != -1) {
+            errors++;
+            EXPECT_EQ(code, c.code);
+            EXPECT_THAT(Stdout, StartsWith("Runtime error " + std::to_string(c.code) + " at "));
+            EXPECT_THAT(Stdout, HasSubstr(c.what));
+            EXPECT_THAT(Stdout, HasSubstr("LETTER.TX"));
+          }
+          std::string held = ReadFile(target);
+          if (code == -1 || held != original) {
+            EXPECT_EQ(held, Rewritten());
+            EXPECT_EQ(ReadFile(backup), original);
+          }
+          if (c.call != Call::kUnlink) {
+            EXPECT_FALSE(FileExists(NewTextName(target)));
+          }
+          if (HasFailure()) return;
+        }
+      }
+      EXPECT_GT(errors, 0) << c.name;
+    }
+  }
+}
+
+// Without hard links the original is renamed to the backup name before the
+// new text takes its name; when the new text cannot be put in place and the
+// original cannot be put back, the original stays whole under the backup name
+// and the message says where.
+TEST_F(RewriteTest, OriginalThatCannotBePutBackStaysUnderTheBackupName) {
+  Faults = {{Call::kLink, 1, true, EPERM},
+            {Call::kReplace, 1, true, EACCES},
+            {Call::kRename, 2, true, EACCES}};
+  EXPECT_EQ(Rewrite(), 5);
+  EXPECT_THAT(Stdout, HasSubstr("renaming " + NewTextName(target) + " to " + target));
+  EXPECT_THAT(Stdout, HasSubstr("the original " + target + " is kept whole in " + backup));
+  EXPECT_EQ(ReadFile(backup), original);
+}
+
+void TakeDocument(const std::string& name) {
+  ClaimDocument(name);
+}
+
+// What a killed run left beside a file is removed by the next run that takes
+// the document or looks at the dictionary, but not while another run holds
+// the file: then it is that run's new text. The document itself is never
+// removed, even when it has the name of the dictionary's new text.
+TEST_F(RewriteTest, NextRunRemovesTheNewTextAKilledRunLeft) {
+  struct Case {
+    const char* name;
+    void (*take)(const std::string&);  // as the next run's start-up does
+    bool held_elsewhere;
+  } cases[] = {
+      {"document", TakeDocument, false},
+      {"dictionary", ClearLeftovers, false},
+      {"document another run holds", TakeDocument, true},
+      {"dictionary another run holds", ClearLeftovers, true},
+  };
+  const std::string left = NewTextName(target);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaceFiles();
+    WriteFile(left, "half a new text");
+    int other_run = open(target.c_str(), O_RDONLY);
+    if (c.held_elsewhere) flock(other_run, LOCK_EX | LOCK_NB);
+    ExitCodeOf([&] { c.take(target); });
+    close(other_run);
+    EXPECT_EQ(FileExists(left), c.held_elsewhere);
+    EXPECT_EQ(ReadFile(target), original);
+  }
+  PlaceFiles();
+  WriteFile(left, "the user's own text");
+  EXPECT_TRUE(ClaimDocument(left));
+  ClearLeftovers(target);
+  EXPECT_EQ(ReadFile(left), "the user's own text");
+}
+
+TEST_F(RewriteTest, DocumentAnotherRunIsUsingIsRefusedBeforeAnythingIsTouched) {
+  WriteFile(NewTextName(target), "the other run's new text");
+  int other_run = open(target.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(other_run, LOCK_EX | LOCK_NB), 0);
+  EXPECT_FALSE(ClaimDocument(target));
+  close(other_run);
+  EXPECT_EQ(ReadFile(NewTextName(target)), "the other run's new text");
+  EXPECT_EQ(ReadFile(target), original);
+  EXPECT_EQ(ReadFile(backup), "an old backup\n");
+}
+
+// A folder deeper than a path can name, entered one level at a time, and
+// removed the same way.
+struct DeepFolder {
+  static constexpr int kLevels = 24;
+  const std::string level = std::string(200, 'd');
+  explicit DeepFolder(const std::string& top) {
+    EXPECT_EQ(chdir(top.c_str()), 0);
+    for (int i = 0; i < kLevels; i++) {
+      EXPECT_EQ(mkdir(level.c_str(), 0700), 0);
+      EXPECT_EQ(chdir(level.c_str()), 0);
+    }
+  }
+  ~DeepFolder() {
+    for (const char* name : {"ORTHEX.DCT", "ORTHEX.DC$", "ORTHEX.DC$$", "NOTE.TXT"}) unlink(name);
+    for (int i = 0; i < kLevels; i++) {
+      EXPECT_EQ(chdir(".."), 0);
+      rmdir(level.c_str());
+    }
+  }
+};
+
+// A document named as the dictionary's backup, or reached under a second name
+// of that file, in any folder: the dictionary's backup takes one more "$", and
+// the document stays as it was.
+TEST_F(RewriteTest, DictionaryBackupNeverReplacesTheDocument) {
+  struct Case {
+    const char* name;
+    bool deep;
+    const char* document;
+  } cases[] = {
+      {"document named as the backup", false, "ORTHEX.DC$"},
+      {"the same in a folder deeper than a path can name", true, "ORTHEX.DC$"},
+      {"the backup's file under a second name", false, "NOTE.TXT"},
+  };
+  char* cwd = getcwd(nullptr, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetRewrites();
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    {
+      std::optional<DeepFolder> deep;
+      if (c.deep) deep.emplace(dir);
+      WriteFile("ORTHEX.DCT", original);
+      WriteFile("ORTHEX.DC$", "the user's note\n");
+      unlink("NOTE.TXT");
+      link("ORTHEX.DC$", "NOTE.TXT");
+      ClaimDocument(c.document);
+      std::string backup_name = BackupName("ORTHEX.DCT");
+      EXPECT_EQ(backup_name, "ORTHEX.DC$$");
+      EXPECT_EQ(ExitCodeOf([&] { RewriteInCapitals("ORTHEX.DCT", backup_name); }), -1);
+      EXPECT_EQ(ReadFile("ORTHEX.DC$"), "the user's note\n");
+      EXPECT_EQ(ReadFile("ORTHEX.DC$$"), original);
+    }
+  }
+  EXPECT_EQ(chdir(cwd), 0);
+  free(cwd);
+}
+
+// The check before the work that leads to a rewrite names what stands in the way.
+TEST_F(RewriteTest, WhyNotRewritableNamesTheFileOrItsFolder) {
+  struct Case {
+    const char* name;
+    int failing_access;  // 0: none
+    int error;
+    std::string why;
+  } cases[] = {
+      {"rewritable", 0, 0, ""},
+      {"read-only file", 1, EACCES, "you may not write to it (Permission denied)"},
+      {"folder of no new files", 2, EACCES,
+       "you may not make files in its folder (Permission denied)"},
+      {"read-only file system", 2, EROFS,
+       "you may not make files in its folder (Read-only file system)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaceFiles();
+    if (c.failing_access) Faults = {{Call::kAccess, c.failing_access, false, c.error}};
+    EXPECT_EQ(WhyNotRewritable(target), c.why);
+    EXPECT_EQ(ReadFile(target), original);
+  }
+  EXPECT_EQ(WhyNotRewritable("NOT-HERE"), "you may not write to it (No such file or directory)");
+}
+
+TEST_F(RewriteTest, MayCreateOnlyANewFileInAFolderThatAllowsIt) {
+  EXPECT_TRUE(MayCreate(File("NEW.DCT")));
+  EXPECT_FALSE(MayCreate(target));
+  EXPECT_FALSE(MayCreate(File("no-folder/NEW.DCT")));
+  PlaceFiles();
+  Faults = {{Call::kAccess, 2, false, EACCES}};
+  EXPECT_FALSE(MayCreate(File("NEW.DCT")));
+}
+
+// The copy is the user's to write, and the source is only read.
+TEST_F(RewriteTest, CopyMakesANewFileAndLeavesTheSource) {
+  const std::string copy = File("NEW.DCT");
+  chmod(target.c_str(), 0444);
+  EXPECT_EQ(ExitCodeOf([&] {
+              BeginCopy(target, copy);
+              CopyInCapitals();
+              FinishRewrite();
+            }),
+            -1);
+  EXPECT_EQ(ReadFile(copy), Rewritten());
+  EXPECT_EQ(ModeOf(copy), 0644u);
+  EXPECT_EQ(ReadFile(target), original);
+  EXPECT_EQ(ModeOf(target), 0444u);
+}
+
+// Every call of the copy fails in turn: the run ends with the error, leaves
+// no partial copy, nor a partial new text, and the source is as it was.
+TEST_F(RewriteTest, AnyFailingCallOfACopyLeavesNoPartialFile) {
+  const std::string copy = File("NEW.DCT");
+  const Call calls[] = {Call::kOpen,  Call::kFstat, Call::kFchmod, Call::kRead,
+                        Call::kWrite, Call::kFsync, Call::kClose};
+  for (Call call : calls) {
+    for (int nth = 1;; nth++) {
+      SCOPED_TRACE("call kind " + std::to_string(static_cast<int>(call)) + " number " +
+                   std::to_string(nth));
+      PlaceFiles();
+      unlink(copy.c_str());
+      Faults = {{call, nth, true, EIO}};
+      int code = ExitCodeOf([&] {
+        BeginCopy(target, copy);
+        CopyInCapitals();
+        FinishRewrite();
+      });
+      if (code == -1) break;
+      EXPECT_THAT(Stdout, StartsWith("Runtime error " + std::to_string(code) + " at "));
+      // Once in place, after the work is done, the copy is whole.
+      if (FileExists(copy)) {
+        EXPECT_EQ(ReadFile(copy), Rewritten());
+      }
+      EXPECT_FALSE(FileExists(NewTextName(copy)));
+      EXPECT_EQ(ReadFile(target), original);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Root writes anywhere, so these run the rewrite as an ordinary user.
+TEST_F(RewriteTest, FileTheUserMayNotWriteIsNotTouched) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  struct Case {
+    const char* name;
+    mode_t file_mode;
+    mode_t dir_mode;
+  } cases[] = {
+      {"read-only file", 0644, 0777},
+      {"file in a directory the user may not write", 0666, 0755},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaceFiles();
+    chmod(target.c_str(), c.file_mode);
+    chmod(dir.c_str(), c.dir_mode);
+    pid_t child = fork();
+    if (child == 0) {
+      if (setuid(65534) != 0) _exit(90);
+      int code = Rewrite();
+      bool named = Stdout.find("LETTER.TX") != std::string::npos;
+      _exit(named ? code : 91);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    chmod(dir.c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 5);
+    EXPECT_EQ(ReadFile(target), original);
+    EXPECT_EQ(ReadFile(backup), "an old backup\n");
+  }
+}
+
+}  // namespace

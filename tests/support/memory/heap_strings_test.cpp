@@ -1,0 +1,62 @@
+#include "support/memory/heap_strings.h"
+
+#include <gtest/gtest.h>
+
+#include "run/run_state.h"
+#include "support/memory/heap.h"
+#include "testkit/fake_console.h"
+#include "testkit/run_end.h"
+
+namespace {
+
+class HeapStringsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRun();
+    UseTestSyscalls();
+    UseFakeConsole();
+  }
+};
+
+TEST_F(HeapStringsTest, StringTakesItsLengthPlusTwo) {
+  StrPtr p = nullptr;
+  savestr(p, "");
+  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(p[1], 0);
+  EXPECT_EQ(MaxAvail(), kHeapBytes - 2);
+  std::string long_text(255, 'q');
+  savestr(p, long_text);
+  EXPECT_EQ(MaxAvail(), kHeapBytes - 257);
+  EXPECT_EQ(p[256], 255);
+  EXPECT_EQ(StrText(p), long_text);
+  freestr(p);
+  EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(MaxAvail(), kHeapBytes);
+}
+
+TEST_F(HeapStringsTest, SavingItsOwnTextGivesAnEqualCopy) {
+  StrPtr p = nullptr;
+  savestr(p, "gamma");
+  savestr(p, StrText(p));
+  EXPECT_EQ(StrText(p), "gamma");
+  EXPECT_EQ(MaxAvail(), kHeapBytes - 7);
+}
+
+TEST_F(HeapStringsTest, DamagedGuardEndsTheRunWith200) {
+  StrPtr p = nullptr;
+  savestr(p, "abc");
+  p[4] = 'x';
+  EXPECT_EQ(ExitCodeOf([&] { freestr(p); }), 200);
+  freestr(p = nullptr);
+}
+
+TEST_F(HeapStringsTest, LowMemoryWarnsAndStillStores) {
+  GetMem(8, MaxAvail() - 103);
+  StrPtr p = nullptr;
+  savestr(p, "word");
+  EXPECT_EQ(StrText(p), "word");
+  EXPECT_EQ(ScreenRow(1).substr(0, 30), "out of heap, savestr: [word]  ");
+  EXPECT_EQ(ExitCodeOf([&] { savestr(p, std::string(200, 'z')); }), 203);
+}
+
+}  // namespace

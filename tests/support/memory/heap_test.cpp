@@ -1,0 +1,47 @@
+#include "support/memory/heap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/platform/syscalls.h"
+#include "testkit/run_end.h"
+
+namespace {
+
+class HeapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseTestSyscalls();
+    ResetHeap();
+  }
+  void TearDown() override {
+    ResetHeap();
+    UseTestSyscalls();
+  }
+};
+
+void* NoMemory(size_t) {
+  return nullptr;
+}
+
+// Blocks smaller and larger than a chunk, each zero-filled over its whole
+// size, counted at their accounted size only.
+TEST_F(HeapTest, BlocksOfEverySizeAreZeroFilledAndCountedAsAccounted) {
+  for (size_t size : {size_t{1}, size_t{48}, size_t{200000}, size_t{600000}, size_t{8}}) {
+    SCOPED_TRACE(size);
+    const uint32_t free_before = MaxAvail();
+    auto* block = static_cast<unsigned char*>(GetMem(size, 6));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u);
+    EXPECT_TRUE(std::all_of(block, block + size, [](unsigned char b) { return b == 0; }));
+    std::fill(block, block + size, 0xff);
+    EXPECT_EQ(MaxAvail(), free_before - 6);
+  }
+}
+
+TEST_F(HeapTest, MemoryTheSystemRefusesEndsTheRunWith203) {
+  Sys.map_memory = NoMemory;
+  EXPECT_EQ(ExitCodeOf([] { StdoutOf([] { GetMem(16, 16); }); }), 203);
+}
+
+}  // namespace

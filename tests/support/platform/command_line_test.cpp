@@ -1,0 +1,66 @@
+#include "support/platform/command_line.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "testkit/temp_dir.h"
+
+namespace {
+
+TEST(FSearchTest, FindsFilesNotFolders) {
+  // The name itself is tried first: a fresh current directory holds no stray ORTHEX.DCT.
+  std::string dir = MakeTempDir();
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  std::string bin = dir + "/bin", other = dir + "/other";
+  mkdir(bin.c_str(), 0755);
+  mkdir(other.c_str(), 0755);
+  mkdir((other + "/ORTHEX.DCT").c_str(), 0755);
+  WriteFile(bin + "/ORTHEX.DCT", "");
+  WriteFile(dir + "/here", "");
+  std::string list = "/nonexistent:" + other + "::" + bin + "/";
+  EXPECT_EQ(FSearch("ORTHEX.DCT", list), bin + "/ORTHEX.DCT");
+  EXPECT_EQ(FSearch(dir + "/here", list), dir + "/here");
+  EXPECT_EQ(FSearch("missing", list), "");
+  EXPECT_EQ(FSearch(other + "/ORTHEX.DCT", ""), "");
+  EXPECT_EQ(FSearch("", list), "");
+}
+
+TEST(IsProgramTest, ElfFilesAndScriptsWithAnExecuteBit) {
+  std::string dir = MakeTempDir();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    mode_t mode;
+    bool program;
+  } cases[] = {
+      {"ELF executable",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0",
+                   8),
+       0755, true},
+      {"ELF object without an execute bit",
+       "\x7f"
+       "ELF\x02",
+       0644, true},
+      {"script", "#!/bin/sh\n", 0700, true},
+      {"script executable by others only", "#!/bin/sh\n", 0641, true},
+      {"text starting #! without an execute bit", "#!/bin/sh\n", 0644, false},
+      {"text with an execute bit", "Dear Sir,\n", 0755, false},
+      {"cut ELF header",
+       "\x7f"
+       "EL",
+       0755, false},
+      {"empty file", "", 0755, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = dir + "/file";
+    WriteFile(file, c.bytes);
+    chmod(file.c_str(), c.mode);
+    EXPECT_EQ(IsProgram(file), c.program);
+  }
+  EXPECT_FALSE(IsProgram(dir + "/missing"));
+}
+
+}  // namespace

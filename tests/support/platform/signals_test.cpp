@@ -1,0 +1,128 @@
+#include "support/platform/signals.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/platform/end_of_run.h"
+#include "support/platform/syscalls.h"
+#include "testkit/run_end.h"
+
+namespace {
+
+// The status of a child that installs the handlers and then does what, its
+// standard output going to out when given.
+int StatusOf(void (*what)(), int out = -1) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (out >= 0) dup2(out, 1);
+    // A core dump would only slow the test.
+    struct rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    Sys = RealSyscalls;
+    InstallSignalHandlers();
+    what();
+    _exit(99);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+template <int kSignal>
+void ReceiveAndCheck() {
+  raise(kSignal);
+  CheckInterrupt();
+}
+
+// Ends the run at its next look at the flags, as every such signal does.
+TEST(SignalsTest, EverySignalThatEndsAProcessEndsTheRunAsItsOwn) {
+  struct Case {
+    const char* name;
+    void (*what)();
+    bool exits;  // with 128 + the signal, else killed by it
+    int signal_number;
+  } cases[] = {
+      {"interrupt", ReceiveAndCheck<SIGINT>, true, SIGINT},
+      {"terminate", ReceiveAndCheck<SIGTERM>, true, SIGTERM},
+      {"hangup", ReceiveAndCheck<SIGHUP>, true, SIGHUP},
+      {"quit", ReceiveAndCheck<SIGQUIT>, false, SIGQUIT},
+      {"user signal", ReceiveAndCheck<SIGUSR1>, false, SIGUSR1},
+      {"alarm", ReceiveAndCheck<SIGALRM>, false, SIGALRM},
+      {"file too large", ReceiveAndCheck<SIGXFSZ>, false, SIGXFSZ},
+      {"abort", [] { abort(); }, false, SIGABRT},
+      {"illegal instruction", [] { raise(SIGILL); }, false, SIGILL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = StatusOf(c.what);
+    if (c.exits) {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal_number);
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      EXPECT_EQ(WTERMSIG(status), c.signal_number);
+    }
+  }
+}
+
+std::string Steps;
+
+std::string CloseScreenStep(bool keep_screen) {
+  Steps += keep_screen ? "kept " : "closed ";
+  return {};
+}
+
+// Held interrupts hold every such signal; each ends the run once they are
+// released, after the clean-up steps with the screen cleared away.
+TEST(SignalsTest, HeldSignalsEndTheRunWhenReleased) {
+  struct Case {
+    int signal_number;
+    int code;
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGQUIT, 256 + SIGQUIT}, {SIGUSR1, 256 + SIGUSR1}};
+  UseTestSyscalls();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signal_number);
+    ResetRunEnd();
+    ResetSignals();
+    Steps.clear();
+    AtRunEnd(CloseScreenStep);
+    HoldInterrupts(true);
+    NoteInterrupt(c.signal_number);
+    CheckInterrupt();
+    EXPECT_EQ(Steps, "");
+    EXPECT_EQ(ExitCodeOf([] { HoldInterrupts(false); }), c.code);
+    EXPECT_EQ(Steps, "closed ");
+  }
+  ResetSignals();
+  ResetRunEnd();
+}
+
+void WriteRestored() {
+  Sys.write(1, "restored", 8);
+}
+
+void StepThenIllegalInstruction() {
+  SetFatalSignalStep(WriteRestored);
+  raise(SIGILL);
+}
+
+// A fault takes the fatal-signal step inside its handler, then ends the
+// process as it would have.
+TEST(SignalsTest, FaultTakesTheFatalSignalStepFirst) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  int status = StatusOf(StepThenIllegalInstruction, out[1]);
+  close(out[1]);
+  char got[16] = {};
+  ssize_t n = read(out[0], got, sizeof got);
+  close(out[0]);
+  EXPECT_EQ(std::string(got, n > 0 ? n : 0), "restored");
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGILL);
+}
+
+}  // namespace

@@ -1,0 +1,468 @@
+#include "support/screen/console.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "support/platform/end_of_run.h"
+#include "support/platform/error_numbers.h"
+#include "testkit/fake_console.h"
+#include "testkit/run_end.h"
+
+namespace {
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { UseFakeConsole(); }
+};
+
+std::string Repeat(std::string_view s, int n) {
+  std::string r;
+  for (int i = 0; i < n; i++) r += s;
+  return r;
+}
+
+// The console showing a UTF-8 document's text and taking its corrections.
+class Utf8ConsoleTest : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    SetConsoleCoding(TextCoding::kUtf8);
+  }
+  void TearDown() override { SetConsoleCoding(TextCoding::kCodePage); }
+};
+
+TEST_F(ConsoleTest, GotoOutsideTheWindowLeavesTheCursor) {
+  Window(10, 5, 20, 8);
+  GotoXY(3, 2);
+  struct Case {
+    int x, y;
+  } outside[] = {{0, 1}, {12, 1}, {1, 5}, {1, 0}, {-3, 2}};
+  for (auto c : outside) {
+    GotoXY(c.x, c.y);
+    EXPECT_EQ(WhereX(), 3);
+    EXPECT_EQ(WhereY(), 2);
+  }
+  GotoXY(11, 4);
+  EXPECT_EQ(CursorColumn(), 20);
+  EXPECT_EQ(CursorRow(), 8);
+}
+
+TEST_F(ConsoleTest, InvalidWindowIsIgnored) {
+  Window(3, 2, 78, 24);
+  GotoXY(5, 5);
+  for (auto w :
+       {std::array{0, 1, 10, 10}, {5, 1, 4, 10}, {1, 1, 81, 10}, {1, 6, 10, 5}, {1, 1, 10, 26}})
+    Window(w[0], w[1], w[2], w[3]);
+  EXPECT_EQ(CursorColumn(), 7);
+  EXPECT_EQ(CursorRow(), 6);
+  Window(1, 1, 80, 25);
+  EXPECT_EQ(CursorColumn(), 1);
+  EXPECT_EQ(CursorRow(), 1);
+}
+
+TEST_F(ConsoleTest, ControlBytesMoveTheCursor) {
+  Window(5, 3, 14, 6);
+  Write("ab\b\ncd");
+  EXPECT_EQ(ScreenText(5, 10, 3), "ab    ");
+  EXPECT_EQ(ScreenText(5, 10, 4), " cd   ");
+  Write("\rX\a");
+  EXPECT_EQ(ScreenText(5, 10, 4), "Xcd   ");
+  EXPECT_EQ(WhereX(), 2);
+  Write("\r\b\b");
+  EXPECT_EQ(WhereX(), 1);
+}
+
+TEST_F(ConsoleTest, DocumentTextShowsACrAsItsGlyph) {
+  Window(5, 3, 14, 6);
+  WriteDocumentText("ab\rc\bd\n\r");
+  EXPECT_EQ(ScreenText(5, 10, 3), "ab\rd  ");
+  EXPECT_EQ(ScreenText(5, 10, 4), "    \r ");
+  EXPECT_EQ(WhereX(), 6);
+}
+
+TEST_F(ConsoleTest, WritingWrapsAndScrollsOnlyTheWindow) {
+  Window(1, 1, 80, 25);
+  Write("outside");
+  Window(3, 2, 6, 3);
+  Write("abcdefgh");  // fills both rows; the last cell scrolls the window
+  EXPECT_EQ(ScreenText(1, 8, 1), "outside ");
+  EXPECT_EQ(ScreenText(3, 6, 2), "efgh");
+  EXPECT_EQ(ScreenText(3, 6, 3), "    ");
+  EXPECT_EQ(WhereX(), 1);
+  EXPECT_EQ(WhereY(), 2);
+  EXPECT_EQ(ScreenText(7, 8, 2), "  ");
+}
+
+TEST_F(ConsoleTest, AttributesFollowColourRules) {
+  TextBackground(1);
+  TextColor(15);
+  EXPECT_EQ(TextAttr, 0x1F);
+  LowVideo();
+  EXPECT_EQ(TextAttr, 0x17);
+  HighVideo();
+  EXPECT_EQ(TextAttr, 0x1F);
+  TextColor(16 + 14);
+  EXPECT_EQ(TextAttr, 0x9E);
+  TextColor(10);
+  EXPECT_EQ(TextAttr, 0x1A);
+  TextBackground(9);
+  EXPECT_EQ(TextAttr, 0x1A);
+}
+
+TEST_F(ConsoleTest, ClearingUsesTheCurrentAttribute) {
+  Window(2, 2, 5, 3);
+  TextBackground(1);
+  TextColor(14);
+  Write("xyz");
+  ClrScr();
+  EXPECT_EQ(BackgroundRow(2).substr(0, 6), "011110");
+  Write("abcd");
+  GotoXY(2, 1);
+  TextBackground(0);
+  ClrEol();
+  EXPECT_EQ(ScreenText(2, 5, 2), "a   ");
+  EXPECT_EQ(BackgroundRow(2).substr(0, 6), "010000");
+  EXPECT_EQ(WhereX(), 2);
+}
+
+TEST_F(ConsoleTest, IntegersAreRightAlignedAndNeverCut) {
+  WriteInt(42, 5);
+  WriteInt(123456, 3);
+  WriteInt(-7);
+  EXPECT_EQ(ScreenText(1, 14, 1), "   42123456-7 ");
+}
+
+TEST_F(ConsoleTest, ReadKeyReturnsZeroThenTheScanCode) {
+  UseFakeConsole(std::string("a\0H", 3));
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_EQ(ReadKey(), 0);
+  EXPECT_EQ(ReadKey(), kScanUp);
+  EXPECT_GE(FlushCount(), 2);
+}
+
+struct EntryCase {
+  const char* name;
+  std::string keys;
+  const char* line;
+};
+
+// Each case's keys typed into a line entry that offers the choices: the line,
+// its echo at the start of row 1, and the cursor at the start of row 2.
+void ExpectEntries(const std::vector<EntryCase>& cases, std::span<const ShortStr> choices = {}) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole(c.keys);
+    ShortStr line;
+    ReadLine(line, choices);
+    EXPECT_EQ(line.View(), c.line);
+    EXPECT_EQ(ScreenRow(1).substr(0, 8), (std::string(c.line) + "        ").substr(0, 8));
+    EXPECT_EQ(WhereX(), 1);
+    EXPECT_EQ(WhereY(), 2);
+  }
+}
+
+TEST_F(ConsoleTest, LineEntryEditingKeys) {
+  ExpectEntries({
+      {"plain", "word\r", "word"},
+      {"enter as line feed", "word\n", "word"},
+      {"backspace and del and ctrl-s", "abcd\b\x7f\x13x\r", "ax"},
+      {"esc and ctrl-a erase all",
+       "abc\x1b"
+       "de\x01"
+       "f\r",
+       "f"},
+      {"other control keys ignored", "a\x02\tb\r", "ab"},
+      {"extended key ignored", std::string("a\0Kb\r", 5), "ab"},
+      {"backspace on empty", "\bq\r", "q"},
+  });
+}
+
+TEST_F(ConsoleTest, LineEntryTakesTheChoicesWithTabAndShiftTab) {
+  ShortStr choices[3];
+  SetStr(choices[0], "the");
+  SetStr(choices[1], "then");
+  SetStr(choices[2], "ten");
+  const std::string shift_tab("\0\x0f", 2);
+  ExpectEntries(
+      {
+          {"tab takes the first", "\t\r", "the"},
+          {"tabs go on", "\t\t\r", "then"},
+          {"round after the last", "\t\t\t\t\r", "the"},
+          {"shift-tab first takes the last", shift_tab + "\r", "ten"},
+          {"shift-tab goes back", "\t\t" + shift_tab + "\r", "the"},
+          {"shift-tab round before the first", "\t" + shift_tab + "\r", "ten"},
+          {"tab replaces what was typed", "xyz\t\r", "the"},
+          {"editing after a tab", "\t\t\b\bir\r", "thir"},
+          {"esc after a tab erases it", "\t\x1b\r", ""},
+          {"tab after esc goes on", "\t\x1b\t\r", "then"},
+          {"other keys without a character ignored", "\t" + std::string("\0K", 2) + "\r", "the"},
+      },
+      choices);
+}
+
+TEST_F(ConsoleTest, LineEntryBringsBackThePreviousEntry) {
+  UseFakeConsole("hello\rab\x04\x04\r\x06\rxy\x06\r");
+  ShortStr line;
+  ReadLine(line);
+  ReadLine(line);
+  EXPECT_EQ(line.View(), "abll");  // one character each, from the same place
+  ReadLine(line);
+  EXPECT_EQ(line.View(), "abll");
+  ReadLine(line);
+  EXPECT_EQ(line.View(), "xyll");
+}
+
+TEST_F(ConsoleTest, LineEntryStopsAt126Characters) {
+  UseFakeConsole(std::string(130, 'w') + "\r");
+  ShortStr line;
+  ReadLine(line);
+  EXPECT_EQ(line.len, 126);
+}
+
+// A wide character that did not fit at the row's end took the blank before
+// it too: taking it back goes back over both.
+TEST_F(ConsoleTest, ErasingAcrossAWrapClearsTheRowAbove) {
+  struct Case {
+    const char* name;
+    TextCoding coding;
+    std::string keys, line, row1;
+  } cases[] = {
+      {"a letter", TextCoding::kCodePage, "abcde\b\b\r", "abc", "abc "},
+      {"a wide character", TextCoding::kUtf8, "abc\xe6\x97\xa5\b\b\r", "ab", "ab  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole(c.keys);
+    SetConsoleCoding(c.coding);
+    Window(1, 1, 4, 5);
+    ShortStr line;
+    ReadLine(line);
+    EXPECT_EQ(line.View(), c.line);
+    EXPECT_EQ(ScreenText(1, 4, 1), c.row1);
+    EXPECT_EQ(ScreenText(1, 4, 2), "    ");
+  }
+  SetConsoleCoding(TextCoding::kCodePage);
+}
+
+TEST_F(Utf8ConsoleTest, Utf8TextIsWrittenAsCharacters) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* shown;  // columns 1 to 6
+    int end_x;
+  } cases[] = {
+      {"accented letters", "caf\xc3\xa9!", "caf\xc3\xa9! ", 6},
+      {"combining mark goes with its letter", "cafe\xcc\x81!", "cafe\xcc\x81! ", 6},
+      {"format character not drawn", "ca\xe2\x80\x8bt", "cat   ", 4},
+      {"wide characters", "\xe6\x97\xa5\xe6\x9c\xac!", "\xe6\x97\xa5\xe6\x9c\xac! ", 6},
+      {"control bytes act", "ab\b\xc3\xa9", "a\xc3\xa9    ", 3},
+      {"byte that is not UTF-8", "a\x82\xc3", "a\x82\xc3   ", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole();
+    WriteDocumentText(c.text);
+    EXPECT_EQ(ScreenText(1, 6, 1), c.shown);
+    EXPECT_EQ(WhereX(), c.end_x);
+  }
+  UseFakeConsole();
+  SetConsoleCoding(TextCoding::kCodePage);
+  WriteDocumentText("caf\xc3\xa9");
+  EXPECT_EQ(ScreenText(1, 6, 1), "caf\xc3\xa9 ");
+  EXPECT_EQ(WhereX(), 6);
+}
+
+TEST_F(Utf8ConsoleTest, WideCharacterThatDoesNotFitGoesToTheNextRow) {
+  Window(1, 1, 5, 3);
+  TextColor(kYellow);
+  WriteDocumentText("abcd\xe6\x97\xa5");
+  EXPECT_EQ(ScreenText(1, 5, 1), "abcd ");
+  EXPECT_EQ(ScreenText(1, 5, 2), "\xe6\x97\xa5   ");
+  EXPECT_EQ(ForegroundRow(2).substr(0, 3), "ee7");
+  EXPECT_EQ(WhereX(), 3);
+  EXPECT_EQ(WhereY(), 2);
+  GotoXY(1, 2);
+  WriteDocumentText("abcde\xcc\x81");  // the mark goes with the e before the wrap
+  EXPECT_EQ(ScreenText(1, 5, 2), "abcde\xcc\x81");
+  Window(80, 1, 80, 2);
+  WriteDocumentText("\xe6\x97\xa5");  // a window too narrow for it
+  EXPECT_EQ(ScreenText(80, 80, 1), " ");
+}
+
+// Half of a wide character is never left on the screen: whatever changes one
+// half blanks the other.
+TEST_F(Utf8ConsoleTest, WideCharacterHalvesNeverStandAlone) {
+  struct Case {
+    const char* name;
+    void (*change)();
+    const char* row;  // columns 1 to 6 of row 1
+  } cases[] = {
+      {"left half written over", [] { Write("a"); }, "xa y  "},
+      {"right half written over", [] { GotoXY(3, 1), Write("a"); }, "x ay  "},
+      {"cleared from the right half", [] { GotoXY(3, 1), ClrEol(); }, "x     "},
+      {"wide character over the right half",
+       [] { GotoXY(3, 1), WriteDocumentText("\xe6\x9c\xac"); }, "x \xe6\x9c\xac  "},
+      {"window edge through it, cleared", [] { Window(3, 1, 10, 2), ClrScr(); }, "x     "},
+      {"window edge through it, scrolled",
+       [] {
+         Window(1, 1, 2, 2);
+         GotoXY(1, 2);
+         Write("\n");
+       },
+       "   y  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole();
+    WriteDocumentText("x\xe6\x97\xa5y");
+    GotoXY(2, 1);
+    c.change();
+    EXPECT_EQ(ScreenText(1, 6, 1), c.row);
+  }
+}
+
+TEST_F(Utf8ConsoleTest, Utf8LineEntryTakesWholeCharacters) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::string line;
+    std::string shown;  // columns 1 to 4
+  } cases[] = {
+      {"accented letter", "caf\xc3\xa9\r", "caf\xc3\xa9", "caf\xc3\xa9"},
+      {"backspace takes back a letter", "caf\xc3\xa9\b\r", "caf", "caf "},
+      {"backspace takes back a wide character", "a\xe6\x97\xa5\bb\r", "ab", "ab  "},
+      {"combining mark", "ae\xcc\x81\r", "ae\xcc\x81", "ae\xcc\x81  "},
+      {"combining mark taken back alone", "ae\xcc\x81\b\r", "ae", "ae  "},
+      {"escape takes back everything", "\xc3\xa9\xe6\x97\xa5\x1bz\r", "z", "z   "},
+      {"key that breaks a character is taken",
+       "\xc3"
+       "x\r",
+       "x", "x   "},
+      {"enter ends a broken character", "a\xe6\x97\r", "a", "a   "},
+      {"bytes that begin nothing",
+       "\x82\xc0\xaf\xff"
+       "a\r",
+       "a", "a   "},
+      {"surrogate",
+       "\xed\xa0\x80"
+       "a\r",
+       "a", "a   "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole(c.keys);
+    ShortStr line;
+    ReadLine(line);
+    EXPECT_EQ(line.View(), c.line);
+    EXPECT_EQ(ScreenText(1, 4, 1), c.shown);
+    EXPECT_EQ(WhereY(), 2);
+  }
+  UseFakeConsole("caf\xc3\xa9\b\r");
+  SetConsoleCoding(TextCoding::kCodePage);
+  ShortStr line;
+  ReadLine(line);
+  EXPECT_EQ(line.View(), "caf\xc3");  // in the code page, one byte at a time
+}
+
+TEST_F(Utf8ConsoleTest, Utf8LineEntryBringsBackWholeCharacters) {
+  UseFakeConsole("\xc3\xa9t\xc3\xa9\r\x04\x04\r\x06\ra\x04\x06\r");
+  ShortStr line;
+  ReadLine(line);
+  ReadLine(line);
+  EXPECT_EQ(line.View(), "\xc3\xa9t");
+  ReadLine(line);
+  EXPECT_EQ(line.View(), "\xc3\xa9t");
+  ReadLine(line);
+  EXPECT_EQ(line.View(), "a");  // the previous entry has no character at its second byte
+}
+
+// At most 126 characters, and no more bytes than a short string holds.
+TEST_F(Utf8ConsoleTest, Utf8LineEntryKeepsOnlyCharactersThatFitWhole) {
+  const std::string e = "\xc3\xa9", wide = "\xe6\x97\xa5";
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::string line;
+  } cases[] = {
+      {"126 characters", Repeat(e, 127) + "\r", Repeat(e, 126)},
+      {"255 bytes", Repeat(wide, 86) + "\r", Repeat(wide, 85)},
+      {"a character that does not fit whole", Repeat(wide, 84) + e + wide + "x\r",
+       Repeat(wide, 84) + e + "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole(c.keys);
+    ShortStr line;
+    ReadLine(line);
+    EXPECT_EQ(line.View(), c.line);
+  }
+}
+
+TEST(ConsoleStartUpTest, WithoutABackendNothingIsDrawnAndAKeyWaitEndsTheRun) {
+  UseTestSyscalls();
+  ResetConsole();
+  OpenScreen();
+  Write("a\a");
+  ShowScreen();
+  EXPECT_EQ(ScreenText(1, 2, 1), "a ");
+  int code = -1;
+  EXPECT_EQ(StdoutOf([&] { code = ExitCodeOf([] { ReadKey(); }); }),
+            "Runtime error 100 at reading a key: the input ended.\n");
+  EXPECT_EQ(code, kErrDiskRead);
+}
+
+// Outside the full screen a name's control bytes must not reach the terminal.
+TEST(ConsoleStartUpTest, PlainWritesHaveLineEndsAndShowControlBytesEscaped) {
+  UseTestSyscalls();
+  ResetConsole();
+  EXPECT_EQ(StdoutOf([] {
+              WriteLn("Can't locate a\x1b]0;x\a.txt");
+              Write("b\r");
+              WriteLn();
+              Write("c\r\nd\n");
+            }),
+            "Can't locate a\\e]0;x\\a.txt\nb\\r\nc\nd\\n");
+  UseFakeConsole();
+  EXPECT_EQ(StdoutOf([] { WriteLn("e\x1b"); }), "");
+  CloseScreen(false);
+  EXPECT_EQ(StdoutOf([] { WriteLn("after the screen\x9b"); }), "after the screen\\x9b\n");
+}
+
+std::string Closes;
+void RecordClose(bool keep_screen) {
+  Closes += keep_screen ? "kept " : "cleared ";
+}
+
+TEST(ConsoleStartUpTest, EveryEndOfTheRunClosesAnOpenScreen) {
+  UseTestSyscalls();
+  struct Case {
+    const char* name;
+    void (*end)();
+    const char* closes;
+  } cases[] = {
+      {"run error", [] { RunError(kErrDiskWrite, "writing"); }, "kept "},
+      {"interrupt", [] { EndRun(130, false); }, "cleared "},
+      {"closed before the end",
+       [] {
+         CloseScreen(false);
+         Halt(0);
+       },
+       "cleared "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole();
+    ConsoleBackend spy = *Backend;
+    spy.close = RecordClose;
+    Backend = &spy;
+    Closes.clear();
+    StdoutOf([&] { ExitCodeOf(c.end); });
+    EXPECT_EQ(Closes, c.closes);
+  }
+  ResetConsole();
+}
+
+}  // namespace
