@@ -50,7 +50,9 @@ std::string GetEnv(std::string_view name) {
 std::string FSearch(std::string_view name, std::string_view list) {
   std::string own(name);
   if (name.empty() || IsRegularFile(own)) return name.empty() ? "" : own;
-  if (name.front() == '/') return "";
+  // A name with a folder in it means that folder: joined to a PATH entry,
+  // "../x" could reach any file of the system.
+  if (name.find('/') != std::string_view::npos) return "";
   while (!list.empty()) {
     size_t colon = list.find(':');
     std::string_view dir = list.substr(0, colon);
@@ -63,7 +65,8 @@ std::string FSearch(std::string_view name, std::string_view list) {
 }
 
 bool IsProgram(const std::string& name) {
-  int fd = Sys.open(name.c_str(), O_RDONLY, 0);
+  // Never waits, whatever stands under the name by now (a FIFO, say).
+  int fd = Sys.open(name.c_str(), O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) return false;
   char head[4] = {};
   ssize_t got = Sys.read(fd, head, sizeof head);

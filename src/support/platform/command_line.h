@@ -18,8 +18,9 @@ void ResetCommandLine();
 // The value of the environment variable, its name upper-cased; "" when unset.
 std::string GetEnv(std::string_view name);
 
-// name itself when it is a regular file; otherwise the first directory of the
-// ":"-separated list joined with "/" to name that holds such a file; else "".
+// name itself when it is a regular file; otherwise, for a name without a "/",
+// the first directory of the ":"-separated list joined with "/" to name that
+// holds such a file; else "".
 std::string FSearch(std::string_view name, std::string_view list);
 
 // True when the file is a program: an ELF file (an executable, a library or an

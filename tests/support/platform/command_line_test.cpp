@@ -26,6 +26,18 @@ TEST(FSearchTest, FindsFilesNotFolders) {
   EXPECT_EQ(FSearch("", list), "");
 }
 
+// Joined to a PATH entry, "../" could lead anywhere: "../../etc/passwd" from
+// /usr/local/sbin is a file to rewrite that the user never named.
+TEST(FSearchTest, ANameWithAFolderIsNeverSearchedAlongThePath) {
+  std::string dir = MakeTempDir();
+  mkdir((dir + "/bin").c_str(), 0755);
+  mkdir((dir + "/bin/orx-sub").c_str(), 0755);
+  WriteFile(dir + "/bin/orx-sub/doc", "");
+  EXPECT_EQ(FSearch("orx-sub/doc", dir + "/bin"), "");
+  EXPECT_EQ(FSearch("../orx-sub/doc", dir + "/bin/orx-sub"), "");
+  EXPECT_EQ(FSearch("doc", dir + "/bin/orx-sub"), dir + "/bin/orx-sub/doc");
+}
+
 TEST(IsProgramTest, ElfFilesAndScriptsWithAnExecuteBit) {
   std::string dir = MakeTempDir();
   struct Case {
