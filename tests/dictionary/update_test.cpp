@@ -445,7 +445,7 @@ TEST_F(UpdateTest, AnInterruptEndsTheWaitTouchingNothing) {
   WriteFile(PathOf("ORTHEX.DC$"), "old backup");
   Sys.flock = LockedElsewhereUntilInterrupted;
   SetEntries({{"bee", kAdd}});
-  EXPECT_EQ(ExitCodeOf([&] { RunUpdate(); }), 128 + SIGINT);
+  EXPECT_EQ(ExitCodeOf([&] { RunUpdate(); }), 256 + SIGINT);
   NoteInterrupt(0);
   EXPECT_EQ(ReadFile(DictName), "ant\ncat\n");
   EXPECT_EQ(ReadFile(PathOf("ORTHEX.DC$")), "old backup");

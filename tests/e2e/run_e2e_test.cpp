@@ -52,9 +52,9 @@ TEST(RunEndToEnd, InterruptWhileAKeyIsAwaitedTouchesNoFile) {
     int signal_number;
     int code;
   } cases[] = {
-      {"ctrl-c", true, 0, 130},
-      {"terminate", false, SIGTERM, 143},
-      {"hangup", false, SIGHUP, 129},
+      {"ctrl-c", true, 0, 256 + SIGINT},
+      {"terminate", false, SIGTERM, 256 + SIGTERM},
+      {"hangup", false, SIGHUP, 256 + SIGHUP},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,6 +77,20 @@ TEST(RunEndToEnd, InterruptWhileAKeyIsAwaitedTouchesNoFile) {
     EXPECT_FALSE(FileExists(options.dir + "/LETTER.TX$"));
     EXPECT_FALSE(FileExists(options.dir + "/ORTHEX.DC$"));
   }
+}
+
+// A run that Ctrl-C ends dies by it, as other programs do, so that the shell
+// stops a loop over documents instead of going on to the next one.
+TEST(RunEndToEnd, CtrlCStopsAShellLoopOverDocuments) {
+  OrxOptions options = LetterRun();
+  options.program = "/bin/bash";
+  options.args = {"-c", std::string("for f in LETTER.TXT LETTER.TXT; do ") + ORX_BINARY +
+                            " \"$f\"; done; sleep 5"};
+  OrxRun run(options);
+  ASSERT_TRUE(run.WaitForText(14, "Action?"));
+  run.Type("\x03");
+  EXPECT_EQ(run.WaitForExit(), 256 + SIGINT);
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), kLetter);
 }
 
 TEST(RunEndToEnd, CorrectionTypedWithTheKeysTerminalsSend) {

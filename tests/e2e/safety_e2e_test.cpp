@@ -278,7 +278,7 @@ TEST(SafetyEndToEnd, FifoInPlaceOfTheDocumentEndsTheRunPromptly) {
     ASSERT_EQ(mkfifo(folder.File("LETTER.TXT").c_str(), 0600), 0);
     run.Type(c.keys);
     int code = run.WaitForExit(2000);
-    EXPECT_TRUE(code == 5 || code == 130) << code;
+    EXPECT_TRUE(code == 5 || code == 256 + SIGINT) << code;
     if (code == 5) {
       EXPECT_TRUE(
           run.Screen().Shows(0, "Runtime error 5 at opening LETTER.TXT: not a regular file."));

@@ -161,7 +161,7 @@ TEST(TerminalEndToEnd, KeysArriveAsBytesAndScanCodes) {
   }
 }
 
-TEST(TerminalEndToEnd, InterruptsEndTheRunWithTheShellsCodesAndRestoreTheTerminal) {
+TEST(TerminalEndToEnd, InterruptsEndTheRunByTheirSignalAndRestoreTheTerminal) {
   struct Case {
     const char* name;
     const char* typed;
@@ -169,9 +169,9 @@ TEST(TerminalEndToEnd, InterruptsEndTheRunWithTheShellsCodesAndRestoreTheTermina
     int code;
     bool working;  // typed while the probe works without reading keys
   } cases[] = {
-      {"Ctrl-C", "\x03", 0, 130, false},  {"Ctrl-C while working", "\x03", 0, 130, true},
-      {"SIGINT", "", SIGINT, 130, false}, {"SIGTERM", "", SIGTERM, 143, false},
-      {"SIGHUP", "", SIGHUP, 129, false},
+      {"Ctrl-C", "\x03", 0, 256 + SIGINT, false},  {"Ctrl-C while working", "\x03", 0, 256 + SIGINT, true},
+      {"SIGINT", "", SIGINT, 256 + SIGINT, false}, {"SIGTERM", "", SIGTERM, 256 + SIGTERM, false},
+      {"SIGHUP", "", SIGHUP, 256 + SIGHUP, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,7 +225,7 @@ TEST(TerminalEndToEnd, AClosedTerminalEndsTheRunEvenWithHangupsIgnored) {
     OrxRun run(options);
     ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
     run.HangUp();
-    EXPECT_EQ(run.WaitForExit(), ignored ? 100 : 129);
+    EXPECT_EQ(run.WaitForExit(), ignored ? 100 : 256 + SIGHUP);
   }
 }
 

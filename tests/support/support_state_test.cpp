@@ -50,7 +50,7 @@ TEST(ResetSupportTest, PutsEverySupportUnitBackToItsStartUpState) {
   EXPECT_EQ(MaxAvail(), kHeapBytes);
   EXPECT_EQ(ExitCodeOf([] { CheckInterrupt(); }), -1) << "signal still pending";
   NoteInterrupt(SIGTERM);
-  EXPECT_EQ(ExitCodeOf([] { CheckInterrupt(); }), 128 + SIGTERM) << "interrupts still held";
+  EXPECT_EQ(ExitCodeOf([] { CheckInterrupt(); }), 256 + SIGTERM) << "interrupts still held";
   EXPECT_FALSE(StepRan);
   ResetSignals();
   EXPECT_EQ(StdoutOf([] { EXPECT_EQ(ExitCodeOf([] { ReadKey(); }), kErrDiskRead); }),

@@ -6,10 +6,10 @@
 
 namespace {
 
-// The signals that end a run at a moment of its choosing: the interrupt, the
-// terminate and the hangup end it with 128 + their number as the shell's own
-// code; the others whose default is to end a process end it by that signal
-// once the terminal and the screen are restored.
+// The signals that end a run at a moment of its choosing: each ends it by that
+// signal once the terminal and the screen are restored, so that a shell sees
+// the run die by it (and a loop over documents stops at one Ctrl-C). The
+// interrupt, the terminate and the hangup are the user's own ends of a run.
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kOtherEnds[] = {
     SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
@@ -31,12 +31,6 @@ struct sigaction PreviousFaultAction[NSIG];
 
 void NoteSignal(int signal_number) {
   PendingSignal = signal_number;
-}
-
-bool IsInterrupt(int signal_number) {
-  for (int s : kInterrupts)
-    if (s == signal_number) return true;
-  return false;
 }
 
 // Restores the terminal, then lets the signal take its course: a signal sent
@@ -86,9 +80,7 @@ void SetFatalSignalStep(void (*step)()) {
 
 void CheckInterrupt() {
   if (PendingSignal == 0 || InterruptsHeld) return;
-  int signal_number = PendingSignal;
-  if (IsInterrupt(signal_number)) EndRun(128 + signal_number, false);
-  EndRunBySignal(signal_number);
+  EndRunBySignal(PendingSignal);
 }
 
 void HoldInterrupts(bool hold) {

@@ -181,7 +181,7 @@ TEST_F(FilesTest, PendingInterruptEndsALongRead) {
   Reset(InFile);
   FillBuffer(InFile);
   NoteInterrupt(SIGTERM);
-  EXPECT_EQ(ExitCodeOf([] { FillBuffer(InFile); }), 128 + SIGTERM);
+  EXPECT_EQ(ExitCodeOf([] { FillBuffer(InFile); }), 256 + SIGTERM);
   ResetSignals();
 }
 

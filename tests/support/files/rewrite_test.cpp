@@ -303,7 +303,7 @@ TEST_F(RewriteTest, InterruptTakesEffectOnceTheFileIsComplete) {
     FinishRewrite();
   });
   NoteInterrupt(0);
-  EXPECT_EQ(code, 128 + SIGINT);
+  EXPECT_EQ(code, 256 + SIGINT);
   EXPECT_EQ(ReadFile(target), Rewritten());
   EXPECT_EQ(ReadFile(backup), original);
 }

@@ -43,29 +43,23 @@ TEST(SignalsTest, EverySignalThatEndsAProcessEndsTheRunAsItsOwn) {
   struct Case {
     const char* name;
     void (*what)();
-    bool exits;  // with 128 + the signal, else killed by it
     int signal_number;
   } cases[] = {
-      {"interrupt", ReceiveAndCheck<SIGINT>, true, SIGINT},
-      {"terminate", ReceiveAndCheck<SIGTERM>, true, SIGTERM},
-      {"hangup", ReceiveAndCheck<SIGHUP>, true, SIGHUP},
-      {"quit", ReceiveAndCheck<SIGQUIT>, false, SIGQUIT},
-      {"user signal", ReceiveAndCheck<SIGUSR1>, false, SIGUSR1},
-      {"alarm", ReceiveAndCheck<SIGALRM>, false, SIGALRM},
-      {"file too large", ReceiveAndCheck<SIGXFSZ>, false, SIGXFSZ},
-      {"abort", [] { abort(); }, false, SIGABRT},
-      {"illegal instruction", [] { raise(SIGILL); }, false, SIGILL},
+      {"interrupt", ReceiveAndCheck<SIGINT>, SIGINT},
+      {"terminate", ReceiveAndCheck<SIGTERM>, SIGTERM},
+      {"hangup", ReceiveAndCheck<SIGHUP>, SIGHUP},
+      {"quit", ReceiveAndCheck<SIGQUIT>, SIGQUIT},
+      {"user signal", ReceiveAndCheck<SIGUSR1>, SIGUSR1},
+      {"alarm", ReceiveAndCheck<SIGALRM>, SIGALRM},
+      {"file too large", ReceiveAndCheck<SIGXFSZ>, SIGXFSZ},
+      {"abort", [] { abort(); }, SIGABRT},
+      {"illegal instruction", [] { raise(SIGILL); }, SIGILL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int status = StatusOf(c.what);
-    if (c.exits) {
-      ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal_number);
-    } else {
-      ASSERT_TRUE(WIFSIGNALED(status)) << status;
-      EXPECT_EQ(WTERMSIG(status), c.signal_number);
-    }
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), c.signal_number);
   }
 }
 
@@ -82,7 +76,10 @@ TEST(SignalsTest, HeldSignalsEndTheRunWhenReleased) {
   struct Case {
     int signal_number;
     int code;
-  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGQUIT, 256 + SIGQUIT}, {SIGUSR1, 256 + SIGUSR1}};
+  } cases[] = {{SIGINT, 256 + SIGINT},
+               {SIGTERM, 256 + SIGTERM},
+               {SIGQUIT, 256 + SIGQUIT},
+               {SIGUSR1, 256 + SIGUSR1}};
   UseTestSyscalls();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.signal_number);
