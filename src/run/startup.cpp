@@ -7,6 +7,7 @@
 #include "run/help.h"
 #include "run/report.h"
 #include "run/run_state.h"
+#include "support/files/file_kind.h"
 #include "support/files/located_names.h"
 #include "support/files/rewrite.h"
 #include "support/platform/command_line.h"
@@ -47,11 +48,13 @@ void LocateDocument() {
   Halt(0);
 }
 
-// A document is refused before the screen is painted when it is a program,
-// which a rewrite with CR LF line ends would destroy, or when it could not be
+// A document is refused before the screen is painted when it is a program or
+// another format that is not text, which a rewrite would destroy, or when it could not be
 // rewritten at the end, when every decision of the review would be lost.
 void CheckDocument() {
   if (IsProgram(DocFile)) Refuse("Can't check " + DocFile + ": it is a program, not a document.");
+  const std::string kind = KindOfNonText(DocFile);
+  if (!kind.empty()) Refuse(DocFile + " is " + kind + ", not a document.");
   std::string why = WhyNotRewritable(RewriteTarget(DocFile));
   if (!why.empty()) Refuse("Can't rewrite " + DocFile + ": " + why + ".");
 }

@@ -93,6 +93,8 @@ TEST_F(StartupTest, StartUpRefusesWhatCouldNotBeRewrittenWithCodeOne) {
             "ELF\x02\x01");
   WriteFile("script", "#!/bin/sh\necho\n");
   chmod("script", 0755);
+  WriteFile("LOG.GZ",
+            std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03\xcb\x48\xcd\xc9\xc9\xe7\x02\0", 18));
   setenv("PATH", (dir + "/bin").c_str(), 1);
   const std::string dictionary = dir + "/bin/ORTHEX.DCT";
   struct Case {
@@ -103,6 +105,7 @@ TEST_F(StartupTest, StartUpRefusesWhatCouldNotBeRewrittenWithCodeOne) {
   } cases[] = {
       {"a program", "prog", {}, "Can't check prog: it is a program, not a document.\n"},
       {"a script", "script", {}, "Can't check script: it is a program, not a document.\n"},
+      {"a compressed file", "LOG.GZ", {}, "LOG.GZ is a compressed file, not a document.\n"},
       {"a read-only document",
        "docs/Letter.txt",
        {"docs/Letter.txt"},
@@ -129,6 +132,7 @@ TEST_F(StartupTest, StartUpRefusesWhatCouldNotBeRewrittenWithCodeOne) {
     EXPECT_EQ(code, 1);
     EXPECT_EQ(ReadFile("docs/Letter.txt"), "x");
   }
+  EXPECT_EQ(ReadFile("LOG.GZ").size(), 18u);
 }
 
 // The options are answered only when no document of that name is found.

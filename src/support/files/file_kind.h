@@ -1,0 +1,13 @@
+// Files that are not documents: formats the system's file-type library names
+// (compressed files, archives, images, PDFs, databases, ...), which a rewrite
+// that takes them for text would destroy.
+#pragma once
+
+#include <string>
+
+// "" for a file that may be a document: text in any coding, an empty file, and
+// bytes no format claims (text with a NUL or stray high bytes among them);
+// else what the file is, for a message ("a compressed file", "an archive",
+// "an image", "a file of type application/x-foo"). A file that cannot be read,
+// or a library without its format database, names no format.
+std::string KindOfNonText(const std::string& name);
