@@ -55,14 +55,14 @@ void ExpectMarkedLine(TextFile& f, MarkedLines& marked, const ReferenceLine& exp
   std::string_view line;
   uint64_t head = 0;
   if (TakeMarkedLine(marked, line, head)) {
-    f.buf_pos = static_cast<uint16_t>(reinterpret_cast<const uint8_t*>(marked.pos) - f.buffer);
+    ReadBufferedUpTo(f, marked.pos);
     Expect(head == HeadOf(line), "a line taken by its marks has its own head");
     Expect(line == expected.text, "a line taken by its marks is the one the rules give");
     return;
   }
   ExpectLineView(f, expected);
-  StartMarkedLines(marked, reinterpret_cast<const char*>(f.buffer + f.buf_pos),
-                   reinterpret_cast<const char*>(f.buffer + f.buf_end));
+  const std::string_view rest = BufferedRest(f);
+  StartMarkedLines(marked, rest.data(), rest.data() + rest.size());
 }
 
 // What CopyRest writes of the rest of f.
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Expect(RestCopied(f) == expected.rest, "the bytes after the data are copied unchanged");
     Expect(Eof(f) && ReadPos == Bytes.size(), "nothing is left after the copy");
   }
-  if (ReadPos == Bytes.size() && f.buf_pos == f.buf_end) {
+  if (ReadPos == Bytes.size() && BufferedRest(f).empty()) {
     for (int i = 0; i < 2; ++i) ExpectLine(f, {"\x1a", LineEnd::kEndOfData});
   }
   f.mode = FileMode::kClosed;

@@ -77,13 +77,12 @@ void DropTrailingBlanks(DictWalk& walk) {
 }
 
 void BringFileUpToWalk(const DictWalk& walk) {
-  InFile.buf_pos =
-      static_cast<uint16_t>(reinterpret_cast<const uint8_t*>(walk.next.pos) - InFile.buffer);
+  ReadBufferedUpTo(InFile, walk.next.pos);
 }
 
 void MarkLinesAfterFile(DictWalk& walk) {
-  StartMarkedLines(walk.next, reinterpret_cast<const char*>(InFile.buffer + InFile.buf_pos),
-                   reinterpret_cast<const char*>(InFile.buffer + InFile.buf_end));
+  const std::string_view rest = BufferedRest(InFile);
+  StartMarkedLines(walk.next, rest.data(), rest.data() + rest.size());
 }
 
 // Moves the walk one line on through the line reader; past the last line it

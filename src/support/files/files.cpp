@@ -159,6 +159,15 @@ bool EofRefilling(TextFile& f) {
   return f.buffer[f.buf_pos] == 26;
 }
 
+std::string_view BufferedRest(const TextFile& f) {
+  return {reinterpret_cast<const char*>(f.buffer + f.buf_pos),
+          static_cast<size_t>(f.buf_end - f.buf_pos)};
+}
+
+void ReadBufferedUpTo(TextFile& f, const char* at) {
+  f.buf_pos = static_cast<uint16_t>(reinterpret_cast<const uint8_t*>(at) - f.buffer);
+}
+
 void Write(TextFile& f, std::string_view s) {
   ExpectMode(f, FileMode::kOutput, "writing");
   while (!s.empty()) {
@@ -178,8 +187,7 @@ void WriteLn(TextFile& f, std::string_view s) {
 void CopyRest(TextFile& in, TextFile& out) {
   ExpectMode(in, FileMode::kInput, "reading");
   while (in.buf_pos < in.buf_end || FillBuffer(in) > 0) {
-    Write(out, {reinterpret_cast<const char*>(in.buffer + in.buf_pos),
-                static_cast<size_t>(in.buf_end - in.buf_pos)});
+    Write(out, BufferedRest(in));
     in.buf_pos = in.buf_end;
   }
 }

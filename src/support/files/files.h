@@ -60,6 +60,13 @@ inline bool Eof(TextFile& f) {
   if (f.mode == FileMode::kInput && f.buf_pos < f.buf_end) return f.buffer[f.buf_pos] == 26;
   return EofRefilling(f);
 }
+// The bytes of an input file's buffer not read yet. A reader that takes lines
+// from the buffer in place (the dictionary walk) reads them here, and then says
+// how far it came with ReadBufferedUpTo.
+std::string_view BufferedRest(const TextFile& f);
+// Counts the buffered bytes before at as read, at being a place in
+// BufferedRest(f) or its end: the next read goes on from there.
+void ReadBufferedUpTo(TextFile& f, const char* at);
 // Refills an input file's buffer with one read of a whole buffer; returns the
 // count read (0 at the end of the data). A failed read ends the run.
 uint16_t FillBuffer(TextFile& f);

@@ -70,8 +70,8 @@ class LineReaderTest : public ::testing::Test {
     std::string spare;
     MarkedLines marked;
     const auto mark_after_file = [&] {
-      StartMarkedLines(marked, reinterpret_cast<const char*>(InFile.buffer + InFile.buf_pos),
-                       reinterpret_cast<const char*>(InFile.buffer + InFile.buf_end));
+      const std::string_view rest = BufferedRest(InFile);
+      StartMarkedLines(marked, rest.data(), rest.data() + rest.size());
     };
     mark_after_file();
     while (true) {
@@ -80,8 +80,7 @@ class LineReaderTest : public ::testing::Test {
       if (TakeMarkedLine(marked, line, head)) {
         EXPECT_EQ(head, HeadOf(line)) << line;
       } else {
-        InFile.buf_pos =
-            static_cast<uint16_t>(reinterpret_cast<const uint8_t*>(marked.pos) - InFile.buffer);
+        ReadBufferedUpTo(InFile, marked.pos);
         if (Eof(InFile)) break;
         line = GetLineView(InFile, spare);
         mark_after_file();

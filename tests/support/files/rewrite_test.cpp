@@ -157,10 +157,9 @@ std::string Upper(std::string_view s) {
 // does, in capitals.
 void CopyInCapitals() {
   while (!Eof(InFile)) {
-    std::string_view rest(reinterpret_cast<const char*>(InFile.buffer) + InFile.buf_pos,
-                          InFile.buf_end - InFile.buf_pos);
+    const std::string_view rest = BufferedRest(InFile);
     Write(OutFile, Upper(rest));
-    InFile.buf_pos = InFile.buf_end;
+    ReadBufferedUpTo(InFile, rest.data() + rest.size());
   }
 }
 
