@@ -132,11 +132,8 @@ void ReportChange(std::string_view source, std::string_view output, std::string_
 // word index only the first 255 of a word, so a long word's mark is made whole
 // again from the word itself.
 std::string ReplacementOf(const ReviewEntry* change, std::string_view as_written, bool& marked) {
-  const std::string_view stored = StrText(change->replacement);
-  const std::string mark = MarkText(WordText(change->word));
-  marked = mark.starts_with(stored) &&
-           (stored.size() == mark.size() || stored.size() == kShortStrCapacity);
-  return marked ? MarkText(MarkedWord(as_written)) : std::string(stored);
+  marked = DecisionOf(change) == Decision::kMarked;
+  return marked ? MarkText(MarkedWord(as_written)) : std::string(StrText(change->replacement));
 }
 
 // Appends the word starting at source[pos] to output, replaced when it has

@@ -6,7 +6,6 @@
 #include "support/files/files.h"
 #include "support/files/line_reader.h"
 #include "support/files/located_names.h"
-#include "support/memory/heap.h"
 #include "support/memory/heap_strings.h"
 #include "support/platform/end_of_run.h"
 #include "support/screen/console.h"
@@ -131,8 +130,7 @@ void NextDictLine(DictWalk& walk, uint64_t word_head) {
 }
 
 void AppendUnknown(WordNode* node, ReviewEntry**& tail) {
-  ReviewEntry* entry = NewRecord<ReviewEntry>(kReviewEntryBytes);
-  entry->word = node;
+  ReviewEntry* entry = NewReviewEntry(node, nullptr);
   savestr(entry->replacement, "");
   *tail = entry;
   tail = &entry->next;

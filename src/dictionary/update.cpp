@@ -84,7 +84,7 @@ void MergeEntries() {
     if (CompareOldLine(word) < 0) CopyOldLine();
     int order = CompareOldLine(word);
     if (order >= 0) {
-      if (order > 0 && StrText(entry->replacement) == kAddMarker) AddWord(word);
+      if (order > 0 && DecisionOf(entry) == Decision::kAdded) AddWord(word);
       entry = entry->next;
     }
     ShowProgressAtIntervals();

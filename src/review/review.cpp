@@ -320,13 +320,10 @@ void Advance() {
 void BuildChangeList() {
   ChangeList = nullptr;
   for (ReviewEntry* entry = UnknownList; entry; entry = entry->next) {
-    std::string_view replacement = StrText(entry->replacement);
-    if (replacement.empty() || replacement == kAddMarker) continue;
-    auto* change = NewRecord<ReviewEntry>(kReviewEntryBytes);
-    change->word = entry->word;
-    savestr(change->replacement, replacement);
-    change->next = ChangeList;
-    ChangeList = change;
+    const Decision decision = DecisionOf(entry);
+    if (decision != Decision::kChanged && decision != Decision::kMarked) continue;
+    ChangeList = NewReviewEntry(entry->word, ChangeList);
+    savestr(ChangeList->replacement, StrText(entry->replacement));
   }
 }
 

@@ -434,7 +434,7 @@ void ConsiderDictionary(std::string_view dictionary) {
 
 void ConsiderAddedWords(const ReviewEntry* unknown) {
   for (const ReviewEntry* entry = unknown; entry; entry = entry->next)
-    if (StrText(entry->replacement) == kAddMarker) Consider(WordText(entry->word));
+    if (DecisionOf(entry) == Decision::kAdded) Consider(WordText(entry->word));
 }
 
 // The table beside the dictionary, else the one found as the dictionary is

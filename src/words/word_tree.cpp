@@ -316,9 +316,6 @@ void BuildSortedList() {
   const NewWord* sorted = SortNewWords();
   SortedWords = nullptr;
   for (size_t i = NewWords.size(); i-- > 0;) {
-    WordLink* link = NewRecord<WordLink>(kReviewEntryBytes);
-    link->word = sorted[i].node;
-    link->next = SortedWords;
-    SortedWords = link;
+    SortedWords = NewReviewEntry(sorted[i].node, SortedWords);
   }
 }

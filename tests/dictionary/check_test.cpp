@@ -8,7 +8,6 @@
 
 #include "dictionary/dictionary_fixture.h"
 #include "support/files/located_names.h"
-#include "support/memory/heap.h"
 #include "support/screen/console.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
@@ -28,10 +27,8 @@ class CheckTest : public DictionaryTest {
   void SetSortedWords(const std::vector<std::string>& words) {
     WordLink** tail = &SortedWords;
     for (const std::string& w : words) {
-      WordLink* link = NewRecord<WordLink>(kReviewEntryBytes);
-      link->word = MakeWordNode(w);
-      *tail = link;
-      tail = &link->next;
+      *tail = NewReviewEntry(MakeWordNode(w), nullptr);
+      tail = &(*tail)->next;
     }
   }
 

@@ -17,7 +17,6 @@
 #include "support/files/document_coding.h"
 #include "support/files/located_names.h"
 #include "support/files/rewrite.h"
-#include "support/memory/heap.h"
 #include "support/memory/heap_strings.h"
 #include "support/platform/signals.h"
 #include "support/platform/syscalls.h"
@@ -47,8 +46,7 @@ class UpdateTest : public DictionaryTest {
   void SetEntries(const std::vector<Entry>& entries) {
     ReviewEntry** tail = &UnknownList;
     for (const auto& [word, replacement] : entries) {
-      ReviewEntry* e = NewRecord<ReviewEntry>(kReviewEntryBytes);
-      e->word = MakeWordNode(word);
+      ReviewEntry* e = NewReviewEntry(MakeWordNode(word), nullptr);
       savestr(e->replacement, replacement);
       *tail = e;
       tail = &e->next;
@@ -357,8 +355,7 @@ TEST_F(UpdateTest, ReplacesAnOldBackupAndASecondCheckFindsTheWords) {
   SortedWords = nullptr;
   WordLink** tail = &SortedWords;
   for (ReviewEntry* e = UnknownList; e; e = e->next) {
-    *tail = NewRecord<WordLink>(kReviewEntryBytes);
-    (*tail)->word = e->word;
+    *tail = NewReviewEntry(e->word, nullptr);
     tail = &(*tail)->next;
   }
   CheckDictionary();

@@ -122,8 +122,7 @@ WordNode* NewWord(std::string_view word, const std::vector<uint32_t>& lines) {
 }
 
 ReviewEntry* AddUnknown(std::string_view word, const std::vector<uint32_t>& lines) {
-  auto* entry = NewRecord<ReviewEntry>(kReviewEntryBytes);
-  entry->word = NewWord(word, lines);
+  ReviewEntry* entry = NewReviewEntry(NewWord(word, lines), nullptr);
   savestr(entry->replacement, "");
   *UnknownTail = entry;
   UnknownTail = &entry->next;
