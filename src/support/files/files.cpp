@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -29,10 +30,11 @@ bool RefusedNotRegular = false;
 // 0 for a regular file, else the error number. A FIFO, a device or a folder
 // under a document's name could make a read wait forever or deliver what no
 // document holds.
-int CheckRegularFile(int fd) {
+int CheckRegularFile(int fd, uint64_t& size) {
   struct stat st;
   if (Sys.fstat(fd, &st) != 0) return LastErrorNumber(true);
   RefusedNotRegular = !S_ISREG(st.st_mode);
+  size = static_cast<uint64_t>(st.st_size);
   return RefusedNotRegular ? kErrAccessDenied : 0;
 }
 
@@ -100,12 +102,14 @@ int TryReset(TextFile& f) {
   // Opening never waits, whatever stands under the name.
   int fd = Sys.open(f.name.c_str(), O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) return LastErrorNumber(true);
-  if (int error = CheckRegularFile(fd)) {
+  uint64_t size = 0;
+  if (int error = CheckRegularFile(fd, size)) {
     Sys.close(fd);
     return error;
   }
   f.handle = fd;
   StartBuffer(f, FileMode::kInput);
+  f.unread = size;
   return 0;
 }
 
@@ -146,8 +150,12 @@ uint16_t FillBuffer(TextFile& f) {
   ExpectMode(f, FileMode::kInput, "reading");
   // A long read, of a huge file, ends promptly at an interrupt.
   CheckInterrupt();
-  ssize_t n = Sys.read(f.handle, f.buffer, f.buf_size);
+  const size_t wanted = static_cast<size_t>(std::min<uint64_t>(f.buf_size, f.unread));
+  ssize_t n = wanted == 0 ? 0 : Sys.read(f.handle, f.buffer, wanted);
   if (n < 0) FailOn("reading", f, true);
+  if (n == 0 && f.unread > 0)
+    RunError(kErrDiskRead, "reading " + f.name + ": it shrank while it was read");
+  f.unread -= static_cast<uint64_t>(n);
   f.buf_pos = 0;
   f.buf_end = static_cast<uint16_t>(n);
   return f.buf_end;

@@ -1,6 +1,9 @@
 // Text files: a name, a mode and a buffer (its own 128 bytes unless another is
-// attached). The operations without "Try" end the run through the I/O check
-// when they fail; the "Try" ones return the error number (0 = success).
+// attached). A file is read as far as its size when it was opened: one that
+// another program keeps writing to is not read forever, and one that shrinks
+// while it is read ends the run instead of passing for the whole text. The operations without "Try"
+// end the run through the I/O check when they fail; the "Try" ones return the error number (0 =
+// success).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +21,7 @@ struct TextFile {
   uint16_t buf_size = kOwnBufferSize;  // bytes a refill asks for
   uint16_t buf_pos = 0;                // next unread byte, or next free byte on output
   uint16_t buf_end = 0;                // valid bytes after a refill
+  uint64_t unread = 0;                 // bytes of the file as opened not yet read
   uint8_t* buffer = own_buffer;
   uint8_t own_buffer[kOwnBufferSize];
   std::string name;

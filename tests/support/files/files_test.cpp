@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "support/platform/error_numbers.h"
 #include "support/platform/signals.h"
 #include "support/platform/syscalls.h"
@@ -39,6 +41,27 @@ TEST_F(FilesTest, EofStopsAtAByte26AndLeavesItUnread) {
   EXPECT_TRUE(Eof(InFile));
   EXPECT_TRUE(Eof(InFile));
   EXPECT_EQ(InFile.buffer[InFile.buf_pos], 0x1a);
+}
+
+// Another program may write to the document while the run reads it: what was
+// there when it was opened is read, and a file cut short is no whole text.
+TEST_F(FilesTest, AFileIsReadAsFarAsItsSizeWhenOpened) {
+  const std::string name = dir + "/grows";
+  WriteFile(name, std::string(300, 'a'));
+  Assign(InFile, name);
+  Reset(InFile);
+  WriteFile(name, std::string(600, 'b'));
+  size_t read = 0;
+  while (!Eof(InFile)) read += InFile.buf_end - std::exchange(InFile.buf_pos, InFile.buf_end);
+  EXPECT_EQ(read, 300u);
+
+  WriteFile(name, std::string(300, 'a'));
+  Reset(InFile);
+  ASSERT_EQ(truncate(name.c_str(), 100), 0);
+  EXPECT_EQ(ExitCodeOf([] {
+              while (!Eof(InFile)) InFile.buf_pos = InFile.buf_end;
+            }),
+            kErrDiskRead);
 }
 
 TEST_F(FilesTest, EmptyFileIsAtEof) {

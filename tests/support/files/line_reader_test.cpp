@@ -342,13 +342,15 @@ TEST_F(LineReaderTest, TheRestAfterTheDataIsCopiedUnchanged) {
 TEST_F(LineReaderTest, RefillsWithOneReadOfTheWholeBuffer) {
   static std::vector<size_t> Asked;
   Asked.clear();
-  Open(As(1000) + "\n", 300);  // four full reads, then one that finds the end
+  // Three full reads and the rest: the file's size as opened is where the
+  // reads stop, with no read to find the end.
+  Open(As(1000) + "\n", 300);
   Sys.read = [](int fd, void* buf, size_t count) {
     Asked.push_back(count);
     return RealSyscalls.read(fd, buf, count);
   };
   ReadAll();
-  EXPECT_EQ(Asked, (std::vector<size_t>{300, 300, 300, 300, 300}));
+  EXPECT_EQ(Asked, (std::vector<size_t>{300, 300, 300, 101}));
 }
 
 TEST_F(LineReaderTest, FailedRefillEndsTheRun) {
