@@ -78,5 +78,5 @@ void ReleaseLock(std::string_view name) {
 
 void ResetLocks() {
   for (const HeldLock& held : Held) Sys.close(held.handle);
-  Held.clear();
+  Held = {};
 }

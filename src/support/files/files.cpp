@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "support/platform/end_of_run.h"
 #include "support/platform/error_numbers.h"
@@ -87,9 +88,18 @@ void CloseQuietly(TextFile& f) {
 
 }  // namespace
 
+void ForgetFile(TextFile& f) {
+  CloseQuietly(f);
+  // Made anew: a new file assigned to it would leave its buffer pointing into
+  // the new one's.
+  std::destroy_at(&f);
+  std::construct_at(&f);
+}
+
 void ResetFiles() {
-  CloseQuietly(InFile);
-  CloseQuietly(OutFile);
+  ForgetFile(InFile);
+  ForgetFile(OutFile);
+  RefusedNotRegular = false;
 }
 
 void Assign(TextFile& f, std::string_view name) {

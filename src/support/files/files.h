@@ -32,7 +32,9 @@ extern TextFile InFile;
 extern TextFile OutFile;
 extern uint8_t IoBuffer[kIoBufferSize];
 
-// Closes both shared files without checks (between tests).
+// Closes f without checks and makes it as new: unnamed, with its own buffer.
+void ForgetFile(TextFile& f);
+// Forgets both shared files (between tests).
 void ResetFiles();
 
 void Assign(TextFile& f, std::string_view name);

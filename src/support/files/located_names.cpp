@@ -6,8 +6,8 @@ std::string DictName;
 std::string NewDictFile;
 
 void ResetNames() {
-  DocName.clear();
-  DocFile.clear();
-  DictName.clear();
-  NewDictFile.clear();
+  DocName = {};
+  DocFile = {};
+  DictName = {};
+  NewDictFile = {};
 }

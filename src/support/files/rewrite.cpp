@@ -24,16 +24,21 @@ constexpr int32_t kLockRetryMs = 100;
 // wraps onto the next row.
 constexpr size_t kNoteRoom = 75;
 
-RewriteStage Stage = RewriteStage::kNone;
-std::string Target;
-std::string Backup;
-std::string NewText;
-// The document of this run and the files its rewrites made or kept as
-// backups: no backup may replace one of them.
-std::vector<FileId> Protected;
+// The rewrite in progress, and what every rewrite must leave alone.
+struct RewriteState {
+  RewriteStage stage = RewriteStage::kNone;
+  std::string target;
+  std::string backup;
+  std::string new_text;
+  // The document of this run and the files its rewrites made or kept as
+  // backups: no backup may replace one of them.
+  std::vector<FileId> protected_files;
+};
+RewriteState Rewrite;
 
 bool IsProtected(const FileId& id) {
-  return std::find(Protected.begin(), Protected.end(), id) != Protected.end();
+  return std::find(Rewrite.protected_files.begin(), Rewrite.protected_files.end(), id) !=
+         Rewrite.protected_files.end();
 }
 
 bool IsProtected(std::string_view name) {
@@ -43,7 +48,7 @@ bool IsProtected(std::string_view name) {
 
 void Protect(std::string_view name) {
   FileId id;
-  if (IdentityOf(name, id)) Protected.push_back(id);
+  if (IdentityOf(name, id)) Rewrite.protected_files.push_back(id);
 }
 
 // Only a file that is there is erased, so that a missing one costs no call.
@@ -91,29 +96,29 @@ void WaitForLock(const std::string& target) {
 // Keeps the original under the backup name and puts the new text under the
 // name.
 void PutNewTextInPlace() {
-  EraseUnlessProtected(Backup);
+  EraseUnlessProtected(Rewrite.backup);
   // Fails when an old backup could not be erased: the original is still whole
   // under its name.
-  if (LinkOrRename(Target, Backup)) Stage = RewriteStage::kMovedAside;
-  Replace(NewText, Target);
-  Protect(Backup);
+  if (LinkOrRename(Rewrite.target, Rewrite.backup)) Rewrite.stage = RewriteStage::kMovedAside;
+  Replace(Rewrite.new_text, Rewrite.target);
+  Protect(Rewrite.backup);
 }
 
 // Removes a partial new text and, where the original was already renamed to
 // the backup name, renames it back; returns a note for the error message when
 // even that failed, else "".
 std::string AbandonRewrite(bool) {
-  RewriteStage stage = Stage;
-  Stage = RewriteStage::kNone;
+  RewriteStage stage = Rewrite.stage;
+  Rewrite.stage = RewriteStage::kNone;
   if (stage == RewriteStage::kNone) return {};
   // The create may have failed after the open.
   bool created = stage != RewriteStage::kCreating || OutFile.mode == FileMode::kOutput;
   ResetFiles();
   std::string note;
   if (stage == RewriteStage::kMovedAside &&
-      Sys.rename_noreplace(Backup.c_str(), Target.c_str()) != 0)
-    note = "the original " + Target + " is kept whole in " + Backup;
-  if (created) Sys.unlink(NewText.c_str());
+      Sys.rename_noreplace(Rewrite.backup.c_str(), Rewrite.target.c_str()) != 0)
+    note = "the original " + Rewrite.target + " is kept whole in " + Rewrite.backup;
+  if (created) Sys.unlink(Rewrite.new_text.c_str());
   return note;
 }
 
@@ -122,20 +127,20 @@ std::string AbandonRewrite(bool) {
 void HoldRewrite(const std::string& target, const std::string& backup) {
   HoldInterrupts(true);
   AtRunEnd(AbandonRewrite);
-  Target = target;
-  Backup = backup;
-  NewText = NewTextName(target);
+  Rewrite.target = target;
+  Rewrite.backup = backup;
+  Rewrite.new_text = NewTextName(target);
 }
 
 // A new text left by a killed run is erased first: the lock of the file the
 // new text is made from keeps every other run from making it meanwhile.
 void CreateNewText(const FileAccess& access) {
-  EraseUnlessProtected(NewText);
+  EraseUnlessProtected(Rewrite.new_text);
   // Messages name the file being written, not its new text.
-  Assign(OutFile, Target);
-  Stage = RewriteStage::kCreating;
-  CreateNew(OutFile, NewText, access);
-  Stage = RewriteStage::kWriting;
+  Assign(OutFile, Rewrite.target);
+  Rewrite.stage = RewriteStage::kCreating;
+  CreateNew(OutFile, Rewrite.new_text, access);
+  Rewrite.stage = RewriteStage::kWriting;
   SetTextBuf(OutFile, IoBuffer, kIoBufferSize);
 }
 
@@ -199,12 +204,8 @@ void SetLockWaitHooks(LockWaitHooks hooks) {
 }
 
 void ResetRewrites() {
-  Stage = RewriteStage::kNone;
-  Target.clear();
-  Backup.clear();
-  NewText.clear();
-  Protected.clear();
   ResetLocks();
+  Rewrite = {};
 }
 
 void BeginRewrite(const std::string& target, const std::string& backup) {
@@ -248,12 +249,12 @@ void FinishRewrite() {
   Close(InFile);
   // A copy's name must still be free: it never replaces a file that appeared
   // there meanwhile.
-  if (Backup.empty())
-    Rename(NewText, Target);
+  if (Rewrite.backup.empty())
+    Rename(Rewrite.new_text, Rewrite.target);
   else
     PutNewTextInPlace();
-  Stage = RewriteStage::kNone;
-  Protect(Target);
-  SyncFolderOf(Target);
+  Rewrite.stage = RewriteStage::kNone;
+  Protect(Rewrite.target);
+  SyncFolderOf(Rewrite.target);
   HoldInterrupts(false);
 }

@@ -7,37 +7,33 @@
 #include "support/platform/error_numbers.h"
 #include "support/platform/syscalls.h"
 
-char* HeapFree = nullptr;
-char* HeapFreeEnd = nullptr;
-uint32_t HeapUsedBytes = 0;
-
-namespace {
-
 // Blocks come from large zero-filled chunks: nothing is given back to the
 // system before the run ends, and the chunks make allocation cheap.
-struct alignas(8) Chunk {
-  Chunk* previous;
+struct alignas(8) HeapChunk {
+  HeapChunk* previous;
   size_t bytes;  // the chunk's whole size, itself included
 };
+
+HeapState Heap;
+
+namespace {
 
 // Every page of a chunk is made at once, used or not: a small chunk wastes
 // few of them at the end of the run, where a page costs a few microseconds.
 constexpr size_t kChunkBytes = 64 * 1024;
 
-Chunk* CurrentChunk = nullptr;
-
 // Makes zero-filled memory the chunk blocks are cut from.
 void StartChunk(void* memory, size_t bytes) {
-  auto* chunk = static_cast<Chunk*>(memory);
-  chunk->previous = CurrentChunk;
+  auto* chunk = static_cast<HeapChunk*>(memory);
+  chunk->previous = Heap.chunk;
   chunk->bytes = bytes;
-  CurrentChunk = chunk;
-  HeapFree = reinterpret_cast<char*>(chunk + 1);
-  HeapFreeEnd = reinterpret_cast<char*>(chunk) + bytes;
+  Heap.chunk = chunk;
+  Heap.free = reinterpret_cast<char*>(chunk + 1);
+  Heap.free_end = reinterpret_cast<char*>(chunk) + bytes;
 }
 
 void AddChunk(size_t at_least) {
-  const size_t bytes = std::max(sizeof(Chunk) + at_least, kChunkBytes);
+  const size_t bytes = std::max(sizeof(HeapChunk) + at_least, kChunkBytes);
   void* memory = Sys.map_memory(bytes);
   if (!memory) RunError(kErrHeapOverflow, "allocating memory");
   StartChunk(memory, bytes);
@@ -58,17 +54,16 @@ void* GetMemFromNewChunk(size_t size, uint32_t accounted) {
 // The bytes stay in their chunk: released blocks are rare (a replaced string),
 // and the accounting is what the free-memory figures show.
 void FreeMem(void*, uint32_t accounted) {
-  HeapUsedBytes -= accounted;
+  Heap.used_bytes -= accounted;
 }
 
 void ResetHeap() {
-  while (CurrentChunk) {
-    Chunk* previous = CurrentChunk->previous;
-    Sys.unmap_memory(CurrentChunk, CurrentChunk->bytes);
-    CurrentChunk = previous;
+  for (HeapChunk* chunk = Heap.chunk; chunk;) {
+    HeapChunk* previous = chunk->previous;
+    Sys.unmap_memory(chunk, chunk->bytes);
+    chunk = previous;
   }
-  HeapFree = HeapFreeEnd = nullptr;
-  HeapUsedBytes = 0;
+  Heap = {};
 }
 
 void* MapTable(size_t bytes) {
@@ -83,7 +78,7 @@ void UnmapTable(void* table, size_t bytes) {
 
 // The rest of the current chunk is left unused when the table holds more.
 void GiveTableToHeap(void* table, size_t bytes) {
-  if (bytes <= sizeof(Chunk) + static_cast<size_t>(HeapFreeEnd - HeapFree)) {
+  if (bytes <= sizeof(HeapChunk) + static_cast<size_t>(Heap.free_end - Heap.free)) {
     UnmapTable(table, bytes);
     return;
   }

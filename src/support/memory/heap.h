@@ -9,11 +9,17 @@
 
 constexpr uint32_t kHeapBytes = 500000;
 
-// What the inline GetMem reads and heap.cpp keeps: the free part of the chunk
-// blocks are cut from, and the accounted bytes in use.
-extern char* HeapFree;
-extern char* HeapFreeEnd;
-extern uint32_t HeapUsedBytes;
+struct HeapChunk;
+// What the inline GetMem reads and heap.cpp keeps.
+struct HeapState {
+  // The free part of the chunk blocks are cut from.
+  char* free = nullptr;
+  char* free_end = nullptr;
+  uint32_t used_bytes = 0;  // accounted
+  // The newest chunk, which leads to the ones before it.
+  HeapChunk* chunk = nullptr;
+};
+extern HeapState Heap;
 
 // GetMem's way when the block does not fit the current chunk: it ends the run
 // with run-time error 203 when the heap is full, else cuts the block from a
@@ -24,7 +30,7 @@ void* GetMemFromNewChunk(size_t size, uint32_t accounted);
 
 // The largest free block, in accounted bytes.
 inline uint32_t MaxAvail() {
-  return kHeapBytes - HeapUsedBytes;
+  return kHeapBytes - Heap.used_bytes;
 }
 
 // Returns size zero-filled bytes counted as `accounted` bytes; when fewer than
@@ -35,11 +41,12 @@ inline void* GetMem(size_t size, uint32_t accounted) {
   // blocks at 8 rather than 16 keeps a document's words, nodes and lines in
   // fewer cache lines, which the walk down the word tree feels.
   size = (size + 7) & ~size_t{7};
-  if (accounted > kHeapBytes - HeapUsedBytes || static_cast<size_t>(HeapFreeEnd - HeapFree) < size)
+  if (accounted > kHeapBytes - Heap.used_bytes ||
+      static_cast<size_t>(Heap.free_end - Heap.free) < size)
     return GetMemFromNewChunk(size, accounted);
-  char* block = HeapFree;
-  HeapFree += size;
-  HeapUsedBytes += accounted;
+  char* block = Heap.free;
+  Heap.free += size;
+  Heap.used_bytes += accounted;
   return block;
 }
 // Gives back the accounted bytes of a block.

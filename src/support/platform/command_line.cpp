@@ -37,7 +37,7 @@ std::string ParamStr(int n) {
 }
 
 void ResetCommandLine() {
-  Params.clear();
+  Params = {};
 }
 
 std::string GetEnv(std::string_view name) {

@@ -36,7 +36,7 @@ void AtRunEnd(RunEndStep step) {
 }
 
 void ResetRunEnd() {
-  Steps.clear();
+  Steps = {};
 }
 
 void RunError(int code, std::string_view location) {

@@ -24,13 +24,19 @@ constexpr int kOtherEnds[] = {
 // them. Sent by another process they are handled the same way.
 constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
-volatile sig_atomic_t PendingSignal = 0;
-bool InterruptsHeld = false;
-void (*volatile FatalSignalStep)() = nullptr;
+// What the run has to do with the signals: the handlers read and write it.
+struct SignalState {
+  volatile sig_atomic_t pending = 0;  // the signal not yet acted on, or 0
+  bool held = false;
+  void (*volatile fatal_step)() = nullptr;
+};
+SignalState Signals;
+// The actions the fault handlers replaced, put back as a fault takes its
+// course: kept as long as the handlers stay installed, across resets.
 struct sigaction PreviousFaultAction[NSIG];
 
 void NoteSignal(int signal_number) {
-  PendingSignal = signal_number;
+  Signals.pending = signal_number;
 }
 
 // Restores the terminal, then lets the signal take its course: a signal sent
@@ -38,8 +44,8 @@ void NoteSignal(int signal_number) {
 // returned to, happens again and meets the action in place before the run
 // (a sanitizer's report, say).
 void OnFault(int signal_number, siginfo_t* info, void*) {
-  void (*step)() = FatalSignalStep;
-  FatalSignalStep = nullptr;
+  void (*step)() = Signals.fatal_step;
+  Signals.fatal_step = nullptr;
   if (step) step();
   if (info->si_code <= 0) {
     signal(signal_number, SIG_DFL);
@@ -75,24 +81,23 @@ void InstallSignalHandlers() {
 }
 
 void SetFatalSignalStep(void (*step)()) {
-  FatalSignalStep = step;
+  Signals.fatal_step = step;
 }
 
 void CheckInterrupt() {
-  if (PendingSignal == 0 || InterruptsHeld) return;
-  EndRunBySignal(PendingSignal);
+  if (Signals.pending == 0 || Signals.held) return;
+  EndRunBySignal(Signals.pending);
 }
 
 void HoldInterrupts(bool hold) {
-  InterruptsHeld = hold;
+  Signals.held = hold;
   CheckInterrupt();
 }
 
 void NoteInterrupt(int signal_number) {
-  PendingSignal = signal_number;
+  Signals.pending = signal_number;
 }
 
 void ResetSignals() {
-  PendingSignal = 0;
-  InterruptsHeld = false;
+  Signals = {};
 }

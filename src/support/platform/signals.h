@@ -19,6 +19,6 @@ void NoteInterrupt(int signal_number);
 // tcsetattr). nullptr for none.
 void SetFatalSignalStep(void (*step)());
 
-// Forgets a signal not yet acted on and releases held interrupts (between
-// tests); the handlers stay installed.
+// Forgets a signal not yet acted on, releases held interrupts and drops the
+// fatal-signal step (between tests); the handlers stay installed.
 void ResetSignals();
