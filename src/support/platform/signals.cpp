@@ -67,7 +67,13 @@ void CatchFault(int signal_number) {
   action.sa_sigaction = OnFault;
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, &PreviousFaultAction[signal_number]);
+  struct sigaction replaced = {};
+  sigaction(signal_number, &action, &replaced);
+  // Installed again (a second run in one process), the handler must not take
+  // itself for the action from before the run: a fault would come back to it
+  // for ever.
+  if (!(replaced.sa_flags & SA_SIGINFO) || replaced.sa_sigaction != OnFault)
+    PreviousFaultAction[signal_number] = replaced;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "support/platform/signals.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,6 +122,35 @@ TEST(SignalsTest, FaultTakesTheFatalSignalStepFirst) {
   EXPECT_EQ(std::string(got, n > 0 ? n : 0), "restored");
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGILL);
+}
+
+// A real fault, which no sanitizer sees coming: a write to a page that may
+// not be written.
+void WriteToForbiddenPage() {
+  void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  *static_cast<volatile char*>(page) = 1;
+}
+
+void InstallAgainThenFault() {
+  InstallSignalHandlers();
+  // A handler that takes itself for the action before it would fault for
+  // ever; the processor's time limit then kills the child.
+  struct rlimit one_second = {1, 2};
+  setrlimit(RLIMIT_CPU, &one_second);
+  WriteToForbiddenPage();
+}
+
+// Handlers installed twice in one process still let a fault take its course
+// as before the run: the process ends by the fault, or through the action
+// that stood before (a sanitizer's report).
+TEST(SignalsTest, FaultEndsTheProcessWhenTheHandlersAreInstalledTwice) {
+  const int quiet = open("/dev/null", O_WRONLY);
+  const int status = StatusOf(InstallAgainThenFault, quiet);
+  close(quiet);
+  if (WIFSIGNALED(status))
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  else
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 99) << status;
 }
 
 }  // namespace
