@@ -9,6 +9,7 @@
 #include "support/screen/console.h"
 #include "support/screen/idle_wait.h"
 #include "support/support_state.h"
+#include "support/terminal/terminal.h"
 #include "words/review_records.h"
 #include "words/word_tree.h"
 
@@ -32,6 +33,7 @@ void ConnectSupportToScreen() {
 }
 
 void ResetRun() {
+  ResetTerminal();
   ResetSupport();
   ResetNames();
   ResetWordTree();

@@ -19,7 +19,6 @@ void ResetSupport() {
   ResetSoftwareInterrupts();
   ResetIdleWait();
   ResetConsole();
-  SetConsoleCoding(TextCoding::kCodePage);
   ResetFiles();
   ResetDocumentCoding();
   ResetRewrites();

@@ -33,24 +33,30 @@ constexpr int kLineEntryLimit = 126;
 constexpr uint8_t kKeyWithoutChar = 0;
 constexpr int64_t kShowIntervalNs = 30'000'000;
 
-Cell Screen[kScreenRows][kScreenCols];
-// The window and the cursor, in absolute 1-based screen positions.
-int WinLeft = 1, WinTop = 1, WinRight = kScreenCols, WinBottom = kScreenRows;
-int CurX = 1, CurY = 1;
-int PendingScanCode = -1;
-bool Open = false;
-int64_t LastShownNs = 0;
-ShortStr PreviousEntry;
+// Everything the console keeps but the backend and the attribute.
+struct ConsoleState {
+  Cell screen[kScreenRows][kScreenCols];
+  // The window and the cursor, in absolute 1-based screen positions.
+  int win_left = 1, win_top = 1, win_right = kScreenCols, win_bottom = kScreenRows;
+  int cur_x = 1, cur_y = 1;
+  int pending_scan_code = -1;
+  bool open = false;
+  int64_t last_shown_ns = 0;
+  ShortStr previous_entry;
+  // Whether a wide character has been written since the screen was reset:
+  // until one is, no cell is half of one, and writes need not look.
+  bool wide_written = false;
+  // The coding of the text the document gives the screen and the line entry.
+  TextCoding shown_coding = TextCoding::kCodePage;
+  // The cells each character's echo took, by the place of its first byte in
+  // the entry, so that taking the character back blanks exactly those.
+  uint8_t echo_cells[kShortStrCapacity] = {};
+};
+ConsoleState Console;
 
 Cell& At(int x, int y) {
-  return Screen[y - 1][x - 1];
+  return Console.screen[y - 1][x - 1];
 }
-
-// Whether a wide character has been written since the screen was reset:
-// until one is, no cell is half of one, and writes need not look.
-bool WideWritten = false;
-// The coding of the text the document gives the screen and the line entry.
-TextCoding ShownCoding = TextCoding::kCodePage;
 
 // Blanks the wide character whose halves lie in columns x - 1 and x, if any.
 void BreakWideAcross(int x, int y) {
@@ -61,7 +67,7 @@ void BreakWideAcross(int x, int y) {
 
 // Before the cell at x is written: a wide character it is half of goes.
 void BreakWideAt(int x, int y) {
-  if (!WideWritten) return;
+  if (!Console.wide_written) return;
   BreakWideAcross(x, y);
   BreakWideAcross(x + 1, y);
 }
@@ -69,29 +75,30 @@ void BreakWideAt(int x, int y) {
 // Before the window's columns of row y change on their own: a wide character
 // that the window's edges cut goes.
 void BreakWideAtEdges(int y) {
-  if (!WideWritten) return;
-  BreakWideAcross(WinLeft, y);
-  BreakWideAcross(WinRight + 1, y);
+  if (!Console.wide_written) return;
+  BreakWideAcross(Console.win_left, y);
+  BreakWideAcross(Console.win_right + 1, y);
 }
 
 void BlankRow(int y, int from_x) {
-  if (WideWritten) {
+  if (Console.wide_written) {
     BreakWideAcross(from_x, y);
-    BreakWideAcross(WinRight + 1, y);
+    BreakWideAcross(Console.win_right + 1, y);
   }
-  for (int x = from_x; x <= WinRight; ++x) At(x, y) = {' ', 0, TextAttr};
+  for (int x = from_x; x <= Console.win_right; ++x) At(x, y) = {' ', 0, TextAttr};
 }
 
 void ScrollWindowUp() {
-  for (int y = WinTop; y <= WinBottom; ++y) BreakWideAtEdges(y);
-  for (int y = WinTop; y < WinBottom; ++y)
-    std::memcpy(&At(WinLeft, y), &At(WinLeft, y + 1), sizeof(Cell) * (WinRight - WinLeft + 1));
-  BlankRow(WinBottom, WinLeft);
+  for (int y = Console.win_top; y <= Console.win_bottom; ++y) BreakWideAtEdges(y);
+  for (int y = Console.win_top; y < Console.win_bottom; ++y)
+    std::memcpy(&At(Console.win_left, y), &At(Console.win_left, y + 1),
+                sizeof(Cell) * (Console.win_right - Console.win_left + 1));
+  BlankRow(Console.win_bottom, Console.win_left);
 }
 
 void LineFeed() {
-  if (CurY < WinBottom)
-    ++CurY;
+  if (Console.cur_y < Console.win_bottom)
+    ++Console.cur_y;
   else
     ScrollWindowUp();
 }
@@ -99,13 +106,13 @@ void LineFeed() {
 // Inlined, as the two below: every character written to the screen passes
 // through them, and the calls cost more than the work.
 [[gnu::always_inline]] inline void StoreCell(char32_t ch) {
-  BreakWideAt(CurX, CurY);
-  At(CurX, CurY) = {ch, 0, TextAttr};
+  BreakWideAt(Console.cur_x, Console.cur_y);
+  At(Console.cur_x, Console.cur_y) = {ch, 0, TextAttr};
 }
 
 [[gnu::always_inline]] inline void AdvanceCursor() {
-  if (++CurX > WinRight) {
-    CurX = WinLeft;
+  if (++Console.cur_x > Console.win_right) {
+    Console.cur_x = Console.win_left;
     LineFeed();
   }
 }
@@ -119,16 +126,16 @@ void LineFeed() {
 void PutByte(uint8_t c) {
   switch (c) {
     case kBell:
-      if (Open) Backend->beep();
+      if (Console.open) Backend->beep();
       return;
     case kBackspace:
-      if (CurX > WinLeft) --CurX;
+      if (Console.cur_x > Console.win_left) --Console.cur_x;
       return;
     case kLineFeed:
       LineFeed();
       return;
     case kCarriageReturn:
-      CurX = WinLeft;
+      Console.cur_x = Console.win_left;
       return;
   }
   PutGlyph(c);
@@ -149,21 +156,21 @@ void PutDocumentByte(uint8_t c) {
 int PutWideCharacter(char32_t c) {
   // No window is one column wide on the program's screens; a blank stands for
   // the character there rather than half of it.
-  if (WinLeft == WinRight) {
+  if (Console.win_left == Console.win_right) {
     PutByte(' ');
     return 1;
   }
   int padding = 0;
-  if (CurX == WinRight) {
+  if (Console.cur_x == Console.win_right) {
     PutByte(' ');
     padding = 1;
   }
-  BreakWideAt(CurX, CurY);
-  BreakWideAt(CurX + 1, CurY);
-  WideWritten = true;
-  At(CurX, CurY) = {kUnicodeCell + c, 0, TextAttr};
-  At(CurX + 1, CurY) = {kRightHalf, 0, TextAttr};
-  ++CurX;
+  BreakWideAt(Console.cur_x, Console.cur_y);
+  BreakWideAt(Console.cur_x + 1, Console.cur_y);
+  Console.wide_written = true;
+  At(Console.cur_x, Console.cur_y) = {kUnicodeCell + c, 0, TextAttr};
+  At(Console.cur_x + 1, Console.cur_y) = {kRightHalf, 0, TextAttr};
+  ++Console.cur_x;
   AdvanceCursor();
   return padding + 2;
 }
@@ -171,10 +178,10 @@ int PutWideCharacter(char32_t c) {
 // The cell a combining mark goes with: the one before the cursor, across a
 // wrap, and the left half of a wide character; null at the window's start.
 Cell* CellBeforeCursor() {
-  int x = CurX - 1, y = CurY;
-  if (x < WinLeft) {
-    if (y == WinTop) return nullptr;
-    x = WinRight;
+  int x = Console.cur_x - 1, y = Console.cur_y;
+  if (x < Console.win_left) {
+    if (y == Console.win_top) return nullptr;
+    x = Console.win_right;
     --y;
   }
   if (At(x, y).ch == kRightHalf) --x;
@@ -233,18 +240,14 @@ int NextKey() {
 
 // Takes back the last echoed cell, across a wrap to the row above.
 void EraseEchoedCell() {
-  if (CurX > WinLeft) {
-    --CurX;
-  } else if (CurY > WinTop) {
-    --CurY;
-    CurX = WinRight;
+  if (Console.cur_x > Console.win_left) {
+    --Console.cur_x;
+  } else if (Console.cur_y > Console.win_top) {
+    --Console.cur_y;
+    Console.cur_x = Console.win_right;
   }
   StoreCell(' ');
 }
-
-// The cells each character's echo took, by the place of its first byte in the
-// entry, so that taking the character back blanks exactly those.
-uint8_t EchoCells[kShortStrCapacity];
 
 int EchoOf(std::string_view ch, TextCoding coding) {
   if (coding == TextCoding::kUtf8) return PutUtf8Character(DecodeUtf8(ch, 0));
@@ -266,7 +269,7 @@ int CharactersOf(const ShortStr& line, TextCoding coding) {
 void AppendEntry(ShortStr& line, std::string_view ch, TextCoding coding) {
   if (CharactersOf(line, coding) >= kLineEntryLimit || line.len + ch.size() > kShortStrCapacity)
     return;
-  EchoCells[line.len] = static_cast<uint8_t>(EchoOf(ch, coding));
+  Console.echo_cells[line.len] = static_cast<uint8_t>(EchoOf(ch, coding));
   for (char b : ch) AppendChar(line, b);
 }
 
@@ -275,9 +278,9 @@ void EraseLastChar(ShortStr& line, TextCoding coding) {
   size_t start = line.len - 1;
   if (coding == TextCoding::kUtf8)
     while (start > 0 && (static_cast<uint8_t>(line.text[start]) & 0xC0) == 0x80) --start;
-  for (int i = 0; i < EchoCells[start]; ++i) EraseEchoedCell();
+  for (int i = 0; i < Console.echo_cells[start]; ++i) EraseEchoedCell();
   // A combining mark took no cell: it goes from the cell it was drawn over.
-  if (Cell* cell = CellBeforeCursor(); EchoCells[start] == 0 && cell) cell->mark = 0;
+  if (Cell* cell = CellBeforeCursor(); Console.echo_cells[start] == 0 && cell) cell->mark = 0;
   line.len = static_cast<uint8_t>(start);
 }
 
@@ -289,8 +292,8 @@ void EraseEntry(ShortStr& line, TextCoding coding) {
 // ends; false when there is none (the previous entry is no longer, no UTF-8
 // character starts there, or it does not fit).
 bool BringBackChar(ShortStr& line, TextCoding coding) {
-  if (line.len >= PreviousEntry.len) return false;
-  const std::string_view rest = PreviousEntry.View().substr(line.len);
+  if (line.len >= Console.previous_entry.len) return false;
+  const std::string_view rest = Console.previous_entry.View().substr(line.len);
   size_t length = 1;
   if (coding == TextCoding::kUtf8) {
     const Utf8Char ch = DecodeUtf8(rest, 0);
@@ -356,17 +359,18 @@ bool MovesCursorOrSounds(uint8_t c) {
 // time, and the counts rows are rewritten thousands of times in a run. None
 // while a wide character may be on the screen, which each cell must look for.
 size_t GlyphsInRow(std::string_view s) {
-  if (WideWritten) return 0;
-  const size_t room = std::min(s.size(), static_cast<size_t>(WinRight - CurX + 1));
+  if (Console.wide_written) return 0;
+  const size_t room =
+      std::min(s.size(), static_cast<size_t>(Console.win_right - Console.cur_x + 1));
   size_t n = 0;
   while (n < room && !MovesCursorOrSounds(static_cast<uint8_t>(s[n]))) ++n;
   return n;
 }
 
 void StoreGlyphsInRow(std::string_view glyphs) {
-  Cell* cell = &At(CurX, CurY);
+  Cell* cell = &At(Console.cur_x, Console.cur_y);
   for (char c : glyphs) *cell++ = {static_cast<uint8_t>(c), 0, TextAttr};
-  CurX += static_cast<int>(glyphs.size()) - 1;
+  Console.cur_x += static_cast<int>(glyphs.size()) - 1;
   AdvanceCursor();
 }
 
@@ -376,69 +380,61 @@ const ConsoleBackend* Backend = &NoDisplay;
 uint8_t TextAttr = 7;
 
 void SetConsoleCoding(TextCoding coding) {
-  ShownCoding = coding;
+  Console.shown_coding = coding;
 }
 
 void ResetConsole() {
-  WideWritten = false;
-  for (auto& row : Screen)
-    for (auto& cell : row) cell = {' ', 0, 7};
-  TextAttr = 7;
-  WinLeft = WinTop = 1;
-  WinRight = kScreenCols;
-  WinBottom = kScreenRows;
-  CurX = CurY = 1;
-  PendingScanCode = -1;
-  Open = false;
-  LastShownNs = 0;
-  PreviousEntry.len = 0;
+  Console = {};
   Backend = &NoDisplay;
+  TextAttr = 7;
 }
 
 void OpenScreen() {
-  if (Open) return;
+  if (Console.open) return;
   Backend->open();
-  Open = true;
+  Console.open = true;
   AtRunEnd(CloseScreenAtRunEnd);
 }
 
 void CloseScreen(bool keep_screen) {
-  if (!Open) return;
-  Open = false;
+  if (!Console.open) return;
+  Console.open = false;
   Backend->close(keep_screen);
 }
 
 void Window(int x1, int y1, int x2, int y2) {
   if (x1 < 1 || x1 > x2 || x2 > kScreenCols || y1 < 1 || y1 > y2 || y2 > kScreenRows) return;
-  WinLeft = x1;
-  WinTop = y1;
-  WinRight = x2;
-  WinBottom = y2;
-  CurX = x1;
-  CurY = y1;
+  Console.win_left = x1;
+  Console.win_top = y1;
+  Console.win_right = x2;
+  Console.win_bottom = y2;
+  Console.cur_x = x1;
+  Console.cur_y = y1;
 }
 
 void GotoXY(int x, int y) {
-  if (x < 1 || y < 1 || x > WinRight - WinLeft + 1 || y > WinBottom - WinTop + 1) return;
-  CurX = WinLeft + x - 1;
-  CurY = WinTop + y - 1;
+  if (x < 1 || y < 1 || x > Console.win_right - Console.win_left + 1 ||
+      y > Console.win_bottom - Console.win_top + 1)
+    return;
+  Console.cur_x = Console.win_left + x - 1;
+  Console.cur_y = Console.win_top + y - 1;
 }
 
 int WhereX() {
-  return CurX - WinLeft + 1;
+  return Console.cur_x - Console.win_left + 1;
 }
 int WhereY() {
-  return CurY - WinTop + 1;
+  return Console.cur_y - Console.win_top + 1;
 }
 
 void ClrScr() {
-  for (int y = WinTop; y <= WinBottom; ++y) BlankRow(y, WinLeft);
-  CurX = WinLeft;
-  CurY = WinTop;
+  for (int y = Console.win_top; y <= Console.win_bottom; ++y) BlankRow(y, Console.win_left);
+  Console.cur_x = Console.win_left;
+  Console.cur_y = Console.win_top;
 }
 
 void ClrEol() {
-  BlankRow(CurY, CurX);
+  BlankRow(Console.cur_y, Console.cur_x);
 }
 
 void TextColor(int c) {
@@ -456,7 +452,7 @@ void HighVideo() {
 }
 
 void Write(std::string_view s) {
-  if (!Open) return WritePlain(s);
+  if (!Console.open) return WritePlain(s);
   while (!s.empty()) {
     const size_t glyphs = GlyphsInRow(s);
     if (glyphs) {
@@ -470,8 +466,8 @@ void Write(std::string_view s) {
 }
 
 void WriteDocumentText(std::string_view s) {
-  if (!Open) return WritePlain(s);
-  if (ShownCoding == TextCoding::kCodePage) {
+  if (!Console.open) return WritePlain(s);
+  if (Console.shown_coding == TextCoding::kCodePage) {
     for (char c : s) PutDocumentByte(static_cast<uint8_t>(c));
     return;
   }
@@ -504,14 +500,14 @@ void WriteLn(std::string_view s) {
 }
 
 uint8_t ReadKey() {
-  if (PendingScanCode >= 0) {
-    uint8_t scan = static_cast<uint8_t>(PendingScanCode);
-    PendingScanCode = -1;
+  if (Console.pending_scan_code >= 0) {
+    uint8_t scan = static_cast<uint8_t>(Console.pending_scan_code);
+    Console.pending_scan_code = -1;
     return scan;
   }
   int key = NextKey();
   if (key >= kExtendedKey) {
-    PendingScanCode = (key - kExtendedKey) & 0xFF;
+    Console.pending_scan_code = (key - kExtendedKey) & 0xFF;
     return kKeyWithoutChar;
   }
   return static_cast<uint8_t>(key);
@@ -521,7 +517,7 @@ uint8_t ReadKey() {
 // takes a character back, the other copies one from the previous entry, as
 // Ctrl-F copies the rest of it. Ctrl-A and Esc erase the whole entry.
 void ReadLine(ShortStr& line, std::span<const ShortStr> choices) {
-  const TextCoding coding = ShownCoding;
+  const TextCoding coding = Console.shown_coding;
   line.len = 0;
   int chosen = -1;  // the choice last put into the entry, or none yet
   int held = -1;    // a key read past a broken UTF-8 character
@@ -554,7 +550,7 @@ void ReadLine(ShortStr& line, std::span<const ShortStr> choices) {
         break;
       case kLineFeed:
       case kCarriageReturn:
-        PreviousEntry = line;
+        Console.previous_entry = line;
         WriteLn();
         return;
       default:
@@ -569,21 +565,21 @@ void ReadLine(ShortStr& line, std::span<const ShortStr> choices) {
 
 void ShowScreen() {
   CheckInterrupt();
-  if (!Open) return;
+  if (!Console.open) return;
   Backend->flush();
-  LastShownNs = NowNs();
+  Console.last_shown_ns = NowNs();
 }
 
 void ShowScreenSoon() {
-  if (NowNs() - LastShownNs >= kShowIntervalNs) ShowScreen();
+  if (NowNs() - Console.last_shown_ns >= kShowIntervalNs) ShowScreen();
 }
 
 const Cell& ScreenCell(int col, int row) {
   return At(col, row);
 }
 int CursorColumn() {
-  return CurX;
+  return Console.cur_x;
 }
 int CursorRow() {
-  return CurY;
+  return Console.cur_y;
 }

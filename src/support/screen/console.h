@@ -44,10 +44,11 @@ constexpr char32_t kUnicodeCell = 0x200000;  // above every code point
 constexpr char32_t kRightHalf = kUnicodeCell - 1;
 
 // Attribute bits: 0-3 foreground (3 = high intensity), 4-6 background, 7 blink.
+// A cell starts as a blank, light grey on black.
 struct Cell {
-  char32_t ch;
-  char32_t mark;  // 0 for none
-  uint8_t attr;
+  char32_t ch = ' ';
+  char32_t mark = 0;  // 0 for none
+  uint8_t attr = 7;
 };
 
 // A key from a backend: a byte 0-255, or kExtendedKey plus the PC scan code of
@@ -94,13 +95,12 @@ extern const ConsoleBackend* Backend;
 extern uint8_t TextAttr;
 
 // Puts the console back to its start-up state: blank light grey on black
-// screen, full-screen window, cursor at (1, 1), display not opened, the backend
-// that draws nothing.
+// screen, full-screen window, cursor at (1, 1), display not opened, the
+// code page, the backend that draws nothing.
 void ResetConsole();
 
 // The coding of the document's text: how WriteDocumentText shows it and what
-// the line entry takes (the code page until told otherwise; ResetConsole
-// keeps it).
+// the line entry takes (the code page until told otherwise).
 void SetConsoleCoding(TextCoding coding);
 
 // Opens the backend's display; writes before it go straight to standard output

@@ -71,18 +71,21 @@ constexpr ExtraKey kExtraKeys[] = {
     {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END}, {"\033[Z", KEY_BTAB},
 };
 
-SCREEN* Terminal = nullptr;
-bool KeysFromTerminal = false;
-// What a fault puts back from inside its signal handler, where ncurses cannot
-// be called: the terminal's modes from before the run, and the sequences that
-// leave the full screen, show the cursor and end colours.
-struct termios ShellModes;
-bool HaveShellModes = false;
-char LeaveScreen[256];
-size_t LeaveScreenLength = 0;
-// 16 when the terminal has the bright colours of its own, 8 when they are
-// drawn bold, 0 without colours.
-int ColourCount = 0;
+struct TerminalState {
+  SCREEN* screen = nullptr;  // while the terminal is open
+  bool keys_from_terminal = false;
+  // What a fault puts back from inside its signal handler, where ncurses
+  // cannot be called: the terminal's modes from before the run, and the
+  // sequences that leave the full screen, show the cursor and end colours.
+  struct termios shell_modes = {};
+  bool have_shell_modes = false;
+  char leave_screen[256] = {};
+  size_t leave_screen_length = 0;
+  // 16 when the terminal has the bright colours of its own, 8 when they are
+  // drawn bold, 0 without colours.
+  int colour_count = 0;
+};
+TerminalState Terminal;
 
 [[noreturn]] void Refuse(const std::string& line) {
   std::string text = VisibleText(line) + "\n";
@@ -119,19 +122,19 @@ void CheckTerminalType() {
 // colours, stands for light grey on black, so that the plain screen looks as
 // the user's terminal does.
 short PairOf(int fg, int bg) {
-  return static_cast<short>((bg * ColourCount + fg) ^ 7);
+  return static_cast<short>((bg * Terminal.colour_count + fg) ^ 7);
 }
 
 void StartColours() {
-  ColourCount = 0;
+  Terminal.colour_count = 0;
   if (!has_colors() || start_color() != OK || COLORS < 8) return;
-  ColourCount = COLORS >= 16 && COLOR_PAIRS >= 128 ? 16 : 8;
-  if (COLOR_PAIRS < 8 * ColourCount) {
-    ColourCount = 0;
+  Terminal.colour_count = COLORS >= 16 && COLOR_PAIRS >= 128 ? 16 : 8;
+  if (COLOR_PAIRS < 8 * Terminal.colour_count) {
+    Terminal.colour_count = 0;
     return;
   }
   for (int bg = 0; bg < 8; ++bg)
-    for (int fg = 0; fg < ColourCount; ++fg)
+    for (int fg = 0; fg < Terminal.colour_count; ++fg)
       if (PairOf(fg, bg) != 0)
         init_pair(PairOf(fg, bg), static_cast<short>(kTerminalColour[fg & 7] + (fg & 8)),
                   kTerminalColour[bg]);
@@ -168,19 +171,20 @@ void AppendCapability(const char* name) {
   const char* text = tigetstr(name);
   if (text == nullptr || text == reinterpret_cast<char*>(-1)) return;
   size_t length = strlen(text);
-  if (LeaveScreenLength + length > sizeof LeaveScreen) return;
-  memcpy(LeaveScreen + LeaveScreenLength, text, length);
-  LeaveScreenLength += length;
+  if (Terminal.leave_screen_length + length > sizeof Terminal.leave_screen) return;
+  memcpy(Terminal.leave_screen + Terminal.leave_screen_length, text, length);
+  Terminal.leave_screen_length += length;
 }
 
 void RestoreTerminalInHaste() {
-  if (LeaveScreenLength > 0) Sys.write(fileno(stdout), LeaveScreen, LeaveScreenLength);
-  if (HaveShellModes) tcsetattr(fileno(stdout), TCSANOW, &ShellModes);
+  if (Terminal.leave_screen_length > 0)
+    Sys.write(fileno(stdout), Terminal.leave_screen, Terminal.leave_screen_length);
+  if (Terminal.have_shell_modes) tcsetattr(fileno(stdout), TCSANOW, &Terminal.shell_modes);
 }
 
 // Taken once ncurses has read the terminal's description.
 void PrepareHastyRestore() {
-  LeaveScreenLength = 0;
+  Terminal.leave_screen_length = 0;
   for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(name);
   SetFatalSignalStep(RestoreTerminalInHaste);
 }
@@ -188,10 +192,10 @@ void PrepareHastyRestore() {
 void OpenTerminal() {
   UseUtf8Characters();
   CheckTerminalType();
-  KeysFromTerminal = isatty(fileno(stdin));
-  HaveShellModes = tcgetattr(fileno(stdout), &ShellModes) == 0;
-  Terminal = newterm(nullptr, stdout, stdin);
-  if (Terminal == nullptr) Refuse("Orthex cannot start the terminal.");
+  Terminal.keys_from_terminal = isatty(fileno(stdin));
+  Terminal.have_shell_modes = tcgetattr(fileno(stdout), &Terminal.shell_modes) == 0;
+  Terminal.screen = newterm(nullptr, stdout, stdin);
+  if (Terminal.screen == nullptr) Refuse("Orthex cannot start the terminal.");
   PrepareHastyRestore();
   // The screen is always sent whole: keys waiting in the input must not cut
   // a refresh short.
@@ -233,8 +237,8 @@ int PutCell(int col, int row) {
   int fg = cell.attr & 15, bg = (cell.attr >> 4) & 7;
   attr_t attrs = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
   short pair = 0;
-  if (ColourCount > 0) pair = PairOf(fg & (ColourCount - 1), bg);
-  if (ColourCount < 16 && (fg & 8)) attrs |= A_BOLD;
+  if (Terminal.colour_count > 0) pair = PairOf(fg & (Terminal.colour_count - 1), bg);
+  if (Terminal.colour_count < 16 && (fg & 8)) attrs |= A_BOLD;
   const Shown shown = ShownAt(col, row);
   cchar_t drawn;
   setcchar(&drawn, shown.glyph, attrs, pair, nullptr);
@@ -248,7 +252,7 @@ int ShownRows() {
 }
 
 void FlushTerminal() {
-  if (Terminal == nullptr) return;
+  if (Terminal.screen == nullptr) return;
   for (int row = 1; row <= ShownRows(); ++row)
     for (int col = 1; col <= kScreenCols;) col += PutCell(col, row);
   wmove(stdscr, CursorRow() - 1, CursorColumn() - 1);
@@ -323,11 +327,11 @@ int NextScriptKey() {
 
 int ReadTerminalKey() {
   for (;;) {
-    int key = KeysFromTerminal ? NextTerminalKey() : NextScriptKey();
+    int key = Terminal.keys_from_terminal ? NextTerminalKey() : NextScriptKey();
     if (key == kCtrlC) {
       NoteInterrupt(SIGINT);
       CheckInterrupt();
-    } else if (key == kCtrlZ && KeysFromTerminal) {
+    } else if (key == kCtrlZ && Terminal.keys_from_terminal) {
       Suspend();
     } else if (key >= 0) {
       return key;
@@ -336,7 +340,7 @@ int ReadTerminalKey() {
 }
 
 void BeepTerminal() {
-  if (Terminal != nullptr) beep();
+  if (Terminal.screen != nullptr) beep();
 }
 
 // The last screen as plain text, left on the terminal after the program ends.
@@ -356,12 +360,12 @@ void WriteScreenAsText() {
 }
 
 void CloseTerminal(bool keep_screen) {
-  if (Terminal == nullptr) return;
+  if (Terminal.screen == nullptr) return;
   SetFatalSignalStep(nullptr);
   FlushTerminal();
   endwin();
-  delscreen(Terminal);
-  Terminal = nullptr;
+  delscreen(Terminal.screen);
+  Terminal.screen = nullptr;
   if (keep_screen) WriteScreenAsText();
 }
 
@@ -372,4 +376,9 @@ const ConsoleBackend TerminalBackend = {OpenTerminal, FlushTerminal, ReadTermina
 
 void UseTerminal() {
   Backend = &TerminalBackend;
+}
+
+void ResetTerminal() {
+  CloseTerminal(false);
+  Terminal = {};
 }

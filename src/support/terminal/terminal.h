@@ -16,3 +16,7 @@
 // last row, the bottom border, is not shown); reading a key ends it
 // through the I/O check when the input ends or fails.
 void UseTerminal();
+
+// Gives a terminal still open back as the end of a run does, clearing the
+// screen away, and forgets it (between tests).
+void ResetTerminal();

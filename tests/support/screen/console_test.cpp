@@ -27,11 +27,14 @@ std::string Repeat(std::string_view s, int n) {
 // The console showing a UTF-8 document's text and taking its corrections.
 class Utf8ConsoleTest : public ConsoleTest {
  protected:
-  void SetUp() override {
-    ConsoleTest::SetUp();
+  void SetUp() override { UseUtf8Console(); }
+  void TearDown() override { SetConsoleCoding(TextCoding::kCodePage); }
+
+  // The fake console afresh, which starts in the code page, told the coding.
+  static void UseUtf8Console(std::string_view keys = {}) {
+    UseFakeConsole(keys);
     SetConsoleCoding(TextCoding::kUtf8);
   }
-  void TearDown() override { SetConsoleCoding(TextCoding::kCodePage); }
 };
 
 TEST_F(ConsoleTest, GotoOutsideTheWindowLeavesTheCursor) {
@@ -263,12 +266,12 @@ TEST_F(Utf8ConsoleTest, Utf8TextIsWrittenAsCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UseFakeConsole();
+    UseUtf8Console();
     WriteDocumentText(c.text);
     EXPECT_EQ(ScreenText(1, 6, 1), c.shown);
     EXPECT_EQ(WhereX(), c.end_x);
   }
-  UseFakeConsole();
+  UseUtf8Console();
   SetConsoleCoding(TextCoding::kCodePage);
   WriteDocumentText("caf\xc3\xa9");
   EXPECT_EQ(ScreenText(1, 6, 1), "caf\xc3\xa9 ");
@@ -316,7 +319,7 @@ TEST_F(Utf8ConsoleTest, WideCharacterHalvesNeverStandAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UseFakeConsole();
+    UseUtf8Console();
     WriteDocumentText("x\xe6\x97\xa5y");
     GotoXY(2, 1);
     c.change();
@@ -353,14 +356,14 @@ TEST_F(Utf8ConsoleTest, Utf8LineEntryTakesWholeCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UseFakeConsole(c.keys);
+    UseUtf8Console(c.keys);
     ShortStr line;
     ReadLine(line);
     EXPECT_EQ(line.View(), c.line);
     EXPECT_EQ(ScreenText(1, 4, 1), c.shown);
     EXPECT_EQ(WhereY(), 2);
   }
-  UseFakeConsole("caf\xc3\xa9\b\r");
+  UseUtf8Console("caf\xc3\xa9\b\r");
   SetConsoleCoding(TextCoding::kCodePage);
   ShortStr line;
   ReadLine(line);
@@ -368,7 +371,7 @@ TEST_F(Utf8ConsoleTest, Utf8LineEntryTakesWholeCharacters) {
 }
 
 TEST_F(Utf8ConsoleTest, Utf8LineEntryBringsBackWholeCharacters) {
-  UseFakeConsole("\xc3\xa9t\xc3\xa9\r\x04\x04\r\x06\ra\x04\x06\r");
+  UseUtf8Console("\xc3\xa9t\xc3\xa9\r\x04\x04\r\x06\ra\x04\x06\r");
   ShortStr line;
   ReadLine(line);
   ReadLine(line);
@@ -394,7 +397,7 @@ TEST_F(Utf8ConsoleTest, Utf8LineEntryKeepsOnlyCharactersThatFitWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UseFakeConsole(c.keys);
+    UseUtf8Console(c.keys);
     ShortStr line;
     ReadLine(line);
     EXPECT_EQ(line.View(), c.line);
