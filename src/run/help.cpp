@@ -18,17 +18,19 @@ constexpr std::string_view kUsage[] = {
     "added words are merged into the dictionary. Each file keeps its previous",
     "version under its name with the last character made $ (LETTER.TX$,",
     "ORTHEX.DC$), and is written with CR LF line ends. More in: man orx",
+    "A document found along PATH and not in the current folder is checked only",
+    "when you say so. Options: -h, --help this text; --version the version;",
+    "-- ends the options (orx -- -notes.txt).",
 };
 
 }  // namespace
 
-void AnswerOption(std::string_view argument) {
-  if (argument == "--help" || argument == "-h") {
-    for (std::string_view line : kUsage) WriteLn(line);
-  } else if (argument == "--version") {
-    WriteLn(kTitle);
-  } else {
-    return;
-  }
+void ShowHelp() {
+  for (std::string_view line : kUsage) WriteLn(line);
+  Halt(0);
+}
+
+void ShowVersion() {
+  WriteLn(kTitle);
   Halt(0);
 }

@@ -17,6 +17,7 @@
 #include "support/screen/frame.h"
 #include "support/screen/screen_layout.h"
 #include "support/terminal/terminal.h"
+#include "support/text/ascii.h"
 #include "words/scan.h"
 
 namespace {
@@ -24,28 +25,72 @@ namespace {
 constexpr std::string_view kDictionaryFile = "ORTHEX.DCT";
 // The exit code of a start-up that refuses a document or a dictionary.
 constexpr int kRefused = 1;
+// The exit code of a command line that names nothing to check: the wrong
+// arguments, a document or dictionary that cannot be located, or a document
+// the user did not choose.
+constexpr int kBadCommandLine = 2;
 // Stands over the bottom border from column 41 and ends before its corner.
 constexpr std::string_view kNotice = " Spelling for plain text ";
 
-void CheckArguments() {
-  if (ParamCount() == 1) return;
-  WriteLn("Usage:  ORX [drive:][\\path\\]infile");
-  Halt(0);
+void TakeHelp(const std::string&) {
+  ShowHelp();
 }
+void TakeVersion(const std::string&) {
+  ShowVersion();
+}
+
+// The options, read before anything else; each is taken where it stands.
+constexpr CommandOption kOptions[] = {
+    {"--help", 'h', false, TakeHelp},
+    {"--version", 0, false, TakeVersion},
+};
 
 [[noreturn]] void Refuse(const std::string& message) {
   WriteLn(message);
   Halt(kRefused);
 }
 
-// A real file of an option's name is a document like any other.
-void LocateDocument() {
-  DocFile = FSearch(ParamStr(1), GetEnv("PATH"));
+[[noreturn]] void Stop(const std::string& message) {
+  WriteLn(message);
+  Halt(kBadCommandLine);
+}
+
+// The document's name as typed: the one argument that is no option.
+std::string ReadArguments() {
+  const CommandLine line = ReadCommandLine(kOptions);
+  if (!line.error.empty()) Stop(line.error + "; orx --help shows the usage.");
+  if (line.operands.size() != 1) Stop("Usage:  ORX [drive:][\\path\\]infile");
+  return line.operands[0];
+}
+
+// "y" or "yes" in either case, with blanks around it or none.
+bool IsYes(std::string_view answer) {
+  const size_t start = answer.find_first_not_of(' ');
+  if (start == std::string_view::npos) return false;
+  std::string word;
+  for (char c : answer.substr(start, answer.find_last_not_of(' ') - start + 1))
+    word += static_cast<char>(LowerChar(c));
+  return word == "y" || word == "yes";
+}
+
+// A document found along PATH and not as named is one of the system's files
+// more often than the user's: it is checked, and rewritten, only when the user
+// says so before anything else happens.
+void ConfirmFoundAlongPath(const std::string& name) {
+  const std::string found = name + " is not in this folder; ";
+  if (!InputIsTerminal())
+    Stop(found + DocFile +
+         " was found along PATH, and without a terminal to ask on it is left alone.");
+  Write(found + "check " + DocFile + "? [y/N] ");
+  if (!IsYes(ReadAnswer())) Halt(kBadCommandLine);
+}
+
+void LocateDocument(const std::string& name) {
+  if (IsFolder(name)) Stop(name + " is a folder, not a document.");
+  DocFile = FSearch(name, GetEnv("PATH"));
+  if (DocFile.empty()) Stop("Can't locate input file file " + name + ".");
+  if (DocFile != name) ConfirmFoundAlongPath(name);
   DocName = DocFile;
-  if (!DocFile.empty()) return;
-  AnswerOption(ParamStr(1));
-  WriteLn("Can't locate input file file " + ParamStr(1) + ".");
-  Halt(0);
 }
 
 // A document is refused before the screen is painted when it is a program or
@@ -63,8 +108,7 @@ void LocateDictionary() {
   DictName = FSearch(kDictionaryFile, GetEnv("PATH"));
   if (!DictName.empty()) return;
   WriteLn("Can't locate dictionary file " + std::string(kDictionaryFile) + ".");
-  WriteLn("It must be in a directory listed in your PATH.");
-  Halt(0);
+  Stop("It must be in a directory listed in your PATH.");
 }
 
 // A dictionary the user may not rewrite (one installed for all users) is only
@@ -127,8 +171,7 @@ void RunOrthex(int argc, char** argv) {
   ConnectSupportToScreen();
   SetParams(argc, argv);
   InstallSignalHandlers();
-  CheckArguments();
-  LocateDocument();
+  LocateDocument(ReadArguments());
   CheckDocument();
   LocateDictionary();
   ChooseDictionaryDestination();

@@ -24,46 +24,81 @@ bool SendsNoControlSequence(const OrxRun& run) {
 
 }  // namespace
 
-TEST(StartupEndToEnd, MessagesAreWrittenPlainlyAndEndWithCodeZero) {
+// Every start-up that checks nothing says why, plainly, and a script can tell
+// it by its exit code: 2 for a command line that names nothing to check.
+TEST(StartupEndToEnd, MessagesAreWrittenPlainlyWithTheirExitCodes) {
   struct Case {
     const char* name;
     std::vector<std::string> args;
-    bool with_document, with_dictionary;
+    bool with_dictionary, keys_from_pipe;
+    int code;
     std::vector<std::string> lines;
   } cases[] = {
-      {"no argument", {}, true, true, {"Usage:  ORX [drive:][\\path\\]infile"}},
+      {"no argument", {}, true, false, 2, {"Usage:  ORX [drive:][\\path\\]infile"}},
       {"two arguments",
        {"LETTER.TXT", "LETTER.TXT"},
        true,
-       true,
+       false,
+       2,
        {"Usage:  ORX [drive:][\\path\\]infile"}},
       {"document not located",
        {"Letter.txt"},
        true,
-       true,
+       false,
+       2,
        {"Can't locate input file file Letter.txt."}},
-      {"dictionary not located",
-       {"LETTER.TXT"},
+      {"a folder", {"docs"}, true, false, 2, {"docs is a folder, not a document."}},
+      {"unknown option",
+       {"--frob", "LETTER.TXT"},
        true,
        false,
+       2,
+       {"unknown option --frob; orx --help shows the usage."}},
+      {"an option after --",
+       {"--", "--version"},
+       true,
+       false,
+       2,
+       {"Can't locate input file file --version."}},
+      {"dictionary not located",
+       {"LETTER.TXT"},
+       false,
+       false,
+       2,
        {"Can't locate dictionary file ORTHEX.DCT.",
         "It must be in a directory listed in your PATH."}},
       {"a name with escape codes",
        {"\x1b]0;owned\a\x1b[2J\x9b"},
        true,
-       true,
+       false,
+       2,
        {"Can't locate input file file \\e]0;owned\\a\\e[2J\\x9b."}},
-      {"--version", {"--version"}, true, true, {"Orthex 1.41 (04-25-89)"}},
+      {"keys not from a terminal",
+       {"LETTER.TXT"},
+       true,
+       true,
+       1,
+       {"Orthex reads its keys from a terminal; standard input is not one."}},
+      {"--version", {"--version"}, true, false, 0, {"Orthex 1.41 (04-25-89)"}},
+      {"--version with keys not from a terminal",
+       {"--version"},
+       true,
+       true,
+       0,
+       {"Orthex 1.41 (04-25-89)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OrxOptions options;
     options.dir = MakeTempDir();
     WriteFile(options.dir + "/LETTER.TXT", "Dear Sir,\n");
+    mkdir((options.dir + "/docs").c_str(), 0755);
     if (c.with_dictionary) CopyDictionary(options.dir);
     options.args = c.args;
+    options.keys_from_pipe = c.keys_from_pipe;
     OrxRun run(options);
-    EXPECT_EQ(run.WaitForExit(), 0);
+    EXPECT_EQ(run.WaitForExit(), c.code);
+    EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), "Dear Sir,\n");
     std::vector<std::string> lines = run.Transcript();
     for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(lines[i], c.lines[i]);
     EXPECT_EQ(lines[c.lines.size()], "");
@@ -98,10 +133,12 @@ TEST(StartupEndToEnd, AProgramIsRefusedAsADocumentUntouched) {
   struct Case {
     const char* name;
     const char* argument;
+    const char* answer;  // to the question about a document found along PATH
     const char* message;
   } cases[] = {
-      {"a program along PATH", "ls", "Can't check /usr/bin/ls: it is a program, not a document."},
-      {"a script", "tidy", "Can't check tidy: it is a program, not a document."},
+      {"a program along PATH, once the user says y", "ls", "y\r",
+       "Can't check /usr/bin/ls: it is a program, not a document."},
+      {"a script", "tidy", "", "Can't check tidy: it is a program, not a document."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,8 +147,12 @@ TEST(StartupEndToEnd, AProgramIsRefusedAsADocumentUntouched) {
     chmod((options.dir + "/tidy").c_str(), 0755);
     options.args = {c.argument};
     OrxRun run(options);
+    if (*c.answer) {
+      ASSERT_TRUE(run.WaitForText(1, "? [y/N]"));
+      run.Type(c.answer);
+    }
     EXPECT_EQ(run.WaitForExit(), 1);
-    EXPECT_EQ(run.Lines()[0], c.message);
+    EXPECT_EQ(run.Lines()[*c.answer ? 1 : 0], c.message);
     EXPECT_TRUE(SendsNoControlSequence(run));
     EXPECT_EQ(ReadFile(options.dir + "/tidy"), "#!/bin/sh\nexit 0\n");
   }
@@ -225,6 +266,65 @@ TEST(StartupEndToEnd, TheMainScreenIsFramedWithTitleNoticeAndBlueWindow) {
     for (int y : {2, 3, 4, 13, 14, 15, 24}) {
       SCOPED_TRACE(y);
       EXPECT_EQ(s.Background(y).substr(2, 76), std::string(76, '1'));
+    }
+  }
+}
+
+// A document found along PATH and not in the current folder is checked only
+// when the user answers y; any other answer, or no terminal to ask on, ends
+// the run with nothing touched.
+TEST(StartupEndToEnd, ADocumentFoundAlongPathIsCheckedOnlyWhenTheUserSaysSo) {
+  struct Case {
+    const char* name;
+    const char* answer;
+    bool keys_from_pipe;
+    int code;
+  } cases[] = {
+      {"y", "y\r", false, 0},
+      {"n", "n\r", false, 2},
+      {"Enter alone", "\r", false, 2},
+      {"no terminal", "", true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrxOptions options;
+    options.dir = MakeTempDir();
+    const std::string bin = options.dir + "/bin";
+    mkdir(bin.c_str(), 0755);
+    WriteFile(bin + "/LETTER.TXT", "Dear Sirr,\n");
+    CopyDictionary(options.dir);
+    SetEnv(options, "PATH", "/usr/bin:" + bin);
+    options.args = {"LETTER.TXT"};
+    options.keys_from_pipe = c.keys_from_pipe;
+    OrxRun run(options);
+    const std::string question =
+        "LETTER.TXT is not in this folder; check " + bin + "/LETTER.TXT? [y/N]";
+    if (c.keys_from_pipe) {
+      EXPECT_EQ(run.WaitForExit(), c.code);
+      // The line ends in a blank at the terminal's last column, which a
+      // transcript cannot tell from a line end.
+      EXPECT_NE(run.Output().find("LETTER.TXT is not in this folder; " + bin +
+                                  "/LETTER.TXT was found along PATH, and without a terminal "
+                                  "to ask on it is left alone.\r\n"),
+                std::string::npos);
+    } else {
+      ASSERT_TRUE(run.WaitForText(1, "/LETTER.TXT?"));
+      run.Type(c.answer);
+      if (c.code == 0) {
+        ASSERT_TRUE(run.WaitForText(0, "Action?"));
+        run.Type("CSir\r");
+        ASSERT_TRUE(run.WaitForText(0, "again?"));
+        run.Type("n");
+      }
+      EXPECT_EQ(run.WaitForExit(), c.code);
+      EXPECT_EQ(run.Lines()[0].substr(0, question.size()), question);
+    }
+    if (c.code == 0) {
+      EXPECT_EQ(ReadFile(bin + "/LETTER.TXT").substr(0, 9), "Dear Sir,");
+    } else {
+      EXPECT_EQ(ReadFile(bin + "/LETTER.TXT"), "Dear Sirr,\n");
+      EXPECT_TRUE(SendsNoControlSequence(run));
+      EXPECT_FALSE(FileExists(bin + "/LETTER.TX$"));
     }
   }
 }

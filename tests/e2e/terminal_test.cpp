@@ -189,20 +189,16 @@ TEST(TerminalEndToEnd, InterruptsEndTheRunByTheirSignalAndRestoreTheTerminal) {
   }
 }
 
-TEST(TerminalEndToEnd, TheEndOfScriptedKeysEndsTheRunKeepingTheScreen) {
+// Keys from anything but a terminal would make decisions no one sees.
+TEST(TerminalEndToEnd, KeysNotFromATerminalAreRefusedBeforeTheScreenOpens) {
   OrxOptions options = ProbeOptions();
   options.keys_from_pipe = true;
   OrxRun run(options);
-  ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
-  run.Type("ab");
-  ASSERT_TRUE(run.WaitForText(kKeyRow, "97 98"));
-  run.EndKeys();
-  EXPECT_EQ(run.WaitForExit(), 100);
+  EXPECT_EQ(run.WaitForExit(), 1);
+  EXPECT_EQ(run.Transcript()[0],
+            "Orthex reads its keys from a terminal; standard input is not one.");
+  EXPECT_EQ(run.Output().find('\033'), std::string::npos);
   EXPECT_TRUE(run.ModesRestored());
-  std::vector<std::string> kept = KeptScreen(run);
-  ASSERT_EQ(kept.size(), 26u);
-  EXPECT_EQ(kept[kKeyRow - 1], "keys: 97 98");
-  EXPECT_EQ(kept[25], "Runtime error 100 at reading a key: the input ended.");
 }
 
 TEST(TerminalEndToEnd, ARunTimeErrorLeavesTheLastScreenAboveItsMessage) {

@@ -1,5 +1,6 @@
 #include "run/startup.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,8 +46,10 @@ class StartupTest : public ::testing::Test {
   std::string dir, saved_path;
 };
 
-TEST_F(StartupTest, StartUpFailuresWriteTheirMessageAndEndWithZero) {
+// A script can tell every start-up that checked nothing by its exit code.
+TEST_F(StartupTest, StartUpFailuresWriteTheirMessageAndEndWithTwo) {
   WriteFile(dir + "/Letter.txt", "x");
+  mkdir("Letters", 0755);
   setenv("PATH", dir.c_str(), 1);
   struct Case {
     const char* name;
@@ -56,7 +59,13 @@ TEST_F(StartupTest, StartUpFailuresWriteTheirMessageAndEndWithZero) {
       {"no argument", {}, "Usage:  ORX [drive:][\\path\\]infile\n"},
       {"two arguments", {"a", "b"}, "Usage:  ORX [drive:][\\path\\]infile\n"},
       {"document missing", {"NoSuch.Txt"}, "Can't locate input file file NoSuch.Txt.\n"},
-      {"folder is no document", {"/tmp"}, "Can't locate input file file /tmp.\n"},
+      {"folder is no document", {"Letters"}, "Letters is a folder, not a document.\n"},
+      {"unknown option",
+       {"--frob", "Letter.txt"},
+       "unknown option --frob; orx --help shows the usage.\n"},
+      {"unknown letter", {"-x"}, "unknown option -x; orx --help shows the usage.\n"},
+      {"-- ends the options", {"--", "--help"}, "Can't locate input file file --help.\n"},
+      {"an option after --", {"--", "Letter.txt", "-h"}, "Usage:  ORX [drive:][\\path\\]infile\n"},
       {"dictionary missing",
        {"Letter.txt"},
        "Can't locate dictionary file ORTHEX.DCT.\nIt must be in a directory listed in your "
@@ -67,7 +76,7 @@ TEST_F(StartupTest, StartUpFailuresWriteTheirMessageAndEndWithZero) {
     ResetConsole();
     int code = -1;
     EXPECT_EQ(Run(c.args, code), c.out);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 2);
   }
 }
 
@@ -162,14 +171,28 @@ TEST_F(StartupTest, HelpAndVersionUnlessADocumentHasTheirName) {
             "PATH.\n");
 }
 
-TEST_F(StartupTest, DocumentIsFoundAlongPath) {
+// Found along PATH, the document is checked only when the user says so on
+// the terminal; without one there is no one to ask.
+TEST_F(StartupTest, ADocumentFoundAlongPathIsLeftAloneWithoutATerminal) {
   std::string docs = dir + "/docs";
   mkdir(docs.c_str(), 0755);
   WriteFile(docs + "/Letter.txt", "x");
   setenv("PATH", ("/nonexistent:" + docs).c_str(), 1);
+  // Standard input from /dev/null for the run, whatever the tests were given.
+  const int saved_stdin = dup(0);
+  const int null_input = open("/dev/null", O_RDONLY);
+  dup2(null_input, 0);
   int code = -1;
-  Run({"Letter.txt"}, code);
-  EXPECT_EQ(DocFile, docs + "/Letter.txt");
+  const std::string out = Run({"Letter.txt"}, code);
+  dup2(saved_stdin, 0);
+  close(saved_stdin);
+  close(null_input);
+  EXPECT_EQ(out,
+            "Letter.txt is not in this folder; " + docs +
+                "/Letter.txt was found along PATH, and without a terminal to ask on it is left "
+                "alone.\n");
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(ReadFile(docs + "/Letter.txt"), "x");
 }
 
 TEST_F(StartupTest, MainScreenIsFramedWithTitleAndNotice) {

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -16,6 +17,52 @@ std::vector<std::string> Params;
 bool IsRegularFile(const std::string& name) {
   struct stat st;
   return Sys.stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Exists(const std::string& name) {
+  struct stat st;
+  return Sys.stat(name.c_str(), &st) == 0;
+}
+
+bool LooksLikeOption(const std::string& argument) {
+  return argument.size() > 1 && argument[0] == '-';
+}
+
+const CommandOption* FindOption(std::span<const CommandOption> options, std::string_view name,
+                                char letter) {
+  for (const CommandOption& option : options)
+    if (letter ? option.letter == letter : option.name == name) return &option;
+  return nullptr;
+}
+
+// Takes the option that argument n begins, and its value (inside the argument
+// after "=" or the letter, or the next argument); returns the place of the
+// next argument, or 0 with the error set.
+size_t TakeOption(std::span<const CommandOption> options, size_t n, std::string& error) {
+  const std::string& argument = Params[n];
+  const bool long_form = argument[1] == '-';
+  const size_t value_at = long_form ? std::min(argument.find('='), argument.size()) : 2;
+  const std::string name = argument.substr(0, value_at);
+  const bool inline_value = value_at < argument.size();
+  const CommandOption* option = FindOption(options, name, long_form ? 0 : argument[1]);
+  // "-hx" is no -h with a value: letters do not run together here.
+  if (option == nullptr || (inline_value && !option->takes_value && !long_form))
+    error = "unknown option " + argument;
+  else if (inline_value && !option->takes_value)
+    error = "option " + name + " takes no value";
+  else if (option->takes_value && !inline_value && n + 1 >= Params.size())
+    error = "option " + name + " needs a value";
+  if (!error.empty()) return 0;
+  if (!option->takes_value) {
+    option->take("");
+    return n + 1;
+  }
+  if (inline_value) {
+    option->take(argument.substr(value_at + (long_form ? 1 : 0)));
+    return n + 1;
+  }
+  option->take(Params[n + 1]);
+  return n + 2;
 }
 
 std::string JoinPath(std::string_view dir, std::string_view name) {
@@ -34,6 +81,24 @@ int ParamCount() {
 }
 std::string ParamStr(int n) {
   return n >= 0 && n < static_cast<int>(Params.size()) ? Params[n] : std::string();
+}
+
+CommandLine ReadCommandLine(std::span<const CommandOption> options) {
+  CommandLine line;
+  bool options_ended = false;
+  for (size_t n = 1; n < Params.size();) {
+    const std::string& argument = Params[n];
+    if (!options_ended && argument == "--") {
+      options_ended = true;
+      ++n;
+    } else if (options_ended || !LooksLikeOption(argument) || Exists(argument)) {
+      line.operands.push_back(argument);
+      ++n;
+    } else if ((n = TakeOption(options, n, line.error)) == 0) {
+      break;
+    }
+  }
+  return line;
 }
 
 void ResetCommandLine() {
@@ -62,6 +127,11 @@ std::string FSearch(std::string_view name, std::string_view list) {
     if (IsRegularFile(candidate)) return candidate;
   }
   return "";
+}
+
+bool IsFolder(const std::string& name) {
+  struct stat st;
+  return Sys.stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsProgram(const std::string& name) {

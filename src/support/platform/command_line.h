@@ -3,14 +3,42 @@
 // a file found is a program rather than a document.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 void SetParams(int argc, char** argv);
 // The number of arguments after the program's name.
 int ParamCount();
 // Argument n (0 = the program's name), or "" when there is none.
 std::string ParamStr(int n);
+
+// One option the command line may hold: its long name ("--help"), its letter
+// ('h' for -h, 0 for none), whether it takes a value (--name=VALUE,
+// --name VALUE or -x VALUE), and what taking it does with the value ("" for an
+// option without one). Options are taken in the order they stand.
+struct CommandOption {
+  std::string_view name;
+  char letter;
+  bool takes_value;
+  void (*take)(const std::string& value);
+};
+
+// The arguments that are no options, in order, or the one line that says why
+// the command line cannot be taken ("" when it can).
+struct CommandLine {
+  std::vector<std::string> operands;
+  std::string error;
+};
+
+// Reads the arguments after the program's name against the options. An
+// argument from "-x" on is an option unless it names an existing file (a
+// document called "-x" is checked like any other) or stands after "--", which
+// ends the options; "-" alone is an operand. The first unknown option, or one
+// without its value or given a value it takes none of, stops the reading
+// with the error set.
+CommandLine ReadCommandLine(std::span<const CommandOption> options);
 
 // Forgets the command line (between tests).
 void ResetCommandLine();
@@ -22,6 +50,9 @@ std::string GetEnv(std::string_view name);
 // the first directory of the ":"-separated list joined with "/" to name that
 // holds such a file; else "".
 std::string FSearch(std::string_view name, std::string_view list);
+
+// True when name is a folder (followed through links).
+bool IsFolder(const std::string& name);
 
 // True when the file is a program: an ELF file (an executable, a library or an
 // object), or a script, which starts with "#!" and has an execute bit. A file

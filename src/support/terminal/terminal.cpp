@@ -73,7 +73,6 @@ constexpr ExtraKey kExtraKeys[] = {
 
 struct TerminalState {
   SCREEN* screen = nullptr;  // while the terminal is open
-  bool keys_from_terminal = false;
   // What a fault puts back from inside its signal handler, where ncurses
   // cannot be called: the terminal's modes from before the run, and the
   // sequences that leave the full screen, show the cursor and end colours.
@@ -100,8 +99,12 @@ void UseUtf8Characters() {
   if (strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-// Checked before ncurses starts, so that a refusal leaves the terminal as it was.
+// Checked before ncurses starts, so that a refusal leaves the terminal as it
+// was. Keys that come from elsewhere would be taken as the decisions of a
+// review no one sees.
 void CheckTerminalType() {
+  if (!isatty(fileno(stdin)))
+    Refuse("Orthex reads its keys from a terminal; standard input is not one.");
   std::string type = GetEnv("TERM");
   const std::string need = "Orthex needs a terminal that can place the cursor; ";
   if (type.empty()) Refuse(need + "TERM is not set.");
@@ -192,7 +195,6 @@ void PrepareHastyRestore() {
 void OpenTerminal() {
   UseUtf8Characters();
   CheckTerminalType();
-  Terminal.keys_from_terminal = isatty(fileno(stdin));
   Terminal.have_shell_modes = tcgetattr(fileno(stdout), &Terminal.shell_modes) == 0;
   Terminal.screen = newterm(nullptr, stdout, stdin);
   if (Terminal.screen == nullptr) Refuse("Orthex cannot start the terminal.");
@@ -317,21 +319,13 @@ int NextTerminalKey() {
   }
 }
 
-int NextScriptKey() {
-  while (!InputReady(fileno(stdin), kSignalCheckMs)) CheckInterrupt();
-  uint8_t byte;
-  errno = 0;
-  if (Sys.read(fileno(stdin), &byte, 1) != 1) KeyInputEnded();
-  return byte;
-}
-
 int ReadTerminalKey() {
   for (;;) {
-    int key = Terminal.keys_from_terminal ? NextTerminalKey() : NextScriptKey();
+    int key = NextTerminalKey();
     if (key == kCtrlC) {
       NoteInterrupt(SIGINT);
       CheckInterrupt();
-    } else if (key == kCtrlZ && Terminal.keys_from_terminal) {
+    } else if (key == kCtrlZ) {
       Suspend();
     } else if (key >= 0) {
       return key;
@@ -381,4 +375,22 @@ void UseTerminal() {
 void ResetTerminal() {
   CloseTerminal(false);
   Terminal = {};
+}
+
+bool InputIsTerminal() {
+  return isatty(fileno(stdin));
+}
+
+std::string ReadAnswer() {
+  std::string answer;
+  for (;;) {
+    while (!InputReady(fileno(stdin), kSignalCheckMs)) CheckInterrupt();
+    char byte;
+    if (Sys.read(fileno(stdin), &byte, 1) != 1) {
+      Sys.write(fileno(stdout), "\n", 1);
+      return "";
+    }
+    if (byte == '\n') return answer;
+    answer += byte;
+  }
 }

@@ -76,3 +76,62 @@ TEST(IsProgramTest, ElfFilesAndScriptsWithAnExecuteBit) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> Taken;
+void TakeFlag(const std::string& value) {
+  Taken.push_back("flag" + value);
+}
+void TakeFile(const std::string& value) {
+  Taken.push_back("file=" + value);
+}
+constexpr CommandOption kOptions[] = {
+    {"--flag", 'f', false, TakeFlag},
+    {"--file", 'F', true, TakeFile},
+};
+
+TEST(ReadCommandLineTest, OptionsTheirValuesAndOperands) {
+  std::string dir = MakeTempDir();
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  WriteFile("-x.txt", "");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> taken, operands;
+    const char* error;
+  } cases[] = {
+      {"operands only", {"a", "-"}, {}, {"a", "-"}, ""},
+      {"long and short", {"--flag", "a", "-f"}, {"flag", "flag"}, {"a"}, ""},
+      {"values in every form",
+       {"--file=x", "--file", "y", "-F", "z", "-Fw", "--file="},
+       {"file=x", "file=y", "file=z", "file=w", "file="},
+       {},
+       ""},
+      {"a value that looks like an option", {"--file", "--flag"}, {"file=--flag"}, {}, ""},
+      {"-- ends the options", {"--", "--flag", "--"}, {}, {"--flag", "--"}, ""},
+      {"a file of an option's name", {"-x.txt"}, {}, {"-x.txt"}, ""},
+      {"unknown long", {"a", "--frob"}, {}, {"a"}, "unknown option --frob"},
+      {"unknown letter", {"-q"}, {}, {}, "unknown option -q"},
+      {"letters run together", {"-ff"}, {}, {}, "unknown option -ff"},
+      {"no value", {"--file"}, {}, {}, "option --file needs a value"},
+      {"no value after a letter", {"-F"}, {}, {}, "option -F needs a value"},
+      {"a value given to a flag", {"--flag=1"}, {}, {}, "option --flag takes no value"},
+      {"stops at the first error", {"--frob", "--flag"}, {}, {}, "unknown option --frob"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "orx");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    SetParams(static_cast<int>(argv.size()), argv.data());
+    Taken.clear();
+    CommandLine line = ReadCommandLine(kOptions);
+    EXPECT_EQ(Taken, c.taken);
+    EXPECT_EQ(line.operands, c.operands);
+    EXPECT_EQ(line.error, c.error);
+  }
+}
+
+}  // namespace
