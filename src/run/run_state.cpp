@@ -11,6 +11,7 @@
 #include "support/support_state.h"
 #include "support/terminal/terminal.h"
 #include "words/review_records.h"
+#include "words/scan.h"
 #include "words/word_tree.h"
 
 namespace {
@@ -36,6 +37,7 @@ void ResetRun() {
   ResetTerminal();
   ResetSupport();
   ResetNames();
+  ResetScan();
   ResetWordTree();
   ResetReviewRecords();
   ResetReview();

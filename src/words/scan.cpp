@@ -226,7 +226,7 @@ size_t RecordWordAt(std::string_view line, size_t start, bool utf8) {
 }
 
 void ReadDocument() {
-  WordCount = 0;
+  ResetScan();
   UniqueCount = 0;
   LineNo = 0;
   StartWordTree(FileSize(InFile));
@@ -244,6 +244,10 @@ void ReadDocument() {
 }
 
 }  // namespace
+
+void ResetScan() {
+  WordCount = 0;
+}
 
 void ScanDocument() {
   UpperCaseDocName();

@@ -5,3 +5,6 @@
 // Reads DocFile, fills the word index and builds SortedWords, showing the
 // counts in the scan box. A document that cannot be opened ends the run (0).
 void ScanDocument();
+
+// Forgets the count of words read (between tests; every scan starts with it).
+void ResetScan();

@@ -24,28 +24,67 @@ namespace {
 constexpr uint32_t kLineRefsPerBlock = 1u << kLineRefBlockBits;
 constexpr uint32_t kLineRefBlocks = std::size(LineRefBlocks);
 static_assert(kHeapBytes / kLineRefBytes < kLineRefBlocks * kLineRefsPerBlock);
-uint32_t NextLineRefPlace = 1;
-// The free part of the current block.
-LineRef* LineRefFree = nullptr;
-LineRef* LineRefFreeEnd = nullptr;
+// Every word in the order it first occurred, with its head beside it so that
+// sorting them compares numbers and rarely reads a word's text.
+struct NewWord {
+  uint64_t head;
+  WordNode* node;
+};
 
-void ForgetLineRefs() {
+// The index from each word to its place in the new words, by open addressing.
+// A slot holds what a look-up asks and what recording a line needs, so that
+// most look-ups read nothing else: the word's head and length (a word of at
+// most eight bytes is its head), the last line recorded for it and the last
+// record of its line list.
+struct IndexSlot {
+  uint64_t head;
+  uint32_t last_ref;  // its place; 0 while the list is empty
+  uint32_t last_line;
+  uint16_t word;  // 1 + the word's place in the new words; 0 in an empty slot
+  uint8_t length;
+};
+// Every word costs more than this much heap, so the heap holds fewer words
+// than a slot can number.
+static_assert(kHeapBytes / (kWordNodeBytes + 2) < UINT16_MAX);
+constexpr uint32_t kNoLine = UINT32_MAX;
+
+// What the scan builds besides the named globals; its tables live outside
+// the accounted heap.
+struct WordTreeState {
+  // The place the next line record takes, and the free part of the current
+  // block.
+  uint32_t next_line_ref_place = 1;
+  LineRef* line_ref_free = nullptr;
+  LineRef* line_ref_free_end = nullptr;
+  std::vector<NewWord, TableAllocator<NewWord>> new_words;
+  // The index's table; its size is 2 to the power 64 - index_shift. Once the
+  // scan is done with a table, the heap takes its memory for the records made
+  // after it.
+  IndexSlot* index = nullptr;
+  size_t index_size = 0;
+  int index_shift = 64;
+  size_t index_used = 0;
+};
+WordTreeState Tree;
+
+// Gives every table back to the system but one the heap has taken.
+void ForgetTree() {
   for (LineRef*& block : LineRefBlocks) {
     if (block) UnmapTable(block, kLineRefsPerBlock * sizeof(LineRef));
     block = nullptr;
   }
-  NextLineRefPlace = 1;
-  LineRefFree = LineRefFreeEnd = nullptr;
+  if (Tree.index) UnmapTable(Tree.index, Tree.index_size * sizeof(IndexSlot));
+  Tree = {};
 }
 
 void StartLineRefBlock() {
-  const uint32_t index = NextLineRefPlace >> kLineRefBlockBits;
+  const uint32_t index = Tree.next_line_ref_place >> kLineRefBlockBits;
   // Only records kept across an emptied heap could need more blocks.
   if (index >= kLineRefBlocks) HeapOverflow();
   LineRef*& block = LineRefBlocks[index];
   block = static_cast<LineRef*>(MapTable(kLineRefsPerBlock * sizeof(LineRef)));
-  LineRefFree = block + (NextLineRefPlace & (kLineRefsPerBlock - 1));
-  LineRefFreeEnd = block + kLineRefsPerBlock;
+  Tree.line_ref_free = block + (Tree.next_line_ref_place & (kLineRefsPerBlock - 1));
+  Tree.line_ref_free_end = block + kLineRefsPerBlock;
 }
 
 // Appends a record of line to a line list, as AppendLineRef does; lines is
@@ -54,10 +93,10 @@ void StartLineRefBlock() {
 template <typename ListStart>
 [[gnu::always_inline]] inline void LinkLineRef(uint32_t& last, uint32_t line, ListStart lines) {
   GetMem(0, kLineRefBytes);
-  if (LineRefFree == LineRefFreeEnd) StartLineRefBlock();
-  LineRef* ref = LineRefFree++;
+  if (Tree.line_ref_free == Tree.line_ref_free_end) StartLineRefBlock();
+  LineRef* ref = Tree.line_ref_free++;
   ref->line = line;  // the memory comes zero-filled: no next record yet
-  const uint32_t place = NextLineRefPlace++;
+  const uint32_t place = Tree.next_line_ref_place++;
   if (last)
     LineRefAt(last)->next.place = place;
   else
@@ -68,46 +107,13 @@ template <typename ListStart>
 // Every index starts from this word; it has lines only when the document has it.
 constexpr std::string_view kRootWord = "root";
 
-// Every word in the order it first occurred, with its head beside it so that
-// sorting them compares numbers and rarely reads a word's text.
-struct NewWord {
-  uint64_t head;
-  WordNode* node;
-};
-std::vector<NewWord, TableAllocator<NewWord>> NewWords;
-
-// The index from each word to its place in NewWords, by open addressing. A
-// slot holds what a look-up asks and what recording a line needs, so that most
-// look-ups read nothing else: the word's head and length (a word of at most
-// eight bytes is its head), the last line recorded for it and the last record
-// of its line list.
-struct IndexSlot {
-  uint64_t head;
-  uint32_t last_ref;  // its place; 0 while the list is empty
-  uint32_t last_line;
-  uint16_t word;  // 1 + the word's place in NewWords; 0 in an empty slot
-  uint8_t length;
-};
-// Every word costs more than this much heap, so the heap holds fewer words
-// than a slot can number.
-static_assert(kHeapBytes / (kWordNodeBytes + 2) < UINT16_MAX);
-constexpr uint32_t kNoLine = UINT32_MAX;
-
-// The index's table; its size is 2 to the power 64 - IndexShift. Once the
-// scan is done with a table, the heap takes its memory for the records made
-// after it.
-IndexSlot* Index = nullptr;
-size_t IndexSize = 0;
-int IndexShift = 64;
-size_t IndexUsed = 0;
-
 WordNode* NodeOf(const IndexSlot& slot) {
-  return NewWords[slot.word - 1].node;
+  return Tree.new_words[slot.word - 1].node;
 }
 
 // The slot is the top bits of the word's hash.
 size_t HashWord(std::string_view w, uint64_t head) {
-  return static_cast<size_t>(HashOfWord(w, head) >> IndexShift);
+  return static_cast<size_t>(HashOfWord(w, head) >> Tree.index_shift);
 }
 
 // Equal heads and lengths leave only the bytes past the head to compare, in
@@ -119,33 +125,33 @@ bool HoldsWord(const IndexSlot& slot, std::string_view w, uint64_t head) {
 
 // The slot that holds w, or the empty slot where it would go.
 IndexSlot* FindSlot(std::string_view w, uint64_t head) {
-  const size_t mask = IndexSize - 1;
+  const size_t mask = Tree.index_size - 1;
   for (size_t i = HashWord(w, head);; i = (i + 1) & mask)
-    if (!Index[i].word || HoldsWord(Index[i], w, head)) return &Index[i];
+    if (!Tree.index[i].word || HoldsWord(Tree.index[i], w, head)) return &Tree.index[i];
 }
 
 // A table of empty slots: the memory comes zero-filled.
 void SizeIndex(int bits) {
-  IndexSize = size_t{1} << bits;
-  Index = static_cast<IndexSlot*>(MapTable(IndexSize * sizeof(IndexSlot)));
-  IndexShift = 64 - bits;
+  Tree.index_size = size_t{1} << bits;
+  Tree.index = static_cast<IndexSlot*>(MapTable(Tree.index_size * sizeof(IndexSlot)));
+  Tree.index_shift = 64 - bits;
 }
 
 // Doubles the index and places every word again; the load stays at most a
 // half, so the probes stay short.
 void GrowIndex() {
-  IndexSlot* const old = Index;
-  const size_t old_size = IndexSize;
-  SizeIndex(64 - IndexShift + 1);
+  IndexSlot* const old = Tree.index;
+  const size_t old_size = Tree.index_size;
+  SizeIndex(64 - Tree.index_shift + 1);
   for (size_t i = 0; i < old_size; ++i)
     if (old[i].word) *FindSlot(WordText(NodeOf(old[i])), old[i].head) = old[i];
   GiveTableToHeap(old, old_size * sizeof(IndexSlot));
 }
 
 void EndIndex() {
-  if (Index) GiveTableToHeap(Index, IndexSize * sizeof(IndexSlot));
-  Index = nullptr;
-  IndexSize = IndexUsed = 0;
+  if (Tree.index) GiveTableToHeap(Tree.index, Tree.index_size * sizeof(IndexSlot));
+  Tree.index = nullptr;
+  Tree.index_size = Tree.index_used = 0;
 }
 
 // Records LineNo at the end of the slot's word's line list. The scan only
@@ -164,8 +170,8 @@ void AddLineRef(IndexSlot& slot) {
 WordNode* AddWord(IndexSlot* slot, std::string_view w, uint64_t head) {
   WordNode* node = NewRecord<WordNode>(kWordNodeBytes);
   savestr(node->word, w);
-  NewWords.push_back({head, node});
-  *slot = {head, 0, kNoLine, static_cast<uint16_t>(NewWords.size()),
+  Tree.new_words.push_back({head, node});
+  *slot = {head, 0, kNoLine, static_cast<uint16_t>(Tree.new_words.size()),
            static_cast<uint8_t>(w.size())};
   return node;
 }
@@ -182,7 +188,7 @@ int IndexBitsFor(uint64_t document_bytes) {
 }
 
 void NoteSlotUsed() {
-  if (++IndexUsed * 2 > IndexSize) GrowIndex();
+  if (++Tree.index_used * 2 > Tree.index_size) GrowIndex();
 }
 
 // A radix sort's pass waited, word after word, on the counter that the word
@@ -247,11 +253,11 @@ void SortRunsOfEqualHeads(NewWord* words, size_t count) {
 // The words in ascending order. The heads decide the order of nearly every
 // two words, and sorting them as numbers, a byte at a time from the lowest,
 // costs a few passes over the list instead of a comparison for every step of
-// a comparison sort. The passes go to and fro between NewWords and a spare
+// a comparison sort. The passes go to and fro between the new words and a spare
 // list of the same size outside the accounted heap; the result is in one.
 const NewWord* SortNewWords() {
-  const size_t count = NewWords.size();
-  NewWord* words = NewWords.data();
+  const size_t count = Tree.new_words.size();
+  NewWord* words = Tree.new_words.data();
   auto* spare = static_cast<NewWord*>(GetMem(count * sizeof(NewWord), 0));
   const auto pass = count >= kWordsForStripes ? SortByHeadByte<kStripes> : SortByHeadByte<1>;
   for (int shift = 0; shift < 64; shift += 8)
@@ -260,19 +266,10 @@ const NewWord* SortNewWords() {
   return words;
 }
 
-// A table the heap has not taken yet is given back to the system.
-void ForgetWords() {
-  if (Index) UnmapTable(Index, IndexSize * sizeof(IndexSlot));
-  Index = nullptr;
-  IndexSize = IndexUsed = 0;
-  NewWords.clear();
-}
-
 }  // namespace
 
 void ResetWordTree() {
-  ForgetWords();
-  ForgetLineRefs();
+  ForgetTree();
   WordRoot = nullptr;
   SortedWords = nullptr;
   UniqueCount = 0;
@@ -281,10 +278,9 @@ void ResetWordTree() {
 
 // The index is sized for the words a document of that length holds as a rule.
 void StartWordTree(uint64_t document_bytes) {
-  ForgetWords();
-  ForgetLineRefs();
+  ForgetTree();
   const int bits = IndexBitsFor(document_bytes);
-  NewWords.reserve(size_t{1} << (bits - 1));
+  Tree.new_words.reserve(size_t{1} << (bits - 1));
   SizeIndex(bits);
   const uint64_t head = HeadOf(kRootWord);
   WordRoot = AddWord(FindSlot(kRootWord, head), kRootWord, head);
@@ -315,7 +311,7 @@ void BuildSortedList() {
   EndIndex();
   const NewWord* sorted = SortNewWords();
   SortedWords = nullptr;
-  for (size_t i = NewWords.size(); i-- > 0;) {
+  for (size_t i = Tree.new_words.size(); i-- > 0;) {
     SortedWords = NewReviewEntry(sorted[i].node, SortedWords);
   }
 }
