@@ -22,13 +22,16 @@ namespace {
 // The current dictionary line once the file is exhausted; greater than every word.
 constexpr std::string_view kEndMarker = "\xff";
 
-// The counts the check box shows besides UnknownCount, and the count of lines
-// read at which they are shown next.
-int32_t LinesRead = 0;
-int32_t KnownCount = 0;
-int32_t NextShowing = 0;
-// Where a line is kept when it cannot be seen in the file's buffer.
-std::string DictLineCopy;
+struct CheckState {
+  // The counts the check box shows besides UnknownCount, and the count of
+  // lines read at which they are shown next.
+  int32_t lines_read = 0;
+  int32_t known_count = 0;
+  int32_t next_showing = 0;
+  // Where a line is kept when it cannot be seen in the file's buffer.
+  std::string dict_line_copy;
+};
+CheckState Check;
 
 // The walk's place in the dictionary: the line it stands at, with its head,
 // and the marked lines after it in the file's buffer. The walk takes most
@@ -48,19 +51,19 @@ void DrawCheckBox() {
 // Rewrites the counts row in place, the numbers ending in columns 15, 35, 51.
 void ShowCounts() {
   WriteChar('\r');
-  WriteInt(LinesRead, 15);
-  WriteInt(KnownCount, 20);
+  WriteInt(Check.lines_read, 15);
+  WriteInt(Check.known_count, 20);
   WriteInt(UnknownCount, 16);
   ShowScreenSoon();
 }
 
 // Counts a line read, showing the counts first at every kDictionaryLinesPerShowing.
 void CountLine() {
-  if (LinesRead == NextShowing) {
+  if (Check.lines_read == Check.next_showing) {
     ShowCounts();
-    NextShowing += kDictionaryLinesPerShowing;
+    Check.next_showing += kDictionaryLinesPerShowing;
   }
-  ++LinesRead;
+  ++Check.lines_read;
 }
 
 void OpenDictionary() {
@@ -94,7 +97,7 @@ void MarkLinesAfterFile(DictWalk& walk) {
     walk.head = HeadOf(kEndMarker);
   } else {
     CountLine();
-    walk.line = GetLineView(InFile, DictLineCopy);
+    walk.line = GetLineView(InFile, Check.dict_line_copy);
     walk.head = HeadOf(walk.line);
     DropTrailingBlanks(walk);
   }
@@ -107,13 +110,13 @@ void MarkLinesAfterFile(DictWalk& walk) {
 // the counts are shown before.
 void PassLinesBelow(DictWalk& walk, uint64_t word_head) {
   MarkedLines next = walk.next;
-  const int32_t before_showing = NextShowing - LinesRead;
+  const int32_t before_showing = Check.next_showing - Check.lines_read;
   int32_t passed = 0;
   for (; passed < before_showing && MarkAhead(next); ++passed) {
     if (HeadAtMost(next) >= word_head) break;
     PassMarkedLine(next);
   }
-  LinesRead += passed;
+  Check.lines_read += passed;
   walk.next = next;
 }
 
@@ -158,7 +161,7 @@ void FetchWordAhead(WordLink*& ahead) {
 void MergeWords() {
   ResetReviewRecords();
   ReviewEntry** tail = &UnknownList;
-  LinesRead = KnownCount = NextShowing = 0;
+  ResetCheck();
   DictWalk walk = {{}, 0, {}};
   MarkLinesAfterFile(walk);
   WordLink* ahead = LinkAhead(SortedWords);
@@ -171,12 +174,16 @@ void MergeWords() {
     if (order < 0)
       AppendUnknown(link->word, tail);
     else
-      ++KnownCount;
+      ++Check.known_count;
   }
   BringFileUpToWalk(walk);
 }
 
 }  // namespace
+
+void ResetCheck() {
+  Check = {};
+}
 
 void CheckDictionary() {
   DrawCheckBox();

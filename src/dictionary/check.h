@@ -6,3 +6,7 @@
 // in the check box, and leaves UnknownList. A dictionary that cannot be opened
 // ends the run (0).
 void CheckDictionary();
+
+// Forgets the counts of the last check (between tests; every check starts
+// with it).
+void ResetCheck();

@@ -20,43 +20,47 @@ int32_t WordsAdded = 0;
 
 namespace {
 
-int32_t LinesWritten = 0;
-// The old line in hand, and whether the old dictionary is used up. The flag,
-// not a sentinel text, marks the end, so that no old line is mistaken for it.
-std::string OldLine;
-bool OldLinesDone = false;
+struct MergeState {
+  int32_t lines_written = 0;
+  // The old line in hand, and whether the old dictionary is used up. The
+  // flag, not a sentinel text, marks the end, so that no old line is mistaken
+  // for it.
+  std::string old_line;
+  bool old_lines_done = false;
+};
+MergeState Merge;
 
 void ReadOldLine() {
   if (Eof(InFile)) {
-    OldLinesDone = true;
+    Merge.old_lines_done = true;
     return;
   }
-  GetLine(InFile, OldLine);
-  TrimTrailingBlanks(OldLine);
+  GetLine(InFile, Merge.old_line);
+  TrimTrailingBlanks(Merge.old_line);
 }
 
 // The old line in hand against a word; past the end it is greater than all.
 int CompareOldLine(std::string_view word) {
-  return OldLinesDone ? 1 : CompareStr(OldLine, word);
+  return Merge.old_lines_done ? 1 : CompareStr(Merge.old_line, word);
 }
 
 void CopyOldLine() {
-  ++LinesWritten;
-  WriteLn(OutFile, OldLine);
+  ++Merge.lines_written;
+  WriteLn(OutFile, Merge.old_line);
   ReadOldLine();
 }
 
 void WriteCounts() {
   WriteChar('\r');
   Write("   ");
-  WriteInt(LinesWritten);
+  WriteInt(Merge.lines_written);
   Write(" dictionary words, ");
   WriteInt(WordsAdded);
   Write(" words added");
 }
 
 void ShowProgressAtIntervals() {
-  if (LinesWritten % kDictionaryLinesPerShowing != 0) return;
+  if (Merge.lines_written % kDictionaryLinesPerShowing != 0) return;
   WriteCounts();
   ShowScreenSoon();
 }
@@ -65,7 +69,7 @@ void ShowProgressAtIntervals() {
 // progress row, coming back to the progress row.
 void AddWord(std::string_view word) {
   ++WordsAdded;
-  ++LinesWritten;
+  ++Merge.lines_written;
   WriteLn(OutFile, word);
   WriteLn();
   Write("   Add: ");
@@ -93,7 +97,7 @@ void MergeEntries() {
 
 // The last old line is written without a showing: the final counts follow.
 void CopyRemainingLines() {
-  while (!OldLinesDone) {
+  while (!Merge.old_lines_done) {
     if (!Eof(InFile)) ShowProgressAtIntervals();
     CopyOldLine();
   }
@@ -139,8 +143,8 @@ void AnnounceMerge() {
 // Reads the old dictionary once, writing each of its lines once with the added
 // words at their places.
 void MergeNewWords() {
-  LinesWritten = WordsAdded = 0;
-  OldLinesDone = false;
+  Merge = {};
+  WordsAdded = 0;
   ReadOldLine();
   MergeEntries();
   CopyRemainingLines();
@@ -163,7 +167,8 @@ void UpdateDictionary() {
 }
 
 void ResetUpdate() {
-  DictWritten.clear();
-  DictBackup.clear();
+  Merge = {};
+  DictWritten = {};
+  DictBackup = {};
   WordsAdded = 0;
 }

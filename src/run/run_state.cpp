@@ -1,6 +1,7 @@
 #include "run/run_state.h"
 
 #include "correction/correction.h"
+#include "dictionary/check.h"
 #include "dictionary/update.h"
 #include "review/review.h"
 #include "support/files/located_names.h"
@@ -42,6 +43,7 @@ void ResetRun() {
   ResetReviewRecords();
   ResetReview();
   ResetCorrection();
+  ResetCheck();
   ResetUpdate();
   ConnectSupportToScreen();
 }
