@@ -60,9 +60,12 @@ constexpr MenuLine kMenu[] = {
 
 // The word on screen (none ends the review), the occurrence whose context is
 // shown, and the word's place in UnknownList, shown as the counter.
-ReviewEntry* Current = nullptr;
-const LineRef* Occurrence = nullptr;
-int32_t Position = 1;
+struct ReviewState {
+  ReviewEntry* current = nullptr;
+  const LineRef* occurrence = nullptr;
+  int32_t position = 1;
+};
+ReviewState Review;
 
 // s whole when it fits in room columns, else its first characters and "...".
 std::string Fitted(std::string_view s, size_t room, TextCoding coding) {
@@ -135,15 +138,15 @@ void ShowFixedScreen() {
 }
 
 void StartAt(ReviewEntry* entry, int32_t position) {
-  Current = entry;
-  Occurrence = entry ? entry->word->lines : nullptr;
-  Position = position;
+  Review.current = entry;
+  Review.occurrence = entry ? entry->word->lines : nullptr;
+  Review.position = position;
 }
 
 void ShowCounter() {
   GotoXY(60, 2);
   TextColor(kWhite);
-  Write("Word " + std::to_string(Position) + " of " + std::to_string(UnknownCount));
+  Write("Word " + std::to_string(Review.position) + " of " + std::to_string(UnknownCount));
   // A counter of eight digits fills the row; clearing after it would blank row 3.
   if (WhereY() == 2) ClrEol();
 }
@@ -164,9 +167,10 @@ void ShowEntry() {
   ShowCounter();
   GotoXY(8, 5);
   TextColor(kYellow);
-  WriteDocumentText(ShownWord(WordText(Current->word), StrText(Current->replacement)));
+  WriteDocumentText(
+      ShownWord(WordText(Review.current->word), StrText(Review.current->replacement)));
   ClrEol();
-  ShowContext(WordText(Current->word), Occurrence);
+  ShowContext(WordText(Review.current->word), Review.occurrence);
   ShowPrompt();
 }
 
@@ -175,7 +179,7 @@ void ShowEntry() {
 int ShowSuggestions(SuggestionList& list) {
   const int x = WhereX();
   const int y = WhereY();
-  FindSuggestions(WordText(Current->word), DictName, UnknownList, list);
+  FindSuggestions(WordText(Review.current->word), DictName, UnknownList, list);
   GotoXY(1, kSuggestionRow);
   TextColor(kLightGreen);
   Write(kSuggestionHead);
@@ -209,12 +213,12 @@ void BlankSuggestionRow() {
 // are drawn again once the entry ends.
 void Correct() {
   Write("orrect.  New spelling: ");
-  static SuggestionList suggestions;
+  SuggestionList suggestions;
   const int shown = ShowSuggestions(suggestions);
   ShortStr line;
   ReadLine(line, std::span<const ShortStr>(suggestions.words, shown));
   BlankSuggestionRow();
-  savestr(Current->replacement, line.View());
+  savestr(Review.current->replacement, line.View());
   ++ChangeCount;
   if (WhereY() > 14) {
     GotoXY(1, 14);
@@ -226,27 +230,27 @@ void Correct() {
 
 void GoToLast() {
   Write("ast word");
-  while (Current->next) {
-    Current = Current->next;
-    ++Position;
+  while (Review.current->next) {
+    Review.current = Review.current->next;
+    ++Review.position;
   }
-  Occurrence = Current->word->lines;
+  Review.occurrence = Review.current->word->lines;
 }
 
 void GoToPrevious() {
   Write("revious word");
   ReviewEntry* entry = UnknownList;
-  for (int32_t step = 0; step < Position - 2; ++step) entry = entry->next;
-  StartAt(entry, std::max(Position - 1, 1));
+  for (int32_t step = 0; step < Review.position - 2; ++step) entry = entry->next;
+  StartAt(entry, std::max(Review.position - 1, 1));
 }
 
 void ShowNextContext() {
-  if (Occurrence && Occurrence->next) {
+  if (Review.occurrence && Review.occurrence->next) {
     Write("ext context");
-    Occurrence = Occurrence->next;
+    Review.occurrence = Review.occurrence->next;
   } else {
     Write("O MORE CONTEXT LINES **");
-    Occurrence = Current->word->lines;
+    Review.occurrence = Review.current->word->lines;
   }
 }
 
@@ -256,7 +260,7 @@ bool CarryOut(uint8_t key) {
   switch (key) {
     case 'A':
       Write("dd to dictionary");
-      savestr(Current->replacement, kAddMarker);
+      savestr(Review.current->replacement, kAddMarker);
       ++AddCount;
       return true;
     case 'C':
@@ -264,11 +268,11 @@ bool CarryOut(uint8_t key) {
       return true;
     case 'I':
       Write("gnore word");
-      savestr(Current->replacement, "");
+      savestr(Review.current->replacement, "");
       return true;
     case 'M':
       Write("ark work");
-      savestr(Current->replacement, MarkText(WordText(Current->word)));
+      savestr(Review.current->replacement, MarkText(WordText(Review.current->word)));
       ++ChangeCount;
       return true;
     case 'L':
@@ -307,11 +311,11 @@ void AskForAnotherRound() {
 }
 
 void Advance() {
-  if (Current->next) {
-    StartAt(Current->next, Position + 1);
+  if (Review.current->next) {
+    StartAt(Review.current->next, Review.position + 1);
     return;
   }
-  Current = nullptr;
+  Review.current = nullptr;
   AskForAnotherRound();
 }
 
@@ -341,7 +345,7 @@ void FinishReview() {
 }  // namespace
 
 void ResetReview() {
-  StartAt(nullptr, 1);
+  Review = {};
 }
 
 void ReviewWords() {
@@ -357,7 +361,7 @@ void ReviewWords() {
   ShowFixedScreen();
   OpenContextDocument();
   StartAt(UnknownList, 1);
-  while (Current) {
+  while (Review.current) {
     ShowEntry();
     const uint8_t key = UpperChar(ReadKey());
     WriteChar(static_cast<char>(key));

@@ -294,8 +294,7 @@ struct Candidate {
   std::string_view View() const { return {text, len}; }
 };
 
-// The word being corrected, with what the filter compares against, and the
-// best candidates found so far (the pool), the worst of them at Worst.
+// The word being corrected, with what the filter compares against.
 using LetterCounts = std::array<int8_t, 26>;
 struct Target {
   std::string_view word;
@@ -307,10 +306,15 @@ struct Target {
   int apostrophes;
   int bound;
 };
-Target Typed;
-Candidate Pool[kPoolSize];
-int PoolCount = 0;
-int Worst = 0;
+// The search for one word's suggestions: the word, and the best candidates
+// found so far (the pool), the worst of them at worst.
+struct SearchState {
+  Target typed = {};
+  Candidate pool[kPoolSize] = {};
+  int pool_count = 0;
+  int worst = 0;
+};
+SearchState Search;
 
 // The dearest edits worth suggesting: short words allow fewer.
 int CostBound(size_t length) {
@@ -322,7 +326,9 @@ int CostBound(size_t length) {
 
 // Once the pool is full, a word must beat its worst to count.
 int Bound() {
-  return PoolCount == kPoolSize ? std::min(Typed.bound, Pool[Worst].cost - 1) : Typed.bound;
+  return Search.pool_count == kPoolSize
+             ? std::min(Search.typed.bound, Search.pool[Search.worst].cost - 1)
+             : Search.typed.bound;
 }
 
 // A first, quicker look: each letter that one word has and the other lacks is
@@ -333,7 +339,7 @@ bool SetsMayBeNear(std::string_view w) {
     const unsigned slot = static_cast<unsigned char>(c) - 'a';
     letters |= slot < 26 ? 1u << slot : 0;
   }
-  return std::popcount(letters ^ Typed.letters) * kCheapestLetter <= Bound();
+  return std::popcount(letters ^ Search.typed.letters) * kCheapestLetter <= Bound();
 }
 
 // A cost no alignment of w with the typed word can go below: each letter that
@@ -341,7 +347,7 @@ bool SetsMayBeNear(std::string_view w) {
 // a change settles one such letter on each side.
 bool MayBeNear(std::string_view w) {
   if (!SetsMayBeNear(w)) return false;
-  LetterCounts unmatched = Typed.counts;
+  LetterCounts unmatched = Search.typed.counts;
   int letters = 0;
   int matched = 0;
   int apostrophes = 0;
@@ -354,68 +360,64 @@ bool MayBeNear(std::string_view w) {
       apostrophes += c == '\'';
     }
   }
-  const int extra = Typed.letter_count - matched;
+  const int extra = Search.typed.letter_count - matched;
   const int missing = letters - matched;
   const int least = std::max(extra - missing, 0) * kCheapestPutIn +
                     std::max(missing - extra, 0) * kCheapestLeftOut +
                     std::min(extra, missing) * kCheapestPair +
-                    std::abs(apostrophes - Typed.apostrophes) * kApostrophe;
+                    std::abs(apostrophes - Search.typed.apostrophes) * kApostrophe;
   return least <= Bound();
 }
 
 int SoundCost(std::string_view w) {
   ShortStr sound;
   SoundsLike(w, sound);
-  return TypingCost(Typed.sound.View(), sound.View(), 10 * kEdit) * kSoundWeight / kEdit;
+  return TypingCost(Search.typed.sound.View(), sound.View(), 10 * kEdit) * kSoundWeight / kEdit;
 }
 
 void KeepCandidate(std::string_view w, int cost) {
-  int slot = PoolCount;
-  if (PoolCount == kPoolSize) {
-    if (cost >= Pool[Worst].cost) return;
-    slot = Worst;
+  int slot = Search.pool_count;
+  if (Search.pool_count == kPoolSize) {
+    if (cost >= Search.pool[Search.worst].cost) return;
+    slot = Search.worst;
   } else {
-    ++PoolCount;
+    ++Search.pool_count;
   }
-  Candidate& c = Pool[slot];
+  Candidate& c = Search.pool[slot];
   c.len = static_cast<uint8_t>(w.size());
   std::copy(w.begin(), w.end(), c.text);
   c.cost = cost;
-  for (int i = 0; i < PoolCount; ++i)
-    if (Pool[i].cost > Pool[Worst].cost) Worst = i;
+  for (int i = 0; i < Search.pool_count; ++i)
+    if (Search.pool[i].cost > Search.pool[Search.worst].cost) Search.worst = i;
 }
 
 void Consider(std::string_view w) {
-  if (w.empty() || w.size() > kMaxSuggestedLength || w == Typed.word) return;
-  const size_t n = Typed.word.size();
+  if (w.empty() || w.size() > kMaxSuggestedLength || w == Search.typed.word) return;
+  const size_t n = Search.typed.word.size();
   const int bound = Bound();
   if ((w.size() > n ? w.size() - n : n - w.size()) * kApostrophe > static_cast<size_t>(bound))
     return;
   if (!MayBeNear(w)) return;
-  const int typing = TypingCost(Typed.word, w, bound);
+  const int typing = TypingCost(Search.typed.word, w, bound);
   if (typing > bound) return;
-  const bool possessive = Typed.apostrophes == 0 && w.ends_with("'s");
+  const bool possessive = Search.typed.apostrophes == 0 && w.ends_with("'s");
   KeepCandidate(w, typing + SoundCost(w) + (possessive ? kPossessive : 0));
 }
 
 void StartSearch(std::string_view word) {
-  Typed.word = word;
-  SoundsLike(word, Typed.sound);
-  Typed.counts = {};
-  Typed.letters = 0;
-  Typed.letter_count = Typed.apostrophes = 0;
+  Search = {};
+  Search.typed.word = word;
+  SoundsLike(word, Search.typed.sound);
   for (char c : word) {
     if (IsLower(c)) {
-      ++Typed.counts[c - 'a'];
-      Typed.letters |= 1u << (c - 'a');
-      ++Typed.letter_count;
+      ++Search.typed.counts[c - 'a'];
+      Search.typed.letters |= 1u << (c - 'a');
+      ++Search.typed.letter_count;
     } else if (c == '\'') {
-      ++Typed.apostrophes;
+      ++Search.typed.apostrophes;
     }
   }
-  Typed.bound = CostBound(word.size());
-  PoolCount = 0;
-  Worst = 0;
+  Search.typed.bound = CostBound(word.size());
 }
 
 bool OpenForSuggestions(std::string_view name) {
@@ -462,18 +464,18 @@ bool ByRank(const Candidate& a, const Candidate& b) {
 // Sorts the pool by word, drops repeats (a word added in this run may also be
 // in the dictionary), and adds each candidate's rarity to its cost.
 void WeighCommonness(std::string_view dictionary) {
-  std::sort(Pool, Pool + PoolCount, ByWord);
-  PoolCount = static_cast<int>(
-      std::unique(Pool, Pool + PoolCount,
+  std::sort(Search.pool, Search.pool + Search.pool_count, ByWord);
+  Search.pool_count = static_cast<int>(
+      std::unique(Search.pool, Search.pool + Search.pool_count,
                   [](const Candidate& a, const Candidate& b) { return a.View() == b.View(); }) -
-      Pool);
+      Search.pool);
   std::string_view words[kPoolSize];
   uint8_t classes[kPoolSize];
-  for (int i = 0; i < PoolCount; ++i) words[i] = Pool[i].View();
-  LookUpCommonness(CommonnessTableFor(dictionary), words, PoolCount, classes);
-  for (int i = 0; i < PoolCount; ++i) {
-    Pool[i].commonness = classes[i];
-    Pool[i].cost += kRarity[classes[i]];
+  for (int i = 0; i < Search.pool_count; ++i) words[i] = Search.pool[i].View();
+  LookUpCommonness(CommonnessTableFor(dictionary), words, Search.pool_count, classes);
+  for (int i = 0; i < Search.pool_count; ++i) {
+    Search.pool[i].commonness = classes[i];
+    Search.pool[i].cost += kRarity[classes[i]];
   }
 }
 
@@ -508,6 +510,11 @@ void LookUpCommonness(std::string_view table, const std::string_view* words, int
   Close(SuggestFile);
 }
 
+void ResetSuggestions() {
+  ForgetFile(SuggestFile);
+  Search = {};
+}
+
 void FindSuggestions(std::string_view word, std::string_view dictionary, const ReviewEntry* unknown,
                      SuggestionList& list) {
   list.count = 0;
@@ -516,7 +523,7 @@ void FindSuggestions(std::string_view word, std::string_view dictionary, const R
   ConsiderDictionary(dictionary);
   ConsiderAddedWords(unknown);
   WeighCommonness(dictionary);
-  std::sort(Pool, Pool + PoolCount, ByRank);
-  for (int i = 0; i < PoolCount && list.count < kMaxSuggestions; ++i)
-    SetStr(list.words[list.count++], Pool[i].View());
+  std::sort(Search.pool, Search.pool + Search.pool_count, ByRank);
+  for (int i = 0; i < Search.pool_count && list.count < kMaxSuggestions; ++i)
+    SetStr(list.words[list.count++], Search.pool[i].View());
 }

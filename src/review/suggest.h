@@ -35,6 +35,10 @@ struct SuggestionList {
   ShortStr words[kMaxSuggestions];
 };
 
+// Closes the file a failed search left open and forgets the search (between
+// tests).
+void ResetSuggestions();
+
 // Fills list with the best suggestions for the lower-case word, best first,
 // each once, never the word itself: from the dictionary file, and from the
 // entries of unknown whose replacement is the add marker. A dictionary or a

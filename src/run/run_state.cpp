@@ -4,6 +4,7 @@
 #include "dictionary/check.h"
 #include "dictionary/update.h"
 #include "review/review.h"
+#include "review/suggest.h"
 #include "support/files/located_names.h"
 #include "support/files/rewrite.h"
 #include "support/memory/heap_strings.h"
@@ -42,6 +43,7 @@ void ResetRun() {
   ResetWordTree();
   ResetReviewRecords();
   ResetReview();
+  ResetSuggestions();
   ResetCorrection();
   ResetCheck();
   ResetUpdate();
