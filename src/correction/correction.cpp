@@ -28,15 +28,29 @@ namespace {
 constexpr size_t kShownChars = 57;
 constexpr size_t kShownRestChars = 60;
 
-int32_t LineCount = 0;
-int32_t Changes = 0;
+// Hashed as the word index hashes, by the word's head: the library's hash
+// reads every byte of every word of the document.
+struct WordHasher {
+  size_t operator()(std::string_view w) const { return HashOfWord(w, HeadOf(w)) >> 32; }
+};
+
+struct CorrectionState {
+  int32_t line_count = 0;
+  int32_t changes = 0;
+  // Beside ChangeList, an index from each changed word to its first entry:
+  // walking the list for every word of the document made the correction's
+  // time grow with the number of changes. It lives outside the accounted
+  // heap; its keys are the words' text in the heap.
+  std::unordered_map<std::string_view, const ReviewEntry*, WordHasher> change_index;
+};
+CorrectionState Correction;
 
 // The counts row, rewritten in place from its first column.
 void WriteCounts() {
   Write("\r   ");
-  WriteInt(LineCount);
+  WriteInt(Correction.line_count);
   Write(" lines, ");
-  WriteInt(Changes);
+  WriteInt(Correction.changes);
   Write(" changes made");
 }
 
@@ -46,27 +60,17 @@ void ShowProgress() {
   ShowScreenSoon();
 }
 
-// Beside ChangeList, an index from each changed word to its first entry:
-// walking the list for every word of the document made the correction's time
-// grow with the number of changes. It lives outside the accounted heap.
-// Hashed as the word index hashes, by the word's head: the library's hash
-// reads every byte of every word of the document.
-struct WordHasher {
-  size_t operator()(std::string_view w) const { return HashOfWord(w, HeadOf(w)) >> 32; }
-};
-std::unordered_map<std::string_view, const ReviewEntry*, WordHasher> ChangeIndex;
-
 void IndexChanges() {
-  ChangeIndex.clear();
-  for (const ReviewEntry* e = ChangeList; e; e = e->next) ChangeIndex.emplace(WordText(e->word), e);
+  for (const ReviewEntry* e = ChangeList; e; e = e->next)
+    Correction.change_index.emplace(WordText(e->word), e);
 }
 
 // The entry of a word as it stands, found by the word as recorded.
 const ReviewEntry* FindChange(std::string_view as_written) {
   ShortStr recorded;
   RecordedWord(as_written, recorded);
-  auto found = ChangeIndex.find(recorded.View());
-  return found == ChangeIndex.end() ? nullptr : found->second;
+  auto found = Correction.change_index.find(recorded.View());
+  return found == Correction.change_index.end() ? nullptr : found->second;
 }
 
 // A capital first letter as written gives the replacement a capital first
@@ -108,7 +112,7 @@ void ReportChange(std::string_view source, std::string_view output, std::string_
   WriteCounts();
   WriteLn(".");
   Write("   Line: ");
-  WriteInt(LineCount);
+  WriteInt(Correction.line_count);
   Write("  Word: ");
   WriteDocumentText(as_written);
   Write("  Changed to: ");
@@ -148,7 +152,7 @@ size_t CorrectWord(std::string_view source, size_t pos, std::string& output) {
     output.append(as_written);
     return next;
   }
-  Changes++;
+  Correction.changes++;
   bool marked = false;
   const std::string replacement = ReplacementOf(change, as_written, marked);
   if (marked) MarkedWords++;
@@ -175,8 +179,8 @@ std::string CorrectLine(std::string_view source) {
 void CorrectLines() {
   std::string source;
   while (!Eof(InFile)) {
-    if (LineCount % kDocumentLinesPerShowing == 0) ShowProgress();
-    LineCount++;
+    if (Correction.line_count % kDocumentLinesPerShowing == 0) ShowProgress();
+    Correction.line_count++;
     GetLine(InFile, source);
     WriteLn(OutFile, CorrectLine(source));
   }
@@ -194,8 +198,7 @@ void CorrectDocument() {
   HighVideo();
   WriteLn();
   WriteLn(" Your original document is saved in " + backup);
-  LineCount = 0;
-  Changes = 0;
+  Correction = {};
   MarkedWords = 0;
   WriteLn(" Making corrections in your document:");
   LowVideo();
@@ -206,10 +209,11 @@ void CorrectDocument() {
   for (int i = 0; i < 4; i++) WriteLn();
   FinishRewrite();
   DocBackup = backup;
-  ReplacedWords = Changes;
+  ReplacedWords = Correction.changes;
 }
 
 void ResetCorrection() {
-  DocBackup.clear();
+  Correction = {};
+  DocBackup = {};
   ReplacedWords = MarkedWords = 0;
 }

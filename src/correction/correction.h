@@ -12,6 +12,8 @@ extern std::string DocBackup;
 extern int32_t ReplacedWords;
 extern int32_t MarkedWords;
 
+// Forgets what the correction did and its index of the changes, whose keys
+// are words in the heap (between tests, before the heap is emptied).
 void ResetCorrection();
 
 // Does nothing when ChangeCount is 0.

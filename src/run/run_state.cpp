@@ -35,17 +35,19 @@ void ConnectSupportToScreen() {
   SetHeapWarning(ShowHeapWarning);
 }
 
+// From the last phase down to the support layer: a phase's records point
+// into the heap and the tables that the support layer's reset gives back.
 void ResetRun() {
-  ResetTerminal();
-  ResetSupport();
-  ResetNames();
+  ResetUpdate();
+  ResetCorrection();
+  ResetSuggestions();
+  ResetReview();
+  ResetCheck();
+  ResetReviewRecords();
   ResetScan();
   ResetWordTree();
-  ResetReviewRecords();
-  ResetReview();
-  ResetSuggestions();
-  ResetCorrection();
-  ResetCheck();
-  ResetUpdate();
+  ResetNames();
+  ResetTerminal();
+  ResetSupport();
   ConnectSupportToScreen();
 }
