@@ -256,11 +256,15 @@ void SyncFolderOf(std::string_view name) {
   std::string folder = FolderOf(name);
   int fd = Sys.open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
   if (fd < 0) return;
-  bool synced = Sys.fsync(fd) == 0 || SyncUnsupported();
+  if (Sys.fsync(fd) == 0 || SyncUnsupported()) {
+    Sys.close(fd);
+    return;
+  }
+  // The error is the fsync's: the close after it may leave errno another.
+  const int error = LastErrorNumber(false);
+  const std::string why = LastErrorText();
   Sys.close(fd);
-  if (!synced)
-    RunError(LastErrorNumber(false),
-             "writing to the disk " + std::string(name) + ": " + LastErrorText());
+  RunError(error, "writing to the disk " + std::string(name) + ": " + why);
 }
 
 FileAccess AccessOf(TextFile& f) {

@@ -174,6 +174,26 @@ TEST_F(FilesTest, FailedWritesEndTheRunWithError101) {
   }
 }
 
+// The close after a failed fsync of the folder may leave errno another: the
+// message gives the fsync's error.
+TEST_F(FilesTest, AFolderThatCannotBeSyncedIsReportedByItsOwnError) {
+  Sys.fsync = [](int) {
+    errno = EIO;
+    return -1;
+  };
+  Sys.close = [](int fd) {
+    RealSyscalls.close(fd);
+    errno = ENOENT;
+    return -1;
+  };
+  const std::string path = dir + "/doc.txt";
+  std::string out =
+      StdoutOf([&] { EXPECT_EQ(ExitCodeOf([&] { SyncFolderOf(path); }), kErrDiskWrite); });
+  EXPECT_NE(out.find("Runtime error 101 at writing to the disk " + path + ": " + strerror(EIO)),
+            std::string::npos)
+      << out;
+}
+
 TEST_F(FilesTest, FailedOpenEndsTheRunThroughTheCheck) {
   Sys.open = FailingRead;
   Assign(InFile, dir + "/x");
