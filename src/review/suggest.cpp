@@ -443,10 +443,7 @@ void ConsiderAddedWords(const ReviewEntry* unknown) {
 // (the working folder, then along PATH), for a dictionary copied into the
 // working folder without it.
 std::string CommonnessTableFor(std::string_view dictionary) {
-  const size_t slash = dictionary.rfind('/');
-  const std::string beside =
-      std::string(slash == std::string_view::npos ? "" : dictionary.substr(0, slash + 1)) +
-      std::string(kCommonnessFile);
+  const std::string beside = std::string(FolderPart(dictionary)) + std::string(kCommonnessFile);
   const std::string found = FSearch(beside, "");
   return found.empty() ? FSearch(kCommonnessFile, GetEnv("PATH")) : found;
 }

@@ -246,10 +246,15 @@ bool LinkOrRename(std::string_view from, std::string_view to) {
   return true;
 }
 
+std::string_view FolderPart(std::string_view name) {
+  const size_t slash = name.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : name.substr(0, slash + 1);
+}
+
 std::string FolderOf(std::string_view name) {
-  size_t slash = name.rfind('/');
-  if (slash == std::string_view::npos) return ".";
-  return std::string(name.substr(0, slash == 0 ? 1 : slash));
+  const std::string_view part = FolderPart(name);
+  if (part.empty()) return ".";
+  return std::string(part.size() == 1 ? part : part.substr(0, part.size() - 1));
 }
 
 void SyncFolderOf(std::string_view name) {

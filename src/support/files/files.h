@@ -95,6 +95,9 @@ void Replace(std::string_view from, std::string_view to);
 // where it has none, renames it instead and returns true (from is gone then).
 // Fails (error 5) when to exists.
 bool LinkOrRename(std::string_view from, std::string_view to);
+// A name up to and including its last slash, what a name beside it starts
+// with: "dir/name" -> "dir/", "/name" -> "/", "name" -> "".
+std::string_view FolderPart(std::string_view name);
 // The folder that holds the named file: "dir/name" -> "dir", "/name" -> "/",
 // "name" -> ".".
 std::string FolderOf(std::string_view name);

@@ -57,12 +57,6 @@ void EraseUnlessProtected(std::string_view name) {
   if (IdentityOf(name, id) && !IsProtected(id)) TryErase(name);
 }
 
-// "dir/name" -> "dir/", "name" -> "".
-std::string_view FolderPart(std::string_view name) {
-  size_t slash = name.rfind('/');
-  return slash == std::string_view::npos ? std::string_view() : name.substr(0, slash + 1);
-}
-
 // The name a symbolic link leads to, relative to the link's folder; false when
 // name is not a link.
 bool FollowLink(const std::string& name, std::string& next) {

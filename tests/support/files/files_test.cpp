@@ -174,6 +174,23 @@ TEST_F(FilesTest, FailedWritesEndTheRunWithError101) {
   }
 }
 
+TEST_F(FilesTest, NamesSplitAtTheirLastSlash) {
+  struct Case {
+    const char* name;
+    const char* part;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"name", "", "."},           {"dir/name", "dir/", "dir"},    {"/name", "/", "/"},
+      {"a/b/name", "a/b/", "a/b"}, {"dir//name", "dir//", "dir/"}, {"dir/", "dir/", "dir"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FolderPart(c.name), c.part);
+    EXPECT_EQ(FolderOf(c.name), c.folder);
+  }
+}
+
 // The close after a failed fsync of the folder may leave errno another: the
 // message gives the fsync's error.
 TEST_F(FilesTest, AFolderThatCannotBeSyncedIsReportedByItsOwnError) {
