@@ -260,7 +260,7 @@ int EchoOf(std::string_view ch, TextCoding coding) {
 int CharactersOf(const ShortStr& line, TextCoding coding) {
   if (coding == TextCoding::kCodePage) return line.len;
   int characters = 0;
-  for (char b : line.View()) characters += (static_cast<uint8_t>(b) & 0xC0) != 0x80;
+  for (char b : line.View()) characters += !IsContinuationByte(static_cast<uint8_t>(b));
   return characters;
 }
 
@@ -277,7 +277,7 @@ void EraseLastChar(ShortStr& line, TextCoding coding) {
   if (line.len == 0) return;
   size_t start = line.len - 1;
   if (coding == TextCoding::kUtf8)
-    while (start > 0 && (static_cast<uint8_t>(line.text[start]) & 0xC0) == 0x80) --start;
+    while (start > 0 && IsContinuationByte(static_cast<uint8_t>(line.text[start]))) --start;
   for (int i = 0; i < Console.echo_cells[start]; ++i) EraseEchoedCell();
   // A combining mark took no cell: it goes from the cell it was drawn over.
   if (Cell* cell = CellBeforeCursor(); Console.echo_cells[start] == 0 && cell) cell->mark = 0;
@@ -313,7 +313,7 @@ int TypeCharacter(ShortStr& line, uint8_t first) {
   const size_t length = SequenceLength(first);
   while (bytes.size() < length) {
     const uint8_t next = ReadKey();
-    if ((next & 0xC0) != 0x80) return next;
+    if (!IsContinuationByte(next)) return next;
     bytes += static_cast<char>(next);
   }
   if (length > 0 && DecodeUtf8(bytes, 0).valid) AppendEntry(line, bytes, TextCoding::kUtf8);

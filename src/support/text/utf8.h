@@ -28,6 +28,11 @@ Utf8Char DecodeUtf8(std::string_view s, size_t pos);
 // that begins none.
 size_t SequenceLength(uint8_t first);
 
+// Whether a byte goes on a character rather than beginning one.
+inline bool IsContinuationByte(uint8_t b) {
+  return (b & 0xC0) == 0x80;
+}
+
 // Appends the UTF-8 bytes of a character.
 void AppendUtf8(std::string& out, char32_t c);
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "support/text/utf8.h"
+
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
@@ -9,19 +11,8 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 // The length of the valid UTF-8 sequence at text[i] when it encodes a
 // character that is not a C1 control, else 0.
 size_t PrintableUtf8At(std::string_view text, size_t i) {
-  const uint8_t lead = static_cast<uint8_t>(text[i]);
-  if (lead < 0xC2 || lead > 0xF4) return 0;
-  const size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  if (i + len > text.size()) return 0;
-  char32_t c = lead & (0x7F >> len);
-  for (size_t k = 1; k < len; ++k) {
-    const uint8_t next = static_cast<uint8_t>(text[i + k]);
-    if ((next & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (next & 0x3F);
-  }
-  constexpr char32_t kLeast[] = {0, 0, 0xA0, 0x800, 0x10000};
-  const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
-  return c >= kLeast[len] && c <= 0x10FFFF && !surrogate ? len : 0;
+  const Utf8Char ch = DecodeUtf8(text, i);
+  return ch.valid && ch.c >= 0xA0 ? ch.length : 0;
 }
 
 // The control bytes with an escape letter, as in C (and e for ESC).
