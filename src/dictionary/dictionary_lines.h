@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "support/files/line_reader.h"
+#include "support/text/ascii.h"
 #include "support/text/short_string.h"
 
 #if defined(__SSE2__)
@@ -78,13 +79,13 @@ inline bool HasCtrlZ(const char* p) {
 #if defined(__SSE2__)
   const auto ctrl_zs_at = [p](int at) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(26));
+    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCtrlZ));
   };
   const __m128i any = _mm_or_si128(_mm_or_si128(ctrl_zs_at(0), ctrl_zs_at(16)),
                                    _mm_or_si128(ctrl_zs_at(32), ctrl_zs_at(48)));
   return _mm_movemask_epi8(any) != 0;
 #else
-  return MarkBytesOneByOne(p, 26) != 0;
+  return MarkBytesOneByOne(p, kCtrlZ) != 0;
 #endif
 }
 
@@ -93,7 +94,7 @@ inline bool HasCtrlZ(const char* p) {
 inline void MarkBlock(MarkedLines& m) {
   m.marks = MarkBytes(m.block, '\n');
   if (!HasCtrlZ(m.block)) return;
-  const uint64_t ctrl_zs = MarkBytes(m.block, 26);
+  const uint64_t ctrl_zs = MarkBytes(m.block, kCtrlZ);
   m.marks &= (ctrl_zs & (~ctrl_zs + 1)) - 1;
   m.marked_end = m.block;
 }

@@ -2,19 +2,18 @@
 
 #include <string_view>
 
+#include "support/text/ascii.h"
+
 TextCoding DocumentCoding = TextCoding::kCodePage;
 
 namespace {
-
-constexpr char kLineFeed = 10;
-constexpr char kEndOfData = 26;
 
 // Where the data ends in bytes: at the first 26 that stands where a line
 // begins (after an LF, or at the file's start), else npos. before is the byte
 // before bytes.
 size_t EndOfData(std::string_view bytes, char before) {
-  for (size_t at = bytes.find(kEndOfData); at != std::string_view::npos;
-       at = bytes.find(kEndOfData, at + 1)) {
+  for (size_t at = bytes.find(kCtrlZ); at != std::string_view::npos;
+       at = bytes.find(kCtrlZ, at + 1)) {
     const char previous = at == 0 ? before : bytes[at - 1];
     if (previous == kLineFeed) return at;
   }

@@ -174,7 +174,7 @@ uint16_t FillBuffer(TextFile& f) {
 bool EofRefilling(TextFile& f) {
   ExpectMode(f, FileMode::kInput, "reading");
   if (f.buf_pos >= f.buf_end && FillBuffer(f) == 0) return true;
-  return f.buffer[f.buf_pos] == 26;
+  return f.buffer[f.buf_pos] == kCtrlZ;
 }
 
 std::string_view BufferedRest(const TextFile& f) {

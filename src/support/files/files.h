@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/text/ascii.h"
+
 constexpr uint16_t kOwnBufferSize = 128;
 constexpr uint16_t kIoBufferSize = 20000;
 
@@ -63,7 +65,7 @@ void SetTextBuf(TextFile& f, uint8_t* buffer, uint16_t size);
 // an input file) is answered here, and the rest by EofRefilling.
 bool EofRefilling(TextFile& f);
 inline bool Eof(TextFile& f) {
-  if (f.mode == FileMode::kInput && f.buf_pos < f.buf_end) return f.buffer[f.buf_pos] == 26;
+  if (f.mode == FileMode::kInput && f.buf_pos < f.buf_end) return f.buffer[f.buf_pos] == kCtrlZ;
   return EofRefilling(f);
 }
 // The bytes of an input file's buffer not read yet. A reader that takes lines

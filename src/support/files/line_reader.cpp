@@ -2,16 +2,13 @@
 
 #include <bit>
 
+#include "support/text/ascii.h"
 #include "support/text/short_string.h"
 
 namespace {
 
-constexpr uint8_t kLineFeed = 10;
-constexpr uint8_t kCarriageReturn = 13;
-constexpr uint8_t kEndOfData = 26;
-
 bool IsLineControl(uint8_t c) {
-  return c == kLineFeed || c == kCarriageReturn || c == kEndOfData;
+  return c == kLineFeed || c == kCarriageReturn || c == kCtrlZ;
 }
 
 // The first LF, CR or 26 in [p, last), or last. Most lines are short (a
@@ -47,7 +44,7 @@ size_t LineEndLength(const uint8_t* stop, const uint8_t* end) {
 
 // The line read at the end of the data, or at a 26, when nothing came before.
 void StoreEndMark(std::string& line) {
-  if (line.empty()) line.push_back(static_cast<char>(kEndOfData));
+  if (line.empty()) line.push_back(static_cast<char>(kCtrlZ));
 }
 
 // Appends the rest of the line that starts at f's buffer position to line.
@@ -72,12 +69,12 @@ LineEnd ReadRestOfLine(TextFile& f, std::string& line) {
     }
     // A 26 where a line would begin ends the data; inside a line it is
     // content, so that the lines are the file's lines.
-    if (*stop == kEndOfData) {
+    if (*stop == kCtrlZ) {
       if (line.empty()) {
         StoreEndMark(line);
         return LineEnd::kCtrlZ;
       }
-      line.push_back(static_cast<char>(kEndOfData));
+      line.push_back(static_cast<char>(kCtrlZ));
       continue;
     }
     if (!line.empty() && line.back() == kCarriageReturn) line.pop_back();

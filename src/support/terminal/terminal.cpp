@@ -23,6 +23,7 @@
 #include "support/platform/signals.h"
 #include "support/platform/syscalls.h"
 #include "support/screen/console.h"
+#include "support/text/ascii.h"
 #include "support/text/cp437.h"
 #include "support/text/utf8.h"
 #include "support/text/visible_text.h"
@@ -33,8 +34,6 @@ constexpr int kEscDelayMs = 25;
 // How long a key wait sleeps before it looks at the signal flags again.
 constexpr int kSignalCheckMs = 100;
 constexpr int kHangupGraceTicks = 10;  // of 10 ms
-constexpr int kCtrlC = 3;
-constexpr int kCtrlZ = 26;
 // The screen's last row is the bottom border and its notice: a terminal of
 // 24 rows, the most common size, shows everything else.
 constexpr int kLeastRows = kScreenRows - 1;

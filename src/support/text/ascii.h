@@ -29,11 +29,13 @@ constexpr uint8_t Ctrl(char letter) {
 }
 
 enum ControlCode : uint8_t {
+  kCtrlC = 3,  // the interrupt key
   kBell = 7,
   kBackspace = 8,
   kTab = 9,
   kLineFeed = 10,
   kCarriageReturn = 13,
+  kCtrlZ = 26,  // the suspend key; in a text, ends the data where a line begins
   kEscape = 27,
   kFirstPrintable = 32,
   kDelete = 127,
