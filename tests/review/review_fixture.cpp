@@ -46,7 +46,7 @@ ssize_t CountingRead(int fd, void* buf, size_t count) {
 // A pause gives up time slices; the first slice after the screen was shown
 // begins a new pause.
 void RecordingIntr(uint8_t number, Registers& regs) {
-  if (number == 0x15 && regs.ax == 0x1000 && FlushCount() != FlushesAtLastSlice) {
+  if (IsCall(number, regs, kTopViewGiveUp) && FlushCount() != FlushesAtLastSlice) {
     ActionRows.push_back(MainRow(13));
   }
   FlushesAtLastSlice = FlushCount();

@@ -11,11 +11,11 @@ void Intr(uint8_t number, Registers& regs) {
 }
 
 void HostIntr(uint8_t number, Registers& regs) {
-  if (number == 0x15 && regs.ax == 0x1022) {
+  if (IsCall(number, regs, kTopViewVersion)) {
     regs.bx = 0x0100;
-  } else if (number == 0x21 && regs.ax == 0xE400) {
+  } else if (IsCall(number, regs, kDoubleDosStatus)) {
     regs.ax = 0xE401;
-  } else if ((number == 0x15 && regs.ax == 0x1000) || (number == 0xFE && regs.ax == 0x0001)) {
+  } else if (IsCall(number, regs, kTopViewGiveUp) || IsCall(number, regs, kDoubleDosGiveUp)) {
     struct timespec slice = {0, 2000000};
     Sys.nanosleep(&slice, nullptr);
   }

@@ -15,6 +15,23 @@ extern void (*IntrService)(uint8_t number, Registers& regs);
 // Calls interrupt number through the service; the registers come back changed.
 void Intr(uint8_t number, Registers& regs);
 
+// A multitasker's call: the interrupt and the function number in AX.
+struct MultitaskerCall {
+  uint8_t number;
+  uint16_t ax;
+};
+// TopView's version call (a version in BX when it runs) and its give-up call.
+constexpr MultitaskerCall kTopViewVersion = {0x15, 0x1022};
+constexpr MultitaskerCall kTopViewGiveUp = {0x15, 0x1000};
+// DoubleDOS's status call (AL 1 or 2 when it runs) and its give-up call.
+constexpr MultitaskerCall kDoubleDosStatus = {0x21, 0xE400};
+constexpr MultitaskerCall kDoubleDosGiveUp = {0xFE, 0x0001};
+
+// Whether interrupt number with regs is the call.
+inline bool IsCall(uint8_t number, const Registers& regs, MultitaskerCall call) {
+  return number == call.number && regs.ax == call.ax;
+}
+
 // The host answers both multitaskers' calls as a system running either would:
 // the TopView version call reports a version in BX, the DoubleDOS status call
 // reports AL = 1, and either give-up call sleeps briefly, so that no wait

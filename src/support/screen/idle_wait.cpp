@@ -10,32 +10,35 @@ void ResetIdleWait() {
   MultitaskerKind = 3;
 }
 
-void DetectMultitasker() {
+namespace {
+
+// Makes the call with every other register zero; returns the registers as
+// the call left them.
+Registers Call(MultitaskerCall call) {
   Registers regs = {};
-  regs.ax = 0x1022;
-  regs.bx = 0;
-  Intr(0x15, regs);
+  regs.ax = call.ax;
+  Intr(call.number, regs);
+  return regs;
+}
+
+}  // namespace
+
+void DetectMultitasker() {
+  const Registers version = Call(kTopViewVersion);
   MultitaskerKind = 0;
-  if (regs.bx != 0) return;
-  regs = {};
-  regs.ax = 0xE400;
-  Intr(0x21, regs);
+  if (version.bx != 0) return;
+  const uint8_t al = Call(kDoubleDosStatus).ax & 0xFF;
   MultitaskerKind = 1;
-  const uint8_t al = regs.ax & 0xFF;
   if (al == 1 || al == 2) return;
   MultitaskerKind = 2;
 }
 
 void GiveUpSlice() {
   if (MultitaskerKind == 3) DetectMultitasker();
-  Registers regs = {};
-  if (MultitaskerKind == 0) {
-    regs.ax = 0x1000;
-    Intr(0x15, regs);
-  } else if (MultitaskerKind == 1) {
-    regs.ax = 0x0001;
-    Intr(0xFE, regs);
-  }
+  if (MultitaskerKind == 0)
+    Call(kTopViewGiveUp);
+  else if (MultitaskerKind == 1)
+    Call(kDoubleDosGiveUp);
 }
 
 int32_t MillisNow() {
