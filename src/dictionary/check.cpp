@@ -22,6 +22,9 @@ namespace {
 // The current dictionary line once the file is exhausted; greater than every word.
 constexpr std::string_view kEndMarker = "\xff";
 
+// How long the final counts stand before the review's screen replaces them.
+constexpr int32_t kFinalCountsPauseMs = 200;
+
 struct CheckState {
   // The counts the check box shows besides UnknownCount, and the count of
   // lines read at which they are shown next.
@@ -191,6 +194,6 @@ void CheckDictionary() {
   MergeWords();
   ShowCounts();
   Close(InFile);
-  IdleWait(200);
+  IdleWait(kFinalCountsPauseMs);
   TextColor(kWhite);
 }
