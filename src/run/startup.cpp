@@ -23,8 +23,6 @@
 namespace {
 
 constexpr std::string_view kDictionaryFile = "ORTHEX.DCT";
-// The exit code of a start-up that refuses a document or a dictionary.
-constexpr int kRefused = 1;
 // The exit code of a command line that names nothing to check: the wrong
 // arguments, a document or dictionary that cannot be located, or a document
 // the user did not choose.
@@ -44,11 +42,6 @@ constexpr CommandOption kOptions[] = {
     {"--help", 'h', false, TakeHelp},
     {"--version", 0, false, TakeVersion},
 };
-
-[[noreturn]] void Refuse(const std::string& message) {
-  WriteLn(message);
-  Halt(kRefused);
-}
 
 [[noreturn]] void Stop(const std::string& message) {
   WriteLn(message);

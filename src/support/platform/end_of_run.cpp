@@ -10,6 +10,9 @@
 
 namespace {
 
+// The exit code of a start-up that refuses to go on.
+constexpr int kRefused = 1;
+
 std::vector<RunEndStep> Steps;
 
 // Each step is taken off the list before it runs, so that a step that itself
@@ -63,4 +66,9 @@ void EndRunBySignal(int signal_number) {
 
 void Halt(int code) {
   EndRun(code, true);
+}
+
+void Refuse(std::string_view message) {
+  WriteToStdout(VisibleText(message) + "\n");
+  Halt(kRefused);
 }

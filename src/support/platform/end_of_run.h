@@ -34,3 +34,9 @@ void ResetRunEnd();
 
 // Ends the run with the exit code, leaving the last screen readable.
 [[noreturn]] void Halt(int code);
+
+// Ends a start-up that cannot go on (a document that is no text, a terminal
+// that cannot show the screen) with exit code 1: the message goes on a line of
+// its own to standard output, as every start-up message, its control bytes
+// shown as escapes.
+[[noreturn]] void Refuse(std::string_view message);

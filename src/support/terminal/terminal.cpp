@@ -26,7 +26,6 @@
 #include "support/text/ascii.h"
 #include "support/text/cp437.h"
 #include "support/text/utf8.h"
-#include "support/text/visible_text.h"
 
 namespace {
 
@@ -84,12 +83,6 @@ struct TerminalState {
   int colour_count = 0;
 };
 TerminalState Terminal;
-
-[[noreturn]] void Refuse(const std::string& line) {
-  std::string text = VisibleText(line) + "\n";
-  Sys.write(2, text.data(), text.size());
-  Halt(1);
-}
 
 // ncursesw draws nothing beyond ASCII unless the character type is UTF-8; the
 // rest of the program stays in the C locale and handles bytes as bytes.

@@ -49,6 +49,8 @@ TEST_F(EndOfRunTest, EveryEndTakesTheStepsLastFirstOnceEach) {
       {"run error naming a crafted file", [] { RunError(2, "opening \x1b[2Jx"); }, 2, "B+A+",
        "Runtime error 2 at opening \\e[2Jx; B could not.\n"},
       {"halt", [] { Halt(0); }, 0, "B+A+", ""},
+      {"refusal", [] { Refuse("TERM=\x1b]0;x\a is unknown."); }, 1, "B+A+",
+       "TERM=\\e]0;x\\a is unknown.\n"},
       {"interrupt", [] { EndRun(130, false); }, 130, "B-A-", ""},
       {"signal", [] { EndRunBySignal(SIGUSR1); }, 256 + SIGUSR1, "B-A-", ""},
   };
