@@ -92,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TextFile f;
   f.mode = FileMode::kInput;
+  f.unread = Bytes.size();
   std::vector<uint8_t> buffer(buffer_size);
   SetTextBuf(f, buffer.data(), buffer_size);
   const ReferenceText expected = ReferenceLines(Bytes);
