@@ -41,14 +41,19 @@ void ShowLineList(const LineRef* occurrence) {
   ClrEol();
 }
 
+// The column has five cells before the box's border: a line number of more
+// digits shows its last five, which tell the three rows apart, and the line
+// list above shows it whole.
+constexpr size_t kNumberColumnCells = 5;
+
 void ShowNumberColumn(const LineRef* occurrence) {
   TextColor(kLightGreen);
   for (int row = 0; row < 3; ++row) {
     GotoXY(1, 8 + row);
-    if (occurrence)
-      WriteInt(int64_t{occurrence->line} - 1 + row, 5);
-    else
-      Write("     ");
+    std::string number;
+    if (occurrence) number = std::to_string(int64_t{occurrence->line} - 1 + row);
+    if (number.size() > kNumberColumnCells) number.erase(0, number.size() - kNumberColumnCells);
+    Write(std::string(kNumberColumnCells - number.size(), ' ') + number);
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -10,7 +9,7 @@
 #include "support/memory/heap.h"
 #include "support/text/short_string.h"
 
-LineRef* LineRefBlocks[32];
+LineRef** LineRefBlocks = nullptr;
 WordNode* WordRoot = nullptr;
 WordLink* SortedWords = nullptr;
 int32_t UniqueCount = 0;
@@ -18,12 +17,16 @@ int32_t LineNo = 0;
 
 namespace {
 
-// The line records' blocks, 4096 records each: enough for every record the
-// heap can count (each takes more than 5 of its bytes). Place 0, the first of
-// the first block, stands for none and holds no record.
+// The line records' blocks, 4096 records each, in a table that grows with
+// the document: its first 32 entries hold every record that the first 500000
+// bytes of the heap can count (each takes more than 5 of its bytes). Place 0,
+// the first of the first block, stands for none and holds no record.
 constexpr uint32_t kLineRefsPerBlock = 1u << kLineRefBlockBits;
-constexpr uint32_t kLineRefBlocks = std::size(LineRefBlocks);
-static_assert(kHeapBytes / kLineRefBytes < kLineRefBlocks * kLineRefsPerBlock);
+constexpr uint32_t kFirstLineRefBlocks = 32;
+static_assert(kHeapBytes / kLineRefBytes < kFirstLineRefBlocks * kLineRefsPerBlock);
+// Places are 32 bits: more than the records that a heap of 4 GB, the most
+// it grows to, can count.
+
 // Every word in the order it first occurred, with its head beside it so that
 // sorting them compares numbers and rarely reads a word's text.
 struct NewWord {
@@ -40,19 +43,17 @@ struct IndexSlot {
   uint64_t head;
   uint32_t last_ref;  // its place; 0 while the list is empty
   uint32_t last_line;
-  uint16_t word;  // 1 + the word's place in the new words; 0 in an empty slot
+  uint32_t word;  // 1 + the word's place in the new words; 0 in an empty slot
   uint8_t length;
 };
-// Every word costs more than this much heap, so the heap holds fewer words
-// than a slot can number.
-static_assert(kHeapBytes / (kWordNodeBytes + 2) < UINT16_MAX);
 constexpr uint32_t kNoLine = UINT32_MAX;
 
 // What the scan builds besides the named globals; its tables live outside
 // the accounted heap.
 struct WordTreeState {
-  // The place the next line record takes, and the free part of the current
-  // block.
+  // The entries of LineRefBlocks, the place the next line record takes, and
+  // the free part of the current block.
+  uint32_t line_ref_block_count = 0;
   uint32_t next_line_ref_place = 1;
   LineRef* line_ref_free = nullptr;
   LineRef* line_ref_free_end = nullptr;
@@ -69,18 +70,30 @@ WordTreeState Tree;
 
 // Gives every table back to the system but one the heap has taken.
 void ForgetTree() {
-  for (LineRef*& block : LineRefBlocks) {
-    if (block) UnmapTable(block, kLineRefsPerBlock * sizeof(LineRef));
-    block = nullptr;
-  }
+  for (uint32_t i = 0; i < Tree.line_ref_block_count; ++i)
+    if (LineRefBlocks[i]) UnmapTable(LineRefBlocks[i], kLineRefsPerBlock * sizeof(LineRef));
+  if (LineRefBlocks) UnmapTable(LineRefBlocks, Tree.line_ref_block_count * sizeof(LineRef*));
+  LineRefBlocks = nullptr;
   if (Tree.index) UnmapTable(Tree.index, Tree.index_size * sizeof(IndexSlot));
   Tree = {};
 }
 
+// Doubles the table of blocks, or makes its first entries.
+void GrowLineRefBlocks() {
+  const uint32_t old_count = Tree.line_ref_block_count;
+  const uint32_t count = old_count ? 2 * old_count : kFirstLineRefBlocks;
+  auto** blocks = static_cast<LineRef**>(MapTable(count * sizeof(LineRef*)));
+  if (LineRefBlocks) {
+    std::copy(LineRefBlocks, LineRefBlocks + old_count, blocks);
+    UnmapTable(LineRefBlocks, old_count * sizeof(LineRef*));
+  }
+  LineRefBlocks = blocks;
+  Tree.line_ref_block_count = count;
+}
+
 void StartLineRefBlock() {
   const uint32_t index = Tree.next_line_ref_place >> kLineRefBlockBits;
-  // Only records kept across an emptied heap could need more blocks.
-  if (index >= kLineRefBlocks) HeapOverflow();
+  if (index >= Tree.line_ref_block_count) GrowLineRefBlocks();
   LineRef*& block = LineRefBlocks[index];
   block = static_cast<LineRef*>(MapTable(kLineRefsPerBlock * sizeof(LineRef)));
   Tree.line_ref_free = block + (Tree.next_line_ref_place & (kLineRefsPerBlock - 1));
@@ -88,8 +101,8 @@ void StartLineRefBlock() {
 }
 
 // Appends a record of line to a line list, as AppendLineRef does; lines is
-// asked for only when the list is empty. The heap counts the record, and
-// being full ends the run, exactly as if the record were cut from it.
+// asked for only when the list is empty. The heap counts the record exactly
+// as if the record were cut from it.
 template <typename ListStart>
 [[gnu::always_inline]] inline void LinkLineRef(uint32_t& last, uint32_t line, ListStart lines) {
   GetMem(0, kLineRefBytes);
@@ -171,7 +184,7 @@ WordNode* AddWord(IndexSlot* slot, std::string_view w, uint64_t head) {
   WordNode* node = NewRecord<WordNode>(kWordNodeBytes);
   savestr(node->word, w);
   Tree.new_words.push_back({head, node});
-  *slot = {head, 0, kNoLine, static_cast<uint16_t>(Tree.new_words.size()),
+  *slot = {head, 0, kNoLine, static_cast<uint32_t>(Tree.new_words.size()),
            static_cast<uint8_t>(w.size())};
   return node;
 }

@@ -28,9 +28,10 @@ struct LineRef {
 };
 
 // The blocks of 2 to the power kLineRefBlockBits records each; a place is
-// its block's number and the record's place in it.
+// its block's number and the record's place in it. The table of blocks grows
+// with the document.
 constexpr int kLineRefBlockBits = 12;
-extern LineRef* LineRefBlocks[];
+extern LineRef** LineRefBlocks;
 
 inline LineRef* LineRefAt(uint32_t place) {
   if (!place) return nullptr;
@@ -63,7 +64,8 @@ void ResetWordTree();
 
 // Makes WordRoot, holding the word "root" without lines, and starts the index
 // of the words from it, sized for a document of document_bytes; the scan
-// calls it before its first word. The heap being full ends the run (203).
+// calls it before its first word. Memory that the system refuses ends the
+// run (203).
 void StartWordTree(uint64_t document_bytes = 0);
 
 // Records w for line LineNo; StartWordTree must have begun the index, and
@@ -76,12 +78,12 @@ inline void InsertWord(std::string_view w) {
 
 // Appends a record of line to the line list of node whose last record is at
 // place last (0 while the list is empty), and sets last to the new record's
-// place. The record is counted on the heap at its classic size; the heap being
-// full ends the run (203).
+// place. The record is counted on the heap at its classic size; memory that
+// the system refuses ends the run (203).
 void AppendLineRef(WordNode* node, uint32_t& last, uint32_t line);
 
 // Ends the index and builds SortedWords: every word, the root word among
-// them, in ascending order. The heap being full ends the run (203).
+// them, in ascending order. Memory that the system refuses ends the run (203).
 void BuildSortedList();
 
 inline std::string_view WordText(const WordNode* node) {

@@ -39,15 +39,23 @@ void AddChunk(size_t at_least) {
   StartChunk(memory, bytes);
 }
 
-}  // namespace
-
-void HeapOverflow() {
-  RunError(kErrHeapOverflow, "allocating memory: the 500000-byte heap is full");
+// Doubles the accounted size until the block fits with the spare a grown
+// heap keeps. The accounting is a figure: the chunks behind it are made as
+// blocks need them, and only their memory can be refused.
+void GrowHeap(uint32_t accounted) {
+  const uint64_t needed = uint64_t{Heap.used_bytes} + accounted + kGrownHeapSpare;
+  uint64_t size = Heap.size_bytes;
+  while (size < needed) size *= 2;
+  if (size > UINT32_MAX) RunError(kErrHeapOverflow, "allocating memory: the heap is full at 4 GB");
+  Heap.size_bytes = static_cast<uint32_t>(size);
+  Heap.growth_bytes = Heap.size_bytes - kGrownHeapSpare;
 }
 
+}  // namespace
+
 void* GetMemFromNewChunk(size_t size, uint32_t accounted) {
-  if (accounted > MaxAvail()) HeapOverflow();
-  AddChunk(size);
+  if (accounted > Heap.growth_bytes - Heap.used_bytes) GrowHeap(accounted);
+  if (static_cast<size_t>(Heap.free_end - Heap.free) < size) AddChunk(size);
   return GetMem(size, accounted);
 }
 

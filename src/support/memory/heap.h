@@ -1,13 +1,24 @@
-// The heap: 500000 bytes, accounted. Each record is counted at its size in the
-// classic layout (2-byte integers, 4-byte references), whatever it takes here,
-// so that the free-memory figures and the point where memory runs out are the
-// same on every machine.
+// The heap: 500000 bytes, accounted, that grow when they are full. Each record
+// is counted at its size in the classic layout (2-byte integers, 4-byte
+// references), whatever it takes here, so that the free-memory figures are
+// the same on every machine. A heap that is full doubles its accounted size
+// instead of ending the run, so a document of any size that the machine's
+// memory holds is checked; up to its first 500000 bytes every figure is the
+// one the fixed heap showed. Only memory that the system refuses ends the
+// run, with run-time error 203.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 constexpr uint32_t kHeapBytes = 500000;
+
+// Once the heap has grown, it grows again before its free part falls below
+// this: more than savestr's warning asks of the largest free block (a
+// 255-byte string and 100), so that the warning, which says that memory is
+// about to run out, is not shown for a heap that grows. Before that, the
+// warning comes at the same words as in the fixed heap.
+constexpr uint32_t kGrownHeapSpare = 356;
 
 struct HeapChunk;
 // What the inline GetMem reads and heap.cpp keeps.
@@ -16,32 +27,36 @@ struct HeapState {
   char* free = nullptr;
   char* free_end = nullptr;
   uint32_t used_bytes = 0;  // accounted
+  // The heap's accounted size, and the bytes in use past which a block makes
+  // it grow.
+  uint32_t size_bytes = kHeapBytes;
+  uint32_t growth_bytes = kHeapBytes;
   // The newest chunk, which leads to the ones before it.
   HeapChunk* chunk = nullptr;
 };
 extern HeapState Heap;
 
-// GetMem's way when the block does not fit the current chunk: it ends the run
-// with run-time error 203 when the heap is full, else cuts the block from a
-// new chunk.
+// GetMem's way when the block does not fit the current chunk or the heap:
+// the heap grows when it must, and the block is cut from a new chunk when
+// the current one is short. Memory that the system refuses ends the run
+// with run-time error 203.
 void* GetMemFromNewChunk(size_t size, uint32_t accounted);
-// Ends the run with run-time error 203.
-[[noreturn]] void HeapOverflow();
 
-// The largest free block, in accounted bytes.
+// The largest free block, in accounted bytes, of the heap as it has grown.
 inline uint32_t MaxAvail() {
-  return kHeapBytes - Heap.used_bytes;
+  return Heap.size_bytes - Heap.used_bytes;
 }
 
-// Returns size zero-filled bytes counted as `accounted` bytes; when fewer than
-// that are free the run ends with run-time error 203. Inline, because the scan
-// asks for a block for nearly every word it reads.
+// Returns size zero-filled bytes counted as `accounted` bytes; the heap grows
+// when it is full, and memory that the system refuses ends the run with
+// run-time error 203. Inline, because the scan asks for a block for nearly
+// every word it reads.
 inline void* GetMem(size_t size, uint32_t accounted) {
   // The records hold references and integers no wider than 8 bytes; packing
   // blocks at 8 rather than 16 keeps a document's words, nodes and lines in
   // fewer cache lines, which the walk down the word tree feels.
   size = (size + 7) & ~size_t{7};
-  if (accounted > kHeapBytes - Heap.used_bytes ||
+  if (accounted > Heap.growth_bytes - Heap.used_bytes ||
       static_cast<size_t>(Heap.free_end - Heap.free) < size)
     return GetMemFromNewChunk(size, accounted);
   char* block = Heap.free;

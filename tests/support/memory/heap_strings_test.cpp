@@ -50,13 +50,24 @@ TEST_F(HeapStringsTest, DamagedGuardEndsTheRunWith200) {
   freestr(p = nullptr);
 }
 
-TEST_F(HeapStringsTest, LowMemoryWarnsAndStillStores) {
+// The first 500000 bytes warn as the fixed heap did; once a string no longer
+// fits, the heap grows, and a heap that grows never warns again.
+TEST_F(HeapStringsTest, LowMemoryWarnsUntilTheHeapGrows) {
   GetMem(8, MaxAvail() - 103);
   StrPtr p = nullptr;
   savestr(p, "word");
   EXPECT_EQ(StrText(p), "word");
   EXPECT_EQ(ScreenRow(1).substr(0, 30), "out of heap, savestr: [word]  ");
-  EXPECT_EQ(ExitCodeOf([&] { savestr(p, std::string(200, 'z')); }), 203);
+  savestr(p, std::string(200, 'z'));
+  EXPECT_EQ(StrText(p), std::string(200, 'z'));
+  EXPECT_EQ(MaxAvail(), 2 * kHeapBytes - (kHeapBytes - 103 + 202));
+  EXPECT_EQ(ScreenRow(2).substr(0, 24), "out of heap, savestr: [z");
+  const std::string longest(255, 'y');
+  for (int i = 0; i < 10000; ++i) {
+    StrPtr q = nullptr;
+    savestr(q, longest);
+  }
+  EXPECT_EQ(ScreenRow(5), std::string(80, ' '));  // the warning of the 200 bytes took 2 to 4
 }
 
 }  // namespace

@@ -39,6 +39,26 @@ TEST_F(HeapTest, BlocksOfEverySizeAreZeroFilledAndCountedAsAccounted) {
   }
 }
 
+// The heap doubles its accounted size when a block does not fit; once grown,
+// it grows again before its free part falls below the spare it keeps.
+TEST_F(HeapTest, AFullHeapGrowsInsteadOfEndingTheRun) {
+  GetMem(8, MaxAvail());
+  EXPECT_EQ(MaxAvail(), 0u);
+  GetMem(8, 6);
+  EXPECT_EQ(MaxAvail(), 2 * kHeapBytes - kHeapBytes - 6);
+  GetMem(8, MaxAvail() - kGrownHeapSpare);
+  EXPECT_EQ(MaxAvail(), kGrownHeapSpare);
+  GetMem(8, 1);
+  EXPECT_EQ(MaxAvail(), 4 * kHeapBytes - 2 * kHeapBytes + kGrownHeapSpare - 1);
+  GetMem(8, 10 * kHeapBytes);
+  EXPECT_EQ(MaxAvail(), 16 * kHeapBytes - 2 * kHeapBytes + kGrownHeapSpare - 1 - 10 * kHeapBytes);
+}
+
+TEST_F(HeapTest, AHeapGrownPast4GBEndsTheRunWith203) {
+  GetMem(8, 2'000'000'000);
+  EXPECT_EQ(ExitCodeOf([] { StdoutOf([] { GetMem(8, 2'500'000'000); }); }), 203);
+}
+
 TEST_F(HeapTest, MemoryTheSystemRefusesEndsTheRunWith203) {
   Sys.map_memory = NoMemory;
   EXPECT_EQ(ExitCodeOf([] { StdoutOf([] { GetMem(16, 16); }); }), 203);
