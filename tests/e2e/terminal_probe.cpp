@@ -1,8 +1,8 @@
 // A small program for the terminal's end-to-end tests: it shows a test card
 // through the real console and terminal and echoes every key it reads as
 // numbers. Keys: 'q' ends the run normally, 'e' with a run-time error, 'w'
-// after work that reads no key. With PROBE_IGNORE_HANGUP set it ignores
-// SIGHUP.
+// after work that reads no key; 'x' changes one cell and 'n' nothing, and
+// neither is echoed. With PROBE_IGNORE_HANGUP set it ignores SIGHUP.
 #include "e2e/terminal_probe.h"
 
 #include <signal.h>
@@ -66,6 +66,13 @@ void EchoKeys() {
     }
     if (key == 'e') RunError(kErrDiskWrite, "the probe");
     if (key == 'w') WorkWithoutKeys();
+    if (key == 'n') continue;
+    if (key == 'x') {
+      GotoXY(kOneCellCol, kOneCellRow);
+      WriteChar(ScreenCell(kOneCellCol, kOneCellRow).ch == 'X' ? 'Y' : 'X');
+      GotoXY(kCursorCol, kCursorRow);
+      continue;
+    }
     GotoXY(x, kKeyRow);
     WriteInt(key);
     Write(" ");

@@ -13,6 +13,8 @@ constexpr const char* kUtf8Text =
 constexpr int kKeyRow = 22;
 // The row that shows "working" while the probe works without reading keys.
 constexpr int kWorkRow = 23;
+// The cell that the key x changes, from X to Y and back.
+constexpr int kOneCellCol = 60, kOneCellRow = 5;
 // Where the cursor waits for the next key.
 constexpr int kCursorCol = 40, kCursorRow = 20;
 

@@ -169,8 +169,10 @@ TEST(TerminalEndToEnd, InterruptsEndTheRunByTheirSignalAndRestoreTheTerminal) {
     int code;
     bool working;  // typed while the probe works without reading keys
   } cases[] = {
-      {"Ctrl-C", "\x03", 0, 256 + SIGINT, false},  {"Ctrl-C while working", "\x03", 0, 256 + SIGINT, true},
-      {"SIGINT", "", SIGINT, 256 + SIGINT, false}, {"SIGTERM", "", SIGTERM, 256 + SIGTERM, false},
+      {"Ctrl-C", "\x03", 0, 256 + SIGINT, false},
+      {"Ctrl-C while working", "\x03", 0, 256 + SIGINT, true},
+      {"SIGINT", "", SIGINT, 256 + SIGINT, false},
+      {"SIGTERM", "", SIGTERM, 256 + SIGTERM, false},
       {"SIGHUP", "", SIGHUP, 256 + SIGHUP, false},
   };
   for (const Case& c : cases) {
@@ -260,5 +262,29 @@ TEST(TerminalEndToEnd, CtrlZSuspendsWithTheTerminalRestoredAndFgRepaints) {
   run.Type("q");
   ASSERT_TRUE(run.WaitForText(0, "fg")) << "the probe did not end";
   run.Type("exit\r");
+  EXPECT_EQ(run.WaitForExit(), 0);
+}
+
+// A flush sends only the cells changed since the one before, and nothing at
+// all when nothing changed: after the key x, exactly the one cell and the
+// cursor's way back; after n, which changes nothing, not a byte.
+TEST(TerminalEndToEnd, AFlushSendsOnlyTheChangedCells) {
+  OrxRun run(ProbeOptions());
+  ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
+  size_t before = run.Output().size();
+  run.Type("x");
+  ASSERT_TRUE(run.WaitForText(kOneCellRow, "X"));
+  const std::string one_cell = run.Output().substr(before);
+  before = run.Output().size();
+  run.Type("n");
+  run.Type("x");
+  ASSERT_TRUE(run.WaitForText(kOneCellRow, "Y"));
+  auto at = [](int col, int row) {
+    return "\033[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+  };
+  const std::string cell = at(kOneCellCol, kOneCellRow), back = at(kCursorCol, kCursorRow);
+  EXPECT_EQ(one_cell, cell + "X" + back);
+  EXPECT_EQ(run.Output().substr(before), cell + "Y" + back);
+  run.Type("q");
   EXPECT_EQ(run.WaitForExit(), 0);
 }

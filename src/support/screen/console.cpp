@@ -393,6 +393,9 @@ void OpenScreen() {
   if (Console.open) return;
   Backend->open();
   Console.open = true;
+  // Progress is first shown once the work has gone on for an interval: a
+  // screen that the next one replaces sooner is never seen, and is not sent.
+  Console.last_shown_ns = NowNs();
   AtRunEnd(CloseScreenAtRunEnd);
 }
 

@@ -81,6 +81,12 @@ struct TerminalState {
   // 16 when the terminal has the bright colours of its own, 8 when they are
   // drawn bold, 0 without colours.
   int colour_count = 0;
+  // The cells as last handed to ncurses, so that a flush hands it only the
+  // ones changed since: handing it a cell costs far more than comparing
+  // one. Not valid until the first flush, and after a repaint.
+  Cell handed[kScreenRows][kScreenCols] = {};
+  bool handed_valid = false;
+  int handed_cursor_col = 0, handed_cursor_row = 0;
 };
 TerminalState Terminal;
 
@@ -245,10 +251,48 @@ int ShownRows() {
   return std::min(LINES, kScreenRows);
 }
 
+bool SameCell(const Cell& a, const Cell& b) {
+  return a.ch == b.ch && a.mark == b.mark && a.attr == b.attr;
+}
+
+// Whether the cell at col, or the right half of a wide character there,
+// differs from what ncurses was last handed.
+bool CellChanged(int col, int row) {
+  if (!Terminal.handed_valid) return true;
+  if (!SameCell(ScreenCell(col, row), Terminal.handed[row - 1][col - 1])) return true;
+  return col < kScreenCols && !SameCell(ScreenCell(col + 1, row), Terminal.handed[row - 1][col]);
+}
+
+// Hands ncurses the cells changed since the last flush; returns whether there
+// were any.
+bool HandChangedCells() {
+  bool changed = false;
+  for (int row = 1; row <= ShownRows(); ++row)
+    for (int col = 1; col <= kScreenCols;) {
+      if (!CellChanged(col, row)) {
+        ++col;
+        continue;
+      }
+      const int drawn = PutCell(col, row);
+      for (int i = 0; i < drawn; ++i)
+        Terminal.handed[row - 1][col - 1 + i] = ScreenCell(col + i, row);
+      col += drawn;
+      changed = true;
+    }
+  Terminal.handed_valid = true;
+  return changed;
+}
+
+// Sends the terminal only what changed: nothing at all when no cell and not
+// the cursor did.
 void FlushTerminal() {
   if (Terminal.screen == nullptr) return;
-  for (int row = 1; row <= ShownRows(); ++row)
-    for (int col = 1; col <= kScreenCols;) col += PutCell(col, row);
+  const bool cells_changed = HandChangedCells();
+  if (!cells_changed && Terminal.handed_cursor_col == CursorColumn() &&
+      Terminal.handed_cursor_row == CursorRow())
+    return;
+  Terminal.handed_cursor_col = CursorColumn();
+  Terminal.handed_cursor_row = CursorRow();
   wmove(stdscr, CursorRow() - 1, CursorColumn() - 1);
   wrefresh(stdscr);
 }
@@ -256,6 +300,8 @@ void FlushTerminal() {
 // After a resize or a suspension the terminal's contents are unknown.
 void Repaint() {
   clearok(curscr, TRUE);
+  Terminal.handed_valid = false;
+  Terminal.handed_cursor_col = 0;
   FlushTerminal();
 }
 
@@ -352,6 +398,8 @@ void CloseTerminal(bool keep_screen) {
   endwin();
   delscreen(Terminal.screen);
   Terminal.screen = nullptr;
+  Terminal.handed_valid = false;
+  Terminal.handed_cursor_col = 0;
   if (keep_screen) WriteScreenAsText();
 }
 
