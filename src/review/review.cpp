@@ -16,6 +16,7 @@
 #include "support/screen/console.h"
 #include "support/screen/frame.h"
 #include "support/screen/idle_wait.h"
+#include "support/screen/line_entry.h"
 #include "support/screen/screen_layout.h"
 #include "support/text/ascii.h"
 #include "support/text/short_string.h"
@@ -209,8 +210,7 @@ void BlankSuggestionRow() {
   GotoXY(x, y);
 }
 
-// A correction typed past row 13 runs over row 14 and the menu; those rows
-// are drawn again once the entry ends.
+// The entry keeps to row 13, from the prompt to the window's edge.
 void Correct() {
   Write("orrect.  New spelling: ");
   SuggestionList suggestions;
@@ -220,12 +220,6 @@ void Correct() {
   BlankSuggestionRow();
   savestr(Review.current->replacement, line.View());
   ++ChangeCount;
-  if (WhereY() > 14) {
-    GotoXY(1, 14);
-    ClrEol();
-    ClearCommands();
-    ShowCommands();
-  }
 }
 
 void GoToLast() {

@@ -11,6 +11,7 @@
 #include "support/platform/software_interrupt.h"
 #include "support/screen/console.h"
 #include "support/screen/idle_wait.h"
+#include "support/screen/line_entry.h"
 
 void ResetSupport() {
   ResetRunEnd();
@@ -19,6 +20,7 @@ void ResetSupport() {
   ResetSoftwareInterrupts();
   ResetIdleWait();
   ResetConsole();
+  ResetLineEntry();
   ResetFiles();
   ResetDocumentCoding();
   ResetRewrites();

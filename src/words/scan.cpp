@@ -43,8 +43,9 @@ void DrawScanBox() {
 
 void OpenDocument() {
   if (TryOpenWithIoBuffer(DocFile) == 0) {
-    DocumentCoding = CodingOfFile(InFile);
-    SetConsoleCoding(DocumentCoding);
+    bool ascii_text = false;
+    DocumentCoding = CodingOfFile(InFile, &ascii_text);
+    SetConsoleCoding(DocumentCoding, ascii_text);
     return;
   }
   WriteLn(" Can't open input file.");

@@ -428,7 +428,8 @@ TEST_F(ReviewTest, ALongCorrectionLeavesTheMenuWhole) {
   const std::string typed(126, 'c');
   ASSERT_EQ(RunReview("C" + typed + "\r"), kWaitingForKey);
   EXPECT_EQ(StrText(UnknownList->replacement), typed);
-  EXPECT_EQ(PausedActionRows().back(), "   Action? Correct.  New spelling: " + typed.substr(0, 41));
+  // The entry keeps to its row, the window's last column left for the cursor.
+  EXPECT_EQ(PausedActionRows().back(), "   Action? Correct.  New spelling: " + typed.substr(0, 40));
   EXPECT_EQ(MainRow(13), "   Action?");
   EXPECT_EQ(MainRow(14), "");
   ExpectWholeMenu();

@@ -22,7 +22,7 @@ size_t EndOfData(std::string_view bytes, char before) {
 
 }  // namespace
 
-TextCoding CodingOfFile(TextFile& f) {
+TextCoding CodingOfFile(TextFile& f, bool* ascii_text) {
   Utf8Check check;
   char before = kLineFeed;  // the file's start is where a line begins
   while (!check.broken && FillBuffer(f) > 0) {
@@ -36,6 +36,7 @@ TextCoding CodingOfFile(TextFile& f) {
   const uint16_t size = f.buf_size;
   Reset(f);
   SetTextBuf(f, buffer, size);
+  if (ascii_text) *ascii_text = !check.broken && !check.beyond_ascii;
   return IsUtf8Document(check) ? TextCoding::kUtf8 : TextCoding::kCodePage;
 }
 

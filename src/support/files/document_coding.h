@@ -13,8 +13,9 @@ extern TextCoding DocumentCoding;
 // The coding of the data of an input file just opened: its lines, up to the
 // byte 26 that ends the data (line_reader.h); what follows that is no part of
 // the text. The file is read to its end and opened again at its start, with
-// the buffer it had. A failed read or opening ends the run.
-TextCoding CodingOfFile(TextFile& f);
+// the buffer it had; ascii_text, when given, is set to whether the data is
+// ASCII alone. A failed read or opening ends the run.
+TextCoding CodingOfFile(TextFile& f, bool* ascii_text = nullptr);
 
 // The code page, as before any document is opened.
 void ResetDocumentCoding();

@@ -28,7 +28,6 @@ int NoKey() {
 
 const ConsoleBackend NoDisplay = {DrawNothing, DrawNothing, NoKey, BeepNothing, CloseNothing};
 
-constexpr int kLineEntryLimit = 126;
 // What ReadKey returns for a key without a character; its scan code follows.
 constexpr uint8_t kKeyWithoutChar = 0;
 constexpr int64_t kShowIntervalNs = 30'000'000;
@@ -42,15 +41,14 @@ struct ConsoleState {
   int pending_scan_code = -1;
   bool open = false;
   int64_t last_shown_ns = 0;
-  ShortStr previous_entry;
   // Whether a wide character has been written since the screen was reset:
   // until one is, no cell is half of one, and writes need not look.
   bool wide_written = false;
-  // The coding of the text the document gives the screen and the line entry.
+  // The coding of the text the document gives the screen and the line entry,
+  // whether that text is ASCII alone, and how the keyboard's bytes come.
   TextCoding shown_coding = TextCoding::kCodePage;
-  // The cells each character's echo took, by the place of its first byte in
-  // the entry, so that taking the character back blanks exactly those.
-  uint8_t echo_cells[kShortStrCapacity] = {};
+  bool ascii_text = false;
+  TextCoding keyboard_coding = TextCoding::kCodePage;
 };
 ConsoleState Console;
 
@@ -238,116 +236,9 @@ int NextKey() {
   return Backend->read_key();
 }
 
-// Takes back the last echoed cell, across a wrap to the row above.
-void EraseEchoedCell() {
-  if (Console.cur_x > Console.win_left) {
-    --Console.cur_x;
-  } else if (Console.cur_y > Console.win_top) {
-    --Console.cur_y;
-    Console.cur_x = Console.win_right;
-  }
-  StoreCell(' ');
-}
-
-int EchoOf(std::string_view ch, TextCoding coding) {
-  if (coding == TextCoding::kUtf8) return PutUtf8Character(DecodeUtf8(ch, 0));
-  PutByte(static_cast<uint8_t>(ch[0]));
-  return 1;
-}
-
-// The characters of the entry: a byte each in the code page, in UTF-8 the
-// bytes that begin one.
-int CharactersOf(const ShortStr& line, TextCoding coding) {
-  if (coding == TextCoding::kCodePage) return line.len;
-  int characters = 0;
-  for (char b : line.View()) characters += !IsContinuationByte(static_cast<uint8_t>(b));
-  return characters;
-}
-
-// Adds a character's bytes to the entry and echoes it, when it is one of the
-// first 126 characters and fits whole.
-void AppendEntry(ShortStr& line, std::string_view ch, TextCoding coding) {
-  if (CharactersOf(line, coding) >= kLineEntryLimit || line.len + ch.size() > kShortStrCapacity)
-    return;
-  Console.echo_cells[line.len] = static_cast<uint8_t>(EchoOf(ch, coding));
-  for (char b : ch) AppendChar(line, b);
-}
-
-void EraseLastChar(ShortStr& line, TextCoding coding) {
-  if (line.len == 0) return;
-  size_t start = line.len - 1;
-  if (coding == TextCoding::kUtf8)
-    while (start > 0 && IsContinuationByte(static_cast<uint8_t>(line.text[start]))) --start;
-  for (int i = 0; i < Console.echo_cells[start]; ++i) EraseEchoedCell();
-  // A combining mark took no cell: it goes from the cell it was drawn over.
-  if (Cell* cell = CellBeforeCursor(); Console.echo_cells[start] == 0 && cell) cell->mark = 0;
-  line.len = static_cast<uint8_t>(start);
-}
-
-void EraseEntry(ShortStr& line, TextCoding coding) {
-  while (line.len > 0) EraseLastChar(line, coding);
-}
-
-// Brings back the previous entry's character that stands where the entry
-// ends; false when there is none (the previous entry is no longer, no UTF-8
-// character starts there, or it does not fit).
-bool BringBackChar(ShortStr& line, TextCoding coding) {
-  if (line.len >= Console.previous_entry.len) return false;
-  const std::string_view rest = Console.previous_entry.View().substr(line.len);
-  size_t length = 1;
-  if (coding == TextCoding::kUtf8) {
-    const Utf8Char ch = DecodeUtf8(rest, 0);
-    if (!ch.valid) return false;
-    length = ch.length;
-  }
-  const uint8_t before = line.len;
-  AppendEntry(line, rest.substr(0, length), coding);
-  return line.len > before;
-}
-
-// Reads the keys that complete the UTF-8 character that first begins and adds
-// it to the entry. Returns a key read that is no part of it, to be taken next,
-// or -1.
-int TypeCharacter(ShortStr& line, uint8_t first) {
-  std::string bytes(1, static_cast<char>(first));
-  const size_t length = SequenceLength(first);
-  while (bytes.size() < length) {
-    const uint8_t next = ReadKey();
-    if (!IsContinuationByte(next)) return next;
-    bytes += static_cast<char>(next);
-  }
-  if (length > 0 && DecodeUtf8(bytes, 0).valid) AppendEntry(line, bytes, TextCoding::kUtf8);
-  return -1;
-}
-
 std::string CloseScreenAtRunEnd(bool keep_screen) {
   CloseScreen(keep_screen);
   return {};
-}
-
-// Adds text to the entry character by character, as far as they fit; in
-// UTF-8 a byte that is not UTF-8 is left out, as it is when typed.
-void AppendEntryText(ShortStr& line, std::string_view text, TextCoding coding) {
-  for (size_t pos = 0; pos < text.size();) {
-    if (coding == TextCoding::kCodePage) {
-      AppendEntry(line, text.substr(pos++, 1), coding);
-      continue;
-    }
-    const Utf8Char ch = DecodeUtf8(text, pos);
-    if (ch.valid) AppendEntry(line, text.substr(pos, ch.length), coding);
-    pos += ch.length;
-  }
-}
-
-// Replaces the entry with the choice step places on from the one taken last;
-// the first step forward takes the first choice, the first step back the last.
-void TakeChoice(ShortStr& line, std::span<const ShortStr> choices, int& chosen, int step,
-                TextCoding coding) {
-  if (choices.empty()) return;
-  const int count = static_cast<int>(choices.size());
-  chosen = chosen < 0 ? (step > 0 ? 0 : count - 1) : (chosen + step + count) % count;
-  EraseEntry(line, coding);
-  AppendEntryText(line, choices[chosen].View(), coding);
 }
 
 bool MovesCursorOrSounds(uint8_t c) {
@@ -379,8 +270,22 @@ void StoreGlyphsInRow(std::string_view glyphs) {
 const ConsoleBackend* Backend = &NoDisplay;
 uint8_t TextAttr = 7;
 
-void SetConsoleCoding(TextCoding coding) {
+void SetConsoleCoding(TextCoding coding, bool ascii_text) {
   Console.shown_coding = coding;
+  Console.ascii_text = ascii_text;
+}
+
+void SetKeyboardCoding(TextCoding coding) {
+  Console.keyboard_coding = coding;
+}
+
+TextCoding KeyboardCoding() {
+  return Console.keyboard_coding;
+}
+
+TextCoding TypedCoding() {
+  if (Console.ascii_text && Console.keyboard_coding == TextCoding::kUtf8) return TextCoding::kUtf8;
+  return Console.shown_coding;
 }
 
 void ResetConsole() {
@@ -421,6 +326,10 @@ void GotoXY(int x, int y) {
     return;
   Console.cur_x = Console.win_left + x - 1;
   Console.cur_y = Console.win_top + y - 1;
+}
+
+int WindowWidth() {
+  return Console.win_right - Console.win_left + 1;
 }
 
 int WhereX() {
@@ -470,7 +379,7 @@ void Write(std::string_view s) {
 
 void WriteDocumentText(std::string_view s) {
   if (!Console.open) return WritePlain(s);
-  if (Console.shown_coding == TextCoding::kCodePage) {
+  if (TypedCoding() == TextCoding::kCodePage) {
     for (char c : s) PutDocumentByte(static_cast<uint8_t>(c));
     return;
   }
@@ -514,56 +423,6 @@ uint8_t ReadKey() {
     return kKeyWithoutChar;
   }
   return static_cast<uint8_t>(key);
-}
-
-// Ctrl-S and Ctrl-D are the classic line editor's left and right: the one
-// takes a character back, the other copies one from the previous entry, as
-// Ctrl-F copies the rest of it. Ctrl-A and Esc erase the whole entry.
-void ReadLine(ShortStr& line, std::span<const ShortStr> choices) {
-  const TextCoding coding = Console.shown_coding;
-  line.len = 0;
-  int chosen = -1;  // the choice last put into the entry, or none yet
-  int held = -1;    // a key read past a broken UTF-8 character
-  for (;;) {
-    const uint8_t c = held >= 0 ? static_cast<uint8_t>(held) : ReadKey();
-    held = -1;
-    switch (c) {
-      case kKeyWithoutChar:
-        // Of the keys without a character only Shift-Tab means something here.
-        if (ReadKey() == kScanShiftTab) TakeChoice(line, choices, chosen, -1, coding);
-        break;
-      case kTab:
-        TakeChoice(line, choices, chosen, 1, coding);
-        break;
-      case kBackspace:
-      case Ctrl('S'):
-      case kDelete:
-        EraseLastChar(line, coding);
-        break;
-      case Ctrl('A'):
-      case kEscape:
-        EraseEntry(line, coding);
-        break;
-      case Ctrl('D'):
-        BringBackChar(line, coding);
-        break;
-      case Ctrl('F'):
-        while (BringBackChar(line, coding)) {
-        }
-        break;
-      case kLineFeed:
-      case kCarriageReturn:
-        Console.previous_entry = line;
-        WriteLn();
-        return;
-      default:
-        if (c < kFirstPrintable) break;
-        if (coding == TextCoding::kUtf8 && c >= 0x80)
-          held = TypeCharacter(line, c);
-        else
-          AppendEntry(line, std::string_view(reinterpret_cast<const char*>(&c), 1), coding);
-    }
-  }
 }
 
 void ShowScreen() {

@@ -5,10 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
-#include "support/text/short_string.h"
 #include "support/text/utf8.h"
 
 constexpr int kScreenCols = 80;
@@ -99,9 +97,18 @@ extern uint8_t TextAttr;
 // code page, the backend that draws nothing.
 void ResetConsole();
 
-// The coding of the document's text: how WriteDocumentText shows it and what
-// the line entry takes (the code page until told otherwise).
-void SetConsoleCoding(TextCoding coding);
+// The coding of the document's text, and whether it is ASCII alone: how
+// WriteDocumentText shows it and what the line entry takes (the code page
+// until told otherwise).
+void SetConsoleCoding(TextCoding coding, bool ascii_text = false);
+// How the keyboard's bytes come: UTF-8 when the terminal's locale is UTF-8,
+// else one byte a character (at first).
+void SetKeyboardCoding(TextCoding coding);
+TextCoding KeyboardCoding();
+// The coding WriteDocumentText shows the document's text in and the line
+// entry takes typed text in: the document's own, but UTF-8 for a document of
+// ASCII alone when the keyboard types UTF-8, since ASCII is UTF-8 too.
+TextCoding TypedCoding();
 
 // Opens the backend's display; writes before it go straight to standard output
 // as plain bytes (the start-up messages). Closes it again; every end of the run
@@ -116,6 +123,8 @@ inline void Window(const Rect& r) {
   Window(r.x1, r.y1, r.x2, r.y2);
 }
 void GotoXY(int x, int y);
+// The window's width in columns.
+int WindowWidth();
 int WhereX();
 int WhereY();
 void ClrScr();
@@ -131,7 +140,7 @@ void HighVideo();
 void Write(std::string_view s);
 // Writes text of the document's lines. In the code page as Write does, except
 // that a CR, which in a line is content, shows as its glyph instead of moving
-// the cursor. In a UTF-8 document (DocumentCoding) as its characters, each in
+// the cursor. In UTF-8 (TypedCoding) as its characters, each in
 // the cells it takes: a wide one that would not fit before the window's right
 // edge goes to the next row, a combining mark stays with the character before
 // it, and a byte that is not UTF-8 shows as its code-page glyph.
@@ -145,14 +154,6 @@ void WriteLn(std::string_view s = {});
 // Waits for a key and returns its byte; for a key without a character returns
 // 0, then its scan code on the next call. The screen is shown first.
 uint8_t ReadKey();
-
-// Echoed keyboard line entry of at most 126 characters, ended by Enter. Tab
-// puts the next of the choices into the entry in place of what it holds, and
-// Shift-Tab the one before, going round at either end; without choices both
-// are ignored. In a UTF-8 document the keys' bytes are taken as whole
-// characters (at most 255 bytes of them), which the entry's editing takes back
-// and brings back whole; bytes that make no character are ignored.
-void ReadLine(ShortStr& line, std::span<const ShortStr> choices = {});
 
 // Shows the screen now (before a wait); ShowScreenSoon does so at most every
 // 30 ms, for progress figures written during long work.

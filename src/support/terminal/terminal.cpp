@@ -92,9 +92,12 @@ TerminalState Terminal;
 
 // ncursesw draws nothing beyond ASCII unless the character type is UTF-8; the
 // rest of the program stays in the C locale and handles bytes as bytes.
+// The user's own locale tells how the keys' bytes come.
 void UseUtf8Characters() {
   setlocale(LC_CTYPE, "");
-  if (strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
+  const bool utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  SetKeyboardCoding(utf8 ? TextCoding::kUtf8 : TextCoding::kCodePage);
+  if (!utf8) setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 // Checked before ncurses starts, so that a refusal leaves the terminal as it

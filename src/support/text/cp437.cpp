@@ -33,6 +33,12 @@ char32_t Cp437Glyph(uint8_t byte) {
   return kHighGlyphs[byte - 128];
 }
 
+int Cp437ByteOf(char32_t c) {
+  for (int i = 0; i < 128; ++i)
+    if (kHighGlyphs[i] == c) return 128 + i;
+  return -1;
+}
+
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   for (char c : bytes) AppendUtf8(out, Cp437Glyph(static_cast<uint8_t>(c)));

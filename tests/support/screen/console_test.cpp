@@ -18,12 +18,6 @@ class ConsoleTest : public ::testing::Test {
   void SetUp() override { UseFakeConsole(); }
 };
 
-std::string Repeat(std::string_view s, int n) {
-  std::string r;
-  for (int i = 0; i < n; i++) r += s;
-  return r;
-}
-
 // The console showing a UTF-8 document's text and taking its corrections.
 class Utf8ConsoleTest : public ConsoleTest {
  protected:
@@ -146,110 +140,6 @@ TEST_F(ConsoleTest, ReadKeyReturnsZeroThenTheScanCode) {
   EXPECT_GE(FlushCount(), 2);
 }
 
-struct EntryCase {
-  const char* name;
-  std::string keys;
-  const char* line;
-};
-
-// Each case's keys typed into a line entry that offers the choices: the line,
-// its echo at the start of row 1, and the cursor at the start of row 2.
-void ExpectEntries(const std::vector<EntryCase>& cases, std::span<const ShortStr> choices = {}) {
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    UseFakeConsole(c.keys);
-    ShortStr line;
-    ReadLine(line, choices);
-    EXPECT_EQ(line.View(), c.line);
-    EXPECT_EQ(ScreenRow(1).substr(0, 8), (std::string(c.line) + "        ").substr(0, 8));
-    EXPECT_EQ(WhereX(), 1);
-    EXPECT_EQ(WhereY(), 2);
-  }
-}
-
-TEST_F(ConsoleTest, LineEntryEditingKeys) {
-  ExpectEntries({
-      {"plain", "word\r", "word"},
-      {"enter as line feed", "word\n", "word"},
-      {"backspace and del and ctrl-s", "abcd\b\x7f\x13x\r", "ax"},
-      {"esc and ctrl-a erase all",
-       "abc\x1b"
-       "de\x01"
-       "f\r",
-       "f"},
-      {"other control keys ignored", "a\x02\tb\r", "ab"},
-      {"extended key ignored", std::string("a\0Kb\r", 5), "ab"},
-      {"backspace on empty", "\bq\r", "q"},
-  });
-}
-
-TEST_F(ConsoleTest, LineEntryTakesTheChoicesWithTabAndShiftTab) {
-  ShortStr choices[3];
-  SetStr(choices[0], "the");
-  SetStr(choices[1], "then");
-  SetStr(choices[2], "ten");
-  const std::string shift_tab("\0\x0f", 2);
-  ExpectEntries(
-      {
-          {"tab takes the first", "\t\r", "the"},
-          {"tabs go on", "\t\t\r", "then"},
-          {"round after the last", "\t\t\t\t\r", "the"},
-          {"shift-tab first takes the last", shift_tab + "\r", "ten"},
-          {"shift-tab goes back", "\t\t" + shift_tab + "\r", "the"},
-          {"shift-tab round before the first", "\t" + shift_tab + "\r", "ten"},
-          {"tab replaces what was typed", "xyz\t\r", "the"},
-          {"editing after a tab", "\t\t\b\bir\r", "thir"},
-          {"esc after a tab erases it", "\t\x1b\r", ""},
-          {"tab after esc goes on", "\t\x1b\t\r", "then"},
-          {"other keys without a character ignored", "\t" + std::string("\0K", 2) + "\r", "the"},
-      },
-      choices);
-}
-
-TEST_F(ConsoleTest, LineEntryBringsBackThePreviousEntry) {
-  UseFakeConsole("hello\rab\x04\x04\r\x06\rxy\x06\r");
-  ShortStr line;
-  ReadLine(line);
-  ReadLine(line);
-  EXPECT_EQ(line.View(), "abll");  // one character each, from the same place
-  ReadLine(line);
-  EXPECT_EQ(line.View(), "abll");
-  ReadLine(line);
-  EXPECT_EQ(line.View(), "xyll");
-}
-
-TEST_F(ConsoleTest, LineEntryStopsAt126Characters) {
-  UseFakeConsole(std::string(130, 'w') + "\r");
-  ShortStr line;
-  ReadLine(line);
-  EXPECT_EQ(line.len, 126);
-}
-
-// A wide character that did not fit at the row's end took the blank before
-// it too: taking it back goes back over both.
-TEST_F(ConsoleTest, ErasingAcrossAWrapClearsTheRowAbove) {
-  struct Case {
-    const char* name;
-    TextCoding coding;
-    std::string keys, line, row1;
-  } cases[] = {
-      {"a letter", TextCoding::kCodePage, "abcde\b\b\r", "abc", "abc "},
-      {"a wide character", TextCoding::kUtf8, "abc\xe6\x97\xa5\b\b\r", "ab", "ab  "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    UseFakeConsole(c.keys);
-    SetConsoleCoding(c.coding);
-    Window(1, 1, 4, 5);
-    ShortStr line;
-    ReadLine(line);
-    EXPECT_EQ(line.View(), c.line);
-    EXPECT_EQ(ScreenText(1, 4, 1), c.row1);
-    EXPECT_EQ(ScreenText(1, 4, 2), "    ");
-  }
-  SetConsoleCoding(TextCoding::kCodePage);
-}
-
 TEST_F(Utf8ConsoleTest, Utf8TextIsWrittenAsCharacters) {
   struct Case {
     const char* name;
@@ -324,83 +214,6 @@ TEST_F(Utf8ConsoleTest, WideCharacterHalvesNeverStandAlone) {
     GotoXY(2, 1);
     c.change();
     EXPECT_EQ(ScreenText(1, 6, 1), c.row);
-  }
-}
-
-TEST_F(Utf8ConsoleTest, Utf8LineEntryTakesWholeCharacters) {
-  struct Case {
-    const char* name;
-    std::string keys;
-    std::string line;
-    std::string shown;  // columns 1 to 4
-  } cases[] = {
-      {"accented letter", "caf\xc3\xa9\r", "caf\xc3\xa9", "caf\xc3\xa9"},
-      {"backspace takes back a letter", "caf\xc3\xa9\b\r", "caf", "caf "},
-      {"backspace takes back a wide character", "a\xe6\x97\xa5\bb\r", "ab", "ab  "},
-      {"combining mark", "ae\xcc\x81\r", "ae\xcc\x81", "ae\xcc\x81  "},
-      {"combining mark taken back alone", "ae\xcc\x81\b\r", "ae", "ae  "},
-      {"escape takes back everything", "\xc3\xa9\xe6\x97\xa5\x1bz\r", "z", "z   "},
-      {"key that breaks a character is taken",
-       "\xc3"
-       "x\r",
-       "x", "x   "},
-      {"enter ends a broken character", "a\xe6\x97\r", "a", "a   "},
-      {"bytes that begin nothing",
-       "\x82\xc0\xaf\xff"
-       "a\r",
-       "a", "a   "},
-      {"surrogate",
-       "\xed\xa0\x80"
-       "a\r",
-       "a", "a   "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    UseUtf8Console(c.keys);
-    ShortStr line;
-    ReadLine(line);
-    EXPECT_EQ(line.View(), c.line);
-    EXPECT_EQ(ScreenText(1, 4, 1), c.shown);
-    EXPECT_EQ(WhereY(), 2);
-  }
-  UseUtf8Console("caf\xc3\xa9\b\r");
-  SetConsoleCoding(TextCoding::kCodePage);
-  ShortStr line;
-  ReadLine(line);
-  EXPECT_EQ(line.View(), "caf\xc3");  // in the code page, one byte at a time
-}
-
-TEST_F(Utf8ConsoleTest, Utf8LineEntryBringsBackWholeCharacters) {
-  UseUtf8Console("\xc3\xa9t\xc3\xa9\r\x04\x04\r\x06\ra\x04\x06\r");
-  ShortStr line;
-  ReadLine(line);
-  ReadLine(line);
-  EXPECT_EQ(line.View(), "\xc3\xa9t");
-  ReadLine(line);
-  EXPECT_EQ(line.View(), "\xc3\xa9t");
-  ReadLine(line);
-  EXPECT_EQ(line.View(), "a");  // the previous entry has no character at its second byte
-}
-
-// At most 126 characters, and no more bytes than a short string holds.
-TEST_F(Utf8ConsoleTest, Utf8LineEntryKeepsOnlyCharactersThatFitWhole) {
-  const std::string e = "\xc3\xa9", wide = "\xe6\x97\xa5";
-  struct Case {
-    const char* name;
-    std::string keys;
-    std::string line;
-  } cases[] = {
-      {"126 characters", Repeat(e, 127) + "\r", Repeat(e, 126)},
-      {"255 bytes", Repeat(wide, 86) + "\r", Repeat(wide, 85)},
-      {"a character that does not fit whole", Repeat(wide, 84) + e + wide + "x\r",
-       Repeat(wide, 84) + e + "x"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    UseUtf8Console(c.keys);
-    ShortStr line;
-    ReadLine(line);
-    EXPECT_EQ(line.View(), c.line);
   }
 }
 

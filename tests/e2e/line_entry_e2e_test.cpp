@@ -1,0 +1,45 @@
+// The correction's line entry end to end: editing inside the entry with the
+// cursor keys, and characters typed on a UTF-8 terminal into an ASCII
+// document.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testkit/orx_run.h"
+
+namespace {
+
+TEST(LineEntryEndToEnd, TheCursorKeysEditAndTypedCharactersReachTheFileAsUtf8) {
+  OrxOptions options;
+  options.dir = MakeTempDir();
+  options.args = {"LETTER.TXT"};
+  WriteFile(options.dir + "/LETTER.TXT", "My adress is the kafe.\n");
+  WriteFile(options.dir + "/ORTHEX.DCT", "is\nmy\nroot\nthe\n");
+  OrxRun run(options);
+  // adress: Left four times puts the d where it is missing.
+  ASSERT_TRUE(run.WaitForText(3, "Word 1 of 2"));
+  run.Type("c");
+  ASSERT_TRUE(run.WaitForText(14, "New spelling:"));
+  run.Type("adress");
+  for (int i = 0; i < 4; ++i) run.Press(VTERM_KEY_LEFT);
+  run.Type("d");
+  ASSERT_TRUE(run.WaitForText(14, "New spelling: address"));
+  EXPECT_EQ(run.Screen().cursor_col, 3 + 35 + 3);
+  run.Type("\r");
+  // kafe: café shows as its characters, and Backspace takes the é whole.
+  ASSERT_TRUE(run.WaitForText(3, "Word 2 of 2"));
+  run.Type("c");
+  ASSERT_TRUE(run.WaitForText(14, "New spelling:"));
+  run.Type("caf\xc3\xa9");
+  ASSERT_TRUE(run.WaitForText(14, "New spelling: café"));
+  run.Type("\b");
+  ASSERT_TRUE(run.WaitForText(14, "New spelling: caf "));
+  run.Type("\xc3\xa9\r");
+  ASSERT_TRUE(run.WaitForText(0, "go through the words again?"));
+  run.Type("n");
+  EXPECT_EQ(run.WaitForExit(), 0);
+  const std::string corrected = "My address is the caf\xc3\xa9.";
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT").substr(0, corrected.size()), corrected);
+}
+
+}  // namespace
