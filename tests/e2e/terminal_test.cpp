@@ -227,13 +227,13 @@ TEST(TerminalEndToEnd, AClosedTerminalEndsTheRunEvenWithHangupsIgnored) {
   }
 }
 
+// A terminal too small for the screen shows one line in its middle that says
+// so, as far as it fits; the screen comes back whole with the size.
 TEST(TerminalEndToEnd, AResizeRepaintsTheWholeScreen) {
   OrxRun run(ProbeOptions());
   ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
-  // Shrinking the emulated terminal loses what it showed; the program must
-  // send it all again when the size comes back.
   run.Resize(10, 20);
-  ASSERT_TRUE(run.WaitForText(1, CardRow(1).substr(0, 20)));
+  ASSERT_TRUE(run.WaitForText(6, "Orthex needs 80 x 24"));
   run.Resize(25, 80);
   run.Type("z");
   ASSERT_TRUE(run.WaitForText(kKeyRow, "keys: 122"));

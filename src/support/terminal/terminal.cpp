@@ -288,8 +288,26 @@ bool HandChangedCells() {
 
 // Sends the terminal only what changed: nothing at all when no cell and not
 // the cursor did.
+bool TooSmallForScreen() {
+  return LINES < kLeastRows || COLS < kScreenCols;
+}
+
+// A terminal made smaller than the screen during the run shows one line that
+// says so, in its middle, in place of a screen cut to pieces; a resize to a
+// size large enough repaints the screen whole.
+void ShowTooSmall() {
+  std::string note = "Orthex needs 80 x 24; this terminal is " + std::to_string(COLS) + " x " +
+                     std::to_string(LINES) + ".";
+  note.resize(std::min(note.size(), static_cast<size_t>(std::max(COLS, 0))));
+  werase(stdscr);
+  mvwaddstr(stdscr, LINES / 2, (COLS - static_cast<int>(note.size())) / 2, note.c_str());
+  wrefresh(stdscr);
+  Terminal.handed_valid = false;
+}
+
 void FlushTerminal() {
   if (Terminal.screen == nullptr) return;
+  if (TooSmallForScreen()) return ShowTooSmall();
   const bool cells_changed = HandChangedCells();
   if (!cells_changed && Terminal.handed_cursor_col == CursorColumn() &&
       Terminal.handed_cursor_row == CursorRow())
