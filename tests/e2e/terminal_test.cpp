@@ -5,7 +5,7 @@
 #include <signal.h>
 
 #include "e2e/terminal_probe.h"
-#include "support/text/cp437.h"
+#include "testkit/cp437_text.h"
 #include "testkit/orx_run.h"
 
 namespace {

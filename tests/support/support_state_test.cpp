@@ -44,7 +44,7 @@ TEST(ResetSupportTest, PutsEverySupportUnitBackToItsStartUpState) {
   UseTestSyscalls();
   LeaveRunState();
   ResetSupport();
-  EXPECT_EQ(ParamCount(), 0);
+  EXPECT_TRUE(ReadCommandLine({}).operands.empty());
   EXPECT_EQ(IntrService, HostIntr);
   EXPECT_EQ(MultitaskerKind, 3);
   EXPECT_EQ(MaxAvail(), kHeapBytes);

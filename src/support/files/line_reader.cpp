@@ -7,6 +7,13 @@
 
 namespace {
 
+// The high bit of the first byte of x below 27, and maybe of later bytes (a
+// borrow can pass upwards), never of an earlier one; 0 when none is. The
+// bytes that end a line, or may, are all below 27.
+uint64_t MarkBytesBelow27(uint64_t x) {
+  return (x - 0x1b1b1b1b1b1b1b1bu) & ~x & 0x8080808080808080u;
+}
+
 bool IsLineControl(uint8_t c) {
   return c == kLineFeed || c == kCarriageReturn || c == kCtrlZ;
 }

@@ -28,10 +28,3 @@ LineEnd GetLine(TextFile& f, std::string& line);
 // that ends in an LF within f's buffer is handed out where it lies, without a
 // copy (the view holds until f is read again); the rest are read into spare.
 std::string_view GetLineView(TextFile& f, std::string& spare);
-
-// The high bit of the first byte of x below 27, and maybe of later bytes (a
-// borrow can pass upwards), never of an earlier one; 0 when none is. The
-// bytes that end a line, or may, are all below 27.
-inline uint64_t MarkBytesBelow27(uint64_t x) {
-  return (x - 0x1b1b1b1b1b1b1b1bu) & ~x & 0x8080808080808080u;
-}

@@ -76,12 +76,6 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
 void SetParams(int argc, char** argv) {
   Params.assign(argv, argv + argc);
 }
-int ParamCount() {
-  return Params.empty() ? 0 : static_cast<int>(Params.size()) - 1;
-}
-std::string ParamStr(int n) {
-  return n >= 0 && n < static_cast<int>(Params.size()) ? Params[n] : std::string();
-}
 
 CommandLine ReadCommandLine(std::span<const CommandOption> options) {
   CommandLine line;

@@ -9,10 +9,6 @@
 #include <vector>
 
 void SetParams(int argc, char** argv);
-// The number of arguments after the program's name.
-int ParamCount();
-// Argument n (0 = the program's name), or "" when there is none.
-std::string ParamStr(int n);
 
 // One option the command line may hold: its long name ("--help"), its letter
 // ('h' for -h, 0 for none), whether it takes a value (--name=VALUE,

@@ -1,7 +1,5 @@
 #include "support/text/cp437.h"
 
-#include "support/text/utf8.h"
-
 namespace {
 
 // The glyphs of bytes 0-31 and 128-255; 32-126 are ASCII and 127 is a house.
@@ -37,10 +35,4 @@ int Cp437ByteOf(char32_t c) {
   for (int i = 0; i < 128; ++i)
     if (kHighGlyphs[i] == c) return 128 + i;
   return -1;
-}
-
-std::string Cp437ToUtf8(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) AppendUtf8(out, Cp437Glyph(static_cast<uint8_t>(c)));
-  return out;
 }

@@ -6,6 +6,8 @@
 
 #include <set>
 
+#include "testkit/cp437_text.h"
+
 // Every glyph must take exactly one column, or the terminal's rows would
 // shift against the console's cells.
 TEST(Cp437Glyph, EveryByteHasAPrintableOneColumnGlyph) {
