@@ -20,6 +20,11 @@ constexpr size_t kBoxWidth = kContextBox.inside.x2 - kContextBox.inside.x1 + 1;
 constexpr std::string_view kDots = "...";
 // Past this column the line list stops with "...".
 constexpr int kLineListEnd = 64;
+// The box's rows: the line before the word's, the word's own, the one after.
+constexpr int kContextLines = 3;
+constexpr int kLineBeforeRow = 1;
+constexpr int kWordLineRow = 2;
+constexpr int kLineAfterRow = 3;
 
 void ShowLineList(const LineRef* occurrence) {
   TextColor(kLightGrey);
@@ -48,8 +53,8 @@ constexpr size_t kNumberColumnCells = 5;
 
 void ShowNumberColumn(const LineRef* occurrence) {
   TextColor(kLightGreen);
-  for (int row = 0; row < 3; ++row) {
-    GotoXY(1, 8 + row);
+  for (int row = 0; row < kContextLines; ++row) {
+    GotoXY(1, kLineNumberRow + row);
     std::string number;
     if (occurrence) number = std::to_string(int64_t{occurrence->line} - 1 + row);
     if (number.size() > kNumberColumnCells) number.erase(0, number.size() - kNumberColumnCells);
@@ -156,9 +161,9 @@ void ShowNextLine(int row, std::string_view word = {}) {
 void ShowBox(std::string_view word, const LineRef* occurrence) {
   TextColor(kWhite);
   Window(kContextBox.inside);
-  ClearBoxRow(1);
-  ClearBoxRow(3);
-  GotoXY(1, 2);
+  ClearBoxRow(kLineBeforeRow);
+  ClearBoxRow(kLineAfterRow);
+  GotoXY(1, kWordLineRow);
   if (!occurrence) {
     ClrEol();
     return;
@@ -167,10 +172,10 @@ void ShowBox(std::string_view word, const LineRef* occurrence) {
   ClrEol();
   std::string line;
   SkipTo(int64_t{occurrence->line} - 1, line);
-  ShowContextLine(line, 1);
+  ShowContextLine(line, kLineBeforeRow);
   // The line of the word itself exists, so it is read without an end test.
-  ShowNextLine(2, word);
-  if (!Eof(InFile)) ShowNextLine(3);
+  ShowNextLine(kWordLineRow, word);
+  if (!Eof(InFile)) ShowNextLine(kLineAfterRow);
 }
 
 }  // namespace

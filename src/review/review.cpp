@@ -28,17 +28,16 @@ namespace {
 
 constexpr int kCommandPauseMs = 100;
 
-// Row 2 holds the heading up to column 59, before the counter at column 60.
+// The heading's row holds it up to the column before the counter.
 constexpr size_t kNameRoom = 30;
-// The word and its replacement end by column 56 on row 5, so that the line
-// list after them stays on the row; when both are long, each keeps half.
+// The word and its replacement end by column 56 of their row, so that the
+// line list after them stays on the row; when both are long, each keeps half.
 constexpr size_t kWordRoom = 49;
 constexpr std::string_view kArrow = " --> ";
 constexpr size_t kHalfWordRoom = (kWordRoom - kArrow.size()) / 2;
 
-// The suggestions for a correction stand on the blank row between the context
-// box and the prompt, while the correction is typed.
-constexpr int kSuggestionRow = 12;
+// The suggestions for a correction stand on their row while the correction
+// is typed.
 constexpr size_t kRowWidth = kMainWindow.x2 - kMainWindow.x1 + 1;
 constexpr std::string_view kSuggestionHead = "   Suggested (Tab): ";
 constexpr std::string_view kNoSuggestion = "none";
@@ -75,7 +74,7 @@ std::string Fitted(std::string_view s, size_t room, TextCoding coding) {
 }
 
 // The word, and its replacement after " --> " when there is one, cut to fit
-// in row 5 before the line list.
+// in their row before the line list.
 std::string ShownWord(std::string_view word, std::string_view replacement) {
   const TextCoding coding = DocumentCoding;
   if (replacement.empty()) return Fitted(word, kWordRoom, coding);
@@ -99,40 +98,40 @@ void ShowCommand(std::string_view command, std::string_view description) {
   TextColor(kWhite);
 }
 
-// The menu on rows 15 to 22, drawn on blank rows.
+// The menu on its rows, drawn on blank rows.
 void ShowCommands() {
-  GotoXY(1, 15);
+  GotoXY(1, kMenuFirstRow);
   TextColor(kLightGrey);
   Write("   Commands Available:");
   for (const MenuLine& line : kMenu) ShowCommand(line.command, line.description);
 }
 
 void ClearCommands() {
-  GotoXY(1, 15);
+  GotoXY(1, kMenuFirstRow);
   ClrEol();
-  for (int row = 16; row <= 22; ++row) {
+  for (int row = kMenuFirstRow + 1; row <= kMenuLastRow; ++row) {
     WriteLn();
     ClrEol();
   }
 }
 
 void ShowFixedScreen() {
-  GotoXY(60, 3);
+  GotoXY(kCounterColumn, kFreeMemoryRow);
   WriteInt(MaxAvail() >> 10);
   Write("k free ram.");
-  GotoXY(2, 2);
+  GotoXY(kReviewLabelColumn, kReviewHeadingRow);
   Write("Reviewing unknown words in " + Fitted(DocName, kNameRoom, TextCoding::kCodePage) + ":");
   LowVideo();
-  GotoXY(2, 5);
+  GotoXY(kReviewLabelColumn, kReviewWordRow);
   Write("Word: ");
   TextColor(kLightRed);
-  GotoXY(2, 7);
+  GotoXY(kReviewLabelColumn, kLineLabelRow);
   Write("line");
   Window(kFullScreen);
   TextColor(kLightGrey);
   DrawFrame(kContextBox.frame, kFrameDoubleAcross);
   TextColor(kLightRed);
-  GotoXY(60, kContextBox.frame.y1);
+  GotoXY(kContextTitleColumn, kContextBox.frame.y1);
   Write("Context");
   Window(kMainWindow);
   ShowCommands();
@@ -145,18 +144,19 @@ void StartAt(ReviewEntry* entry, int32_t position) {
 }
 
 void ShowCounter() {
-  GotoXY(60, 2);
+  GotoXY(kCounterColumn, kReviewHeadingRow);
   TextColor(kWhite);
   Write("Word " + std::to_string(Review.position) + " of " + std::to_string(UnknownCount));
-  // A counter of eight digits fills the row; clearing after it would blank row 3.
-  if (WhereY() == 2) ClrEol();
+  // A counter of eight digits fills the row; clearing after it would blank
+  // the row below.
+  if (WhereY() == kReviewHeadingRow) ClrEol();
 }
 
 void ShowPrompt() {
-  // An echoed line feed can leave the answer to a key on row 14.
-  GotoXY(1, 14);
+  // An echoed line feed can leave the answer to a key on the row below.
+  GotoXY(1, kBelowPromptRow);
   ClrEol();
-  GotoXY(1, 13);
+  GotoXY(1, kPromptRow);
   TextColor(kLightGreen);
   Write("   Action? ");
   TextColor(kWhite);
@@ -166,7 +166,7 @@ void ShowPrompt() {
 // The counter, the word with its decision, its context, and the prompt.
 void ShowEntry() {
   ShowCounter();
-  GotoXY(8, 5);
+  GotoXY(kReviewWordColumn, kReviewWordRow);
   TextColor(kYellow);
   WriteDocumentText(
       ShownWord(WordText(Review.current->word), StrText(Review.current->replacement)));
@@ -210,7 +210,7 @@ void BlankSuggestionRow() {
   GotoXY(x, y);
 }
 
-// The entry keeps to row 13, from the prompt to the window's edge.
+// The entry keeps to the prompt's row, from the prompt to the window's edge.
 void Correct() {
   Write("orrect.  New spelling: ");
   SuggestionList suggestions;
@@ -287,7 +287,7 @@ bool CarryOut(uint8_t key) {
 // After the last word: Y starts again at the first word, N ends the review.
 void AskForAnotherRound() {
   ClearCommands();
-  GotoXY(1, 13);
+  GotoXY(1, kPromptRow);
   ClrEol();
   TextColor(kWhite);
   WriteLn(" End of word review.  ");
@@ -299,7 +299,7 @@ void AskForAnotherRound() {
   while (key != 'Y' && key != 'N');
   if (key == 'N') return;
   StartAt(UnknownList, 1);
-  GotoXY(1, 15);
+  GotoXY(1, kMenuFirstRow);
   ClrEol();
   ShowCommands();
 }
@@ -328,7 +328,7 @@ void BuildChangeList() {
 void FinishReview() {
   Close(InFile);
   ClearCommands();
-  GotoXY(1, 13);
+  GotoXY(1, kPromptRow);
   ClrEol();
   BuildChangeList();
   ClrScr();
