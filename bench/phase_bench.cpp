@@ -30,7 +30,7 @@ int64_t SizeOf(const std::string& path) {
 
 void ReadAllLines(const std::string& path, uint8_t* buffer, uint16_t size) {
   Assign(InFile, path);
-  Reset(InFile);
+  OpenForReading(InFile);
   SetTextBuf(InFile, buffer, size);
   std::string line;
   while (!Eof(InFile)) {

@@ -182,7 +182,7 @@ void ShowBox(std::string_view word, const LineRef* occurrence) {
 
 void OpenContextDocument() {
   Assign(InFile, DocFile);
-  Reset(InFile);
+  OpenForReading(InFile);
   SetTextBuf(InFile, IoBuffer, kIoBufferSize);
   LineNo = 0;
 }

@@ -422,7 +422,7 @@ void StartSearch(std::string_view word) {
 
 bool OpenForSuggestions(std::string_view name) {
   Assign(SuggestFile, name);
-  if (TryReset(SuggestFile) != 0) return false;
+  if (TryOpenForReading(SuggestFile) != 0) return false;
   SetTextBuf(SuggestFile, SuggestBuffer, kSuggestBufferSize);
   return true;
 }

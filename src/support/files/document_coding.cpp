@@ -34,7 +34,7 @@ TextCoding CodingOfFile(TextFile& f, bool* ascii_text) {
   }
   uint8_t* buffer = f.buffer;
   const uint16_t size = f.buf_size;
-  Reset(f);
+  OpenForReading(f);
   SetTextBuf(f, buffer, size);
   if (ascii_text) *ascii_text = !check.broken && !check.beyond_ascii;
   return IsUtf8Document(check) ? TextCoding::kUtf8 : TextCoding::kCodePage;

@@ -106,7 +106,7 @@ void Assign(TextFile& f, std::string_view name) {
   f.name = name;
 }
 
-int TryReset(TextFile& f) {
+int TryOpenForReading(TextFile& f) {
   CloseQuietly(f);
   RefusedNotRegular = false;
   // Opening never waits, whatever stands under the name.
@@ -125,13 +125,13 @@ int TryReset(TextFile& f) {
 
 int TryOpenWithIoBuffer(std::string_view name) {
   Assign(InFile, name);
-  int error = TryReset(InFile);
+  int error = TryOpenForReading(InFile);
   if (error == 0) SetTextBuf(InFile, IoBuffer, kIoBufferSize);
   return error;
 }
 
-void Reset(TextFile& f) {
-  int error = TryReset(f);
+void OpenForReading(TextFile& f) {
+  int error = TryOpenForReading(f);
   if (error == 0) return;
   if (RefusedNotRegular) RunError(error, "opening " + f.name + ": " + kNotRegular);
   FailOn("opening", f, true);

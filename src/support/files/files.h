@@ -41,8 +41,8 @@ void ResetFiles();
 
 void Assign(TextFile& f, std::string_view name);
 // Opens the assigned file for reading with its own 128-byte buffer.
-void Reset(TextFile& f);
-int TryReset(TextFile& f);
+void OpenForReading(TextFile& f);
+int TryOpenForReading(TextFile& f);
 // Opens name for reading on InFile with IoBuffer attached, as the phases that
 // read a whole file do; returns the error number (0 = success).
 int TryOpenWithIoBuffer(std::string_view name);

@@ -145,7 +145,7 @@ uint8_t SourceBuffer[kIoBufferSize];
 
 void OpenSource(const std::string& name) {
   Assign(InFile, name);
-  Reset(InFile);
+  OpenForReading(InFile);
   SetTextBuf(InFile, SourceBuffer, kIoBufferSize);
 }
 

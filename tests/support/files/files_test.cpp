@@ -35,7 +35,7 @@ class FilesTest : public ::testing::Test {
 TEST_F(FilesTest, EofStopsAtAByte26AndLeavesItUnread) {
   WriteFile(dir + "/a", "x\x1ay");
   Assign(InFile, dir + "/a");
-  Reset(InFile);
+  OpenForReading(InFile);
   EXPECT_FALSE(Eof(InFile));
   ++InFile.buf_pos;
   EXPECT_TRUE(Eof(InFile));
@@ -49,14 +49,14 @@ TEST_F(FilesTest, AFileIsReadAsFarAsItsSizeWhenOpened) {
   const std::string name = dir + "/grows";
   WriteFile(name, std::string(300, 'a'));
   Assign(InFile, name);
-  Reset(InFile);
+  OpenForReading(InFile);
   WriteFile(name, std::string(600, 'b'));
   size_t read = 0;
   while (!Eof(InFile)) read += InFile.buf_end - std::exchange(InFile.buf_pos, InFile.buf_end);
   EXPECT_EQ(read, 300u);
 
   WriteFile(name, std::string(300, 'a'));
-  Reset(InFile);
+  OpenForReading(InFile);
   ASSERT_EQ(truncate(name.c_str(), 100), 0);
   EXPECT_EQ(ExitCodeOf([] {
               while (!Eof(InFile)) InFile.buf_pos = InFile.buf_end;
@@ -67,7 +67,7 @@ TEST_F(FilesTest, AFileIsReadAsFarAsItsSizeWhenOpened) {
 TEST_F(FilesTest, EmptyFileIsAtEof) {
   WriteFile(dir + "/e", "");
   Assign(InFile, dir + "/e");
-  Reset(InFile);
+  OpenForReading(InFile);
   EXPECT_TRUE(Eof(InFile));
 }
 
@@ -126,7 +126,7 @@ TEST_F(FilesTest, OpenErrorsMapOntoErrorNumbers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Assign(InFile, c.path);
-    EXPECT_EQ(TryReset(InFile), c.code);
+    EXPECT_EQ(TryOpenForReading(InFile), c.code);
   }
 }
 
@@ -214,8 +214,8 @@ TEST_F(FilesTest, AFolderThatCannotBeSyncedIsReportedByItsOwnError) {
 TEST_F(FilesTest, FailedOpenEndsTheRunThroughTheCheck) {
   Sys.open = FailingRead;
   Assign(InFile, dir + "/x");
-  EXPECT_EQ(TryReset(InFile), kErrDiskRead);
-  EXPECT_EQ(ExitCodeOf([] { Reset(InFile); }), kErrDiskRead);
+  EXPECT_EQ(TryOpenForReading(InFile), kErrDiskRead);
+  EXPECT_EQ(ExitCodeOf([] { OpenForReading(InFile); }), kErrDiskRead);
 }
 
 // Whatever stands under the name, opening it never waits, and what is not a
@@ -226,9 +226,9 @@ TEST_F(FilesTest, OpenRefusesWhatIsNotARegularFile) {
   for (std::string path : {dir + "/fifo", dir + "/folder", std::string("/dev/zero")}) {
     SCOPED_TRACE(path);
     Assign(InFile, path);
-    EXPECT_EQ(TryReset(InFile), kErrAccessDenied);
+    EXPECT_EQ(TryOpenForReading(InFile), kErrAccessDenied);
     std::string out =
-        StdoutOf([] { EXPECT_EQ(ExitCodeOf([] { Reset(InFile); }), kErrAccessDenied); });
+        StdoutOf([] { EXPECT_EQ(ExitCodeOf([] { OpenForReading(InFile); }), kErrAccessDenied); });
     EXPECT_EQ(out, "Runtime error 5 at opening " + path + ": not a regular file.\n");
     EXPECT_EQ(InFile.mode, FileMode::kClosed);
   }
@@ -238,7 +238,7 @@ TEST_F(FilesTest, OpenRefusesWhatIsNotARegularFile) {
 TEST_F(FilesTest, PendingInterruptEndsALongRead) {
   WriteFile(dir + "/long", std::string(1000, 'x'));
   Assign(InFile, dir + "/long");
-  Reset(InFile);
+  OpenForReading(InFile);
   FillBuffer(InFile);
   NoteInterrupt(SIGTERM);
   EXPECT_EQ(ExitCodeOf([] { FillBuffer(InFile); }), 256 + SIGTERM);

@@ -34,7 +34,7 @@ class LineReaderTest : public ::testing::Test {
     std::string path = dir_ + "/doc.txt";
     WriteFile(path, bytes);
     Assign(InFile, path);
-    Reset(InFile);
+    OpenForReading(InFile);
     if (buffer_size == 0) return;
     buffer_.assign(buffer_size, 0);
     SetTextBuf(InFile, buffer_.data(), static_cast<uint16_t>(buffer_size));
