@@ -318,8 +318,7 @@ void AppendLineRef(WordNode* node, uint32_t& last, uint32_t line) {
 
 // The index is done with: the heap takes its table for the sort's spare
 // list, the links and the records of the phases after the scan. The links
-// are made from the greatest word down, each put in front of the list, as a
-// walk of the classic tree made them.
+// are made from the greatest word down, each put in front of the list.
 void BuildSortedList() {
   EndIndex();
   const NewWord* sorted = SortNewWords();

@@ -48,9 +48,9 @@ struct WordNode {
 };
 
 // Accounted sizes of the records (2-byte integers, 4-byte references). A word
-// is counted as the classic node that also held the two links of a search
-// tree; the screens show only the free memory, never the tree's shape, and
-// words are found through an index and sorted once instead.
+// is counted with room for the two links of a search tree besides its text
+// and its lines, so that the free memory the screens show does not hang on
+// how the words are found (an index, and one sort when the scan ends).
 constexpr uint32_t kWordNodeBytes = 16;
 constexpr uint32_t kLineRefBytes = 6;
 
@@ -78,8 +78,8 @@ inline void InsertWord(std::string_view w) {
 
 // Appends a record of line to the line list of node whose last record is at
 // place last (0 while the list is empty), and sets last to the new record's
-// place. The record is counted on the heap at its classic size; memory that
-// the system refuses ends the run (203).
+// place. The record is counted on the heap at kLineRefBytes; memory that the
+// system refuses ends the run (203).
 void AppendLineRef(WordNode* node, uint32_t& last, uint32_t line);
 
 // Ends the index and builds SortedWords: every word, the root word among

@@ -1,11 +1,10 @@
 // The heap: 500000 bytes, accounted, that grow when they are full. Each record
-// is counted at its size in the classic layout (2-byte integers, 4-byte
-// references), whatever it takes here, so that the free-memory figures are
-// the same on every machine. A heap that is full doubles its accounted size
-// instead of ending the run, so a document of any size that the machine's
-// memory holds is checked; up to its first 500000 bytes every figure is the
-// one the fixed heap showed. Only memory that the system refuses ends the
-// run, with run-time error 203.
+// is counted at a fixed size (2-byte integers, 4-byte references), whatever it
+// takes here, so that the free-memory figures are the same on every machine. A
+// heap that is full doubles its accounted size instead of ending the run, so a
+// document of any size that the machine's memory holds is checked; up to its
+// first 500000 bytes every figure is the one the fixed heap showed. Only memory
+// that the system refuses ends the run, with run-time error 203.
 #pragma once
 
 #include <cstddef>

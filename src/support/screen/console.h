@@ -89,7 +89,7 @@ struct ConsoleBackend {
 // terminal's, a test its own.
 extern const ConsoleBackend* Backend;
 
-// The attribute writes use (TextAttr in the classic console): 7 at start-up.
+// The attribute writes use: 7, light grey on black, at start-up.
 extern uint8_t TextAttr;
 
 // Puts the console back to its start-up state: blank light grey on black

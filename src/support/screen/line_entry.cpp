@@ -210,9 +210,9 @@ int TypeCharacter(Entry& e, uint8_t first) {
 
 }  // namespace
 
-// Ctrl-S and Ctrl-D are the classic line editor's left and right: the one
-// takes a character back, the other copies one from the previous entry, as
-// Ctrl-F copies the rest of it. Ctrl-A and Esc erase the whole entry.
+// Ctrl-S and Ctrl-D are left and right, side by side under the left hand: the
+// one takes a character back, the other copies one from the previous entry,
+// as Ctrl-F copies the rest of it. Ctrl-A and Esc erase the whole entry.
 void ReadLine(ShortStr& line, std::span<const ShortStr> choices) {
   Entry e;
   e.coding = TypedCoding();
