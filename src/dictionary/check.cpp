@@ -182,6 +182,33 @@ void MergeWords() {
   BringFileUpToWalk(walk);
 }
 
+// Takes the words of the user's own list out of UnknownList, walking the two
+// side by side as the dictionary was walked. A list that is not there holds
+// no words; its lines are not counted as the dictionary's.
+void MergeUserList() {
+  if (UserList.empty() || !UnknownList || TryOpenWithIoBuffer(UserList) != 0) return;
+  std::string line;
+  bool ended = false;
+  for (ReviewEntry** link = &UnknownList; *link;) {
+    const std::string_view word = WordText((*link)->word);
+    while (!ended && CompareStr(line, word) < 0) {
+      ended = Eof(InFile);
+      if (!ended) {
+        GetLine(InFile, line);
+        TrimTrailingBlanks(line);
+      }
+    }
+    if (!ended && line == word) {
+      *link = (*link)->next;
+      --UnknownCount;
+      ++Check.known_count;
+    } else {
+      link = &(*link)->next;
+    }
+  }
+  Close(InFile);
+}
+
 }  // namespace
 
 void ResetCheck() {
@@ -192,8 +219,9 @@ void CheckDictionary() {
   DrawCheckBox();
   OpenDictionary();
   MergeWords();
-  ShowCounts();
   Close(InFile);
+  MergeUserList();
+  ShowCounts();
   IdleWait(kFinalCountsPauseMs);
   TextColor(kWhite);
 }

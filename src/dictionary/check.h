@@ -2,9 +2,9 @@
 // lines (dictionary_lines.h) in one forward pass.
 #pragma once
 
-// Merges SortedWords against DictName in one forward pass, showing the counts
-// in the check box, and leaves UnknownList. A dictionary that cannot be opened
-// ends the run (0).
+// Merges SortedWords against DictName in one forward pass, then the words it
+// lacks against UserList, showing the counts in the check box, and leaves
+// UnknownList. A dictionary that cannot be opened ends the run (0).
 void CheckDictionary();
 
 // Forgets the counts of the last check (between tests; every check starts

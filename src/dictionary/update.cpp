@@ -27,6 +27,8 @@ struct MergeState {
   // for it.
   std::string old_line;
   bool old_lines_done = false;
+  // The words go into a list made anew: there are no old lines.
+  bool new_list = false;
 };
 MergeState Merge;
 
@@ -110,26 +112,30 @@ void AnnounceBackup(const std::string& backup) {
   WriteLn(backup);
 }
 
-void AnnounceNewDictionary() {
+void AnnounceNewList(const std::string& list) {
   HighVideo();
   WriteLn();
-  WriteLn(" Dictionary left as it was; the new one is " + NewDictFile + " in the current folder");
+  Write(" New list of your own words made: ");
+  WriteLn(list);
 }
 
-// The merge goes into the dictionary itself, kept as its backup, or into a new
-// file when the user may not rewrite it; each is said once it is made.
+// The words go into the dictionary, or into the user's own list, each kept as
+// its backup; the list is made anew for the user's first words. Each is said
+// once it is made.
 void BeginMerge() {
-  if (!NewDictFile.empty()) {
-    BeginCopy(DictName, NewDictFile);
-    AnnounceNewDictionary();
-    DictWritten = NewDictFile;
+  DictWritten = AddsToUserList ? UserList : DictName;
+  const std::string target = RewriteTarget(DictWritten);
+  FileId there;
+  Merge = {};
+  Merge.new_list = !IdentityOf(target, there);
+  if (Merge.new_list) {
+    BeginNewFile(target);
+    AnnounceNewList(target);
     return;
   }
-  std::string target = RewriteTarget(DictName);
   std::string backup = BackupName(target);
   BeginRewrite(target, backup);
   AnnounceBackup(backup);
-  DictWritten = DictName;
   DictBackup = backup;
 }
 
@@ -143,14 +149,14 @@ void AnnounceMerge() {
 // Reads the old dictionary once, writing each of its lines once with the added
 // words at their places.
 void MergeNewWords() {
-  Merge = {};
   WordsAdded = 0;
-  ReadOldLine();
+  Merge.old_lines_done = Merge.new_list;
+  if (!Merge.new_list) ReadOldLine();
   MergeEntries();
   CopyRemainingLines();
   // What follows a 26 where a line begins is no part of the dictionary, and
   // is kept after it as it stands.
-  CopyRest(InFile, OutFile);
+  if (!Merge.new_list) CopyRest(InFile, OutFile);
 }
 
 }  // namespace

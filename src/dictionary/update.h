@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-// What the update did, for the report after the run: the dictionary it wrote
-// ("" when the phase had nothing to do), the backup of the previous one (""
-// when the words went into a new file and the located one stayed as it was),
+// What the update did, for the report after the run: the file that got the
+// words, the dictionary or the user's own list ("" when the phase had nothing
+// to do), the backup of its previous text ("" when the list was made anew),
 // and the words added.
 extern std::string DictWritten;
 extern std::string DictBackup;
@@ -17,6 +17,7 @@ extern int32_t WordsAdded;
 
 void ResetUpdate();
 
-// Does nothing when AddCount is 0. When NewDictFile is set, the merged
-// dictionary is made there, and DictName is only read.
+// Does nothing when AddCount is 0. When AddsToUserList is set, the words go
+// into UserList, made anew when it is not there yet, and DictName is not
+// touched.
 void UpdateDictionary();

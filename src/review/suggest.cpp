@@ -8,6 +8,7 @@
 #include "dictionary/dictionary_lines.h"
 #include "support/files/files.h"
 #include "support/files/line_reader.h"
+#include "support/files/located_names.h"
 #include "support/platform/command_line.h"
 #include "support/text/ascii.h"
 #include "words/review_records.h"
@@ -518,6 +519,7 @@ void FindSuggestions(std::string_view word, std::string_view dictionary, const R
   if (word.empty() || word.size() > kMaxSuggestedLength) return;
   StartSearch(word);
   ConsiderDictionary(dictionary);
+  if (!UserList.empty()) ConsiderDictionary(UserList);
   ConsiderAddedWords(unknown);
   WeighCommonness(dictionary);
   std::sort(Search.pool, Search.pool + Search.pool_count, ByRank);

@@ -40,8 +40,9 @@ struct SuggestionList {
 void ResetSuggestions();
 
 // Fills list with the best suggestions for the lower-case word, best first,
-// each once, never the word itself: from the dictionary file, and from the
-// entries of unknown whose replacement is the add marker. A dictionary or a
+// each once, never the word itself: from the dictionary file, the user's own
+// list (UserList), and the entries of unknown whose replacement is the add
+// marker. A dictionary or a
 // table that cannot be opened adds nothing; a failed read ends the run
 // through the I/O check.
 void FindSuggestions(std::string_view word, std::string_view dictionary, const ReviewEntry* unknown,

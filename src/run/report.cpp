@@ -22,8 +22,8 @@ void ReportDocument() {
 
 void ReportDictionary() {
   if (DictBackup.empty()) {
-    WriteLn(DictWritten + ": new in the current folder, with " + Words(WordsAdded) + " added to " +
-            DictName + ", which is unchanged.");
+    WriteLn(DictWritten + ": a new list of your own words, with " + Words(WordsAdded) + " added; " +
+            DictName + " is unchanged.");
     return;
   }
   WriteLn(DictWritten + ": " + Words(WordsAdded) + " added; the original is kept in " + DictBackup +

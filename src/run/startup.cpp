@@ -4,10 +4,12 @@
 #include "dictionary/check.h"
 #include "dictionary/update.h"
 #include "review/review.h"
+#include "run/dictionary_search.h"
 #include "run/help.h"
 #include "run/report.h"
 #include "run/run_state.h"
 #include "support/files/file_kind.h"
+#include "support/files/files.h"
 #include "support/files/located_names.h"
 #include "support/files/rewrite.h"
 #include "support/platform/command_line.h"
@@ -37,10 +39,20 @@ void TakeVersion(const std::string&) {
   ShowVersion();
 }
 
+void TakeDictionary(const std::string& choice) {
+  DictChoice = choice;
+}
+void TakeDictionaries(const std::string&) {
+  ListDictionaries();
+  Halt(0);
+}
+
 // The options, read before anything else; each is taken where it stands.
 constexpr CommandOption kOptions[] = {
     {"--help", 'h', false, TakeHelp},
     {"--version", 0, false, TakeVersion},
+    {"--dictionary", 'd', true, TakeDictionary},
+    {"--dictionaries", 0, false, TakeDictionaries},
 };
 
 [[noreturn]] void Stop(const std::string& message) {
@@ -97,25 +109,52 @@ void CheckDocument() {
   if (!why.empty()) Refuse("Can't rewrite " + DocFile + ": " + why + ".");
 }
 
-void LocateDictionary() {
-  DictName = FSearch(kDictionaryFile, GetEnv("PATH"));
-  if (!DictName.empty()) return;
-  WriteLn("Can't locate dictionary file " + std::string(kDictionaryFile) + ".");
-  Stop("It must be in a directory listed in your PATH.");
+// The dictionary, and the user's own list that goes with it; an installed
+// dictionary, which orx never writes, comes back as such.
+bool LocateDictionary(std::string_view choice) {
+  const FoundDictionary found = FindDictionary(choice);
+  DictName = found.name;
+  UserList = UserListFor(found);
+  if (!DictName.empty()) return found.installed;
+  if (IsLanguage(choice)) {
+    WriteLn("Can't locate the dictionary of the language " + std::string(choice) + ".");
+    WriteLn("It must be in " + LanguageFolders() + "; orx --dictionaries lists those there.");
+  } else if (!choice.empty()) {
+    WriteLn("Can't locate dictionary file " + std::string(choice) + ".");
+    WriteLn("It is no file, nor the code of a language; orx --dictionaries lists those there are.");
+  } else {
+    WriteLn("Can't locate dictionary file " + std::string(kDictionaryFile) + ".");
+    WriteLn("It must be in a directory listed in your PATH.");
+  }
+  Halt(kBadCommandLine);
 }
 
-// A dictionary the user may not rewrite (one installed for all users) is only
-// read; the words they add go into a new one in the current folder. Where even
-// that cannot be made, the added words would be lost at the end.
-void ChooseDictionaryDestination() {
-  if (WhyNotRewritable(RewriteTarget(DictName)).empty()) return;
-  const std::string new_file(kDictionaryFile);
-  if (MayCreate(new_file)) {
-    NewDictFile = new_file;
+// Why the user's own list could not take the added words, or "".
+std::string WhyNoUserList() {
+  if (UserList.empty()) return "there is no folder for your own words (HOME is not set)";
+  if (MayCreate(UserList)) return "";
+  const std::string target = RewriteTarget(UserList);
+  FileId there;
+  if (!IdentityOf(target, there)) return "you may not make your own list " + UserList;
+  const std::string why = WhyNotRewritable(target);
+  return why.empty() ? "" : "your own list " + UserList + ": " + why;
+}
+
+// The added words go into the dictionary where the user may rewrite it and it
+// is not one installed for everyone; else into the user's own list. Where
+// neither can take them they would be lost at the end.
+void ChooseDictionaryDestination(bool installed) {
+  const std::string why_not_dictionary = installed ? DictName + " is installed for everyone"
+                                                   : WhyNotRewritable(RewriteTarget(DictName));
+  if (why_not_dictionary.empty()) return;
+  const std::string why_not_list = WhyNoUserList();
+  if (why_not_list.empty()) {
+    AddsToUserList = true;
     return;
   }
-  Refuse("Can't keep added words: you may not rewrite " + DictName + ", nor make a new " +
-         new_file + " in the current folder; run orx in a folder you may write.");
+  Refuse("Can't keep added words: " +
+         (installed ? why_not_dictionary : "you may not rewrite " + DictName) + ", and " +
+         why_not_list + "; set XDG_DATA_HOME to a folder you may write.");
 }
 
 // One run at a time checks a document; what a killed run left beside the
@@ -124,6 +163,7 @@ void ClaimFiles() {
   if (!ClaimDocument(DocFile))
     Refuse("Another run is using " + DocFile + "; try again when it has ended.");
   ClearLeftovers(DictName);
+  if (!UserList.empty()) ClearLeftovers(UserList);
 }
 
 void RunPhases() {
@@ -166,8 +206,7 @@ void RunOrthex(int argc, char** argv) {
   InstallSignalHandlers();
   LocateDocument(ReadArguments());
   CheckDocument();
-  LocateDictionary();
-  ChooseDictionaryDestination();
+  ChooseDictionaryDestination(LocateDictionary(DictChoice));
   ClaimFiles();
   UseTerminal();
   OpenScreen();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
+#include "testkit/temp_dir.h"
 #include "words/review_records.h"
 
 namespace {
@@ -266,6 +268,38 @@ TEST_F(CheckTest, EndsTheRunWhenTheDictionaryCannotBeOpened) {
   EXPECT_EQ(ExitCodeOf([] { CheckDictionary(); }), 0);
   EXPECT_EQ(ScreenText(9, 36, kCountsRow), " Can't open dictionary file.");
   EXPECT_EQ(ForegroundRow(kCountsRow).substr(8, 28), std::string(28, 'e'));
+}
+
+}  // namespace
+
+namespace {
+
+// The user's own list is read after the dictionary: its words are known, and
+// its lines are no part of the dictionary's count.
+TEST_F(CheckTest, TheUsersOwnListIsReadAfterTheDictionary) {
+  WriteDictionary("bee\ncat\n");
+  struct Case {
+    const char* name;
+    const char* list;  // nullptr: no list
+    const char* unknown;
+    std::vector<int> counts;
+  } cases[] = {
+      {"no list", nullptr, "ant dog emu", {2, 2, 3}},
+      {"an empty list", "", "ant dog emu", {2, 2, 3}},
+      {"a list with some of the words", "ant\r\nemu   \r\nzebra\r\n", "dog", {2, 4, 1}},
+      {"a list with words the document lacks", "aardvark\nbat\n", "ant dog emu", {2, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetReviewRecords();
+    UserList = PathOf("own.DCT");
+    std::remove(UserList.c_str());
+    if (c.list) WriteFile(UserList, c.list);
+    SetSortedWords({"ant", "bee", "cat", "dog", "emu"});
+    RunCheck();
+    EXPECT_EQ(UnknownWords(), c.unknown);
+    EXPECT_EQ(ShownCounts(), c.counts);
+  }
 }
 
 }  // namespace

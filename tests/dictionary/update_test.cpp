@@ -291,28 +291,34 @@ TEST_F(UpdateTest, ThroughALinkRewritesTheFileItLeadsTo) {
   EXPECT_EQ(TrimmedRow(kBackupRow), "   Original dictionary saved in " + PathOf("real/ORTHEX.DC$"));
 }
 
-// A dictionary the user may not rewrite is only read: the merge goes into a
-// new file in the current folder, and no backup is made or claimed.
-TEST_F(UpdateTest, WithANewDictionaryFileTheLocatedOneStaysAsItWas) {
+// With the user's own list, the dictionary is only read: the first words make
+// the list, holding only them; later ones are merged into it with a backup.
+TEST_F(UpdateTest, TheUsersOwnListIsMadeAndThenMergedWithABackup) {
   std::filesystem::create_directory(PathOf("installed"));
   DictName = PathOf("installed/ORTHEX.DCT");
   WriteFile(DictName, "apple\ncherry\n");
   std::filesystem::permissions(DictName, std::filesystem::perms::owner_read);
-  ASSERT_EQ(chdir(dir_.c_str()), 0);
-  NewDictFile = "ORTHEX.DCT";
-  SetEntries({{"banana", kAdd}});
+  UserList = PathOf("home/orthex/en.DCT");
+  AddsToUserList = true;
+  SetEntries({{"banana", kAdd}, {"date", kAdd}});
   RunUpdate();
-  EXPECT_EQ(ReadFile(PathOf("ORTHEX.DCT")), "apple\r\nbanana\r\ncherry\r\n");
+  EXPECT_EQ(ReadFile(UserList), "banana\r\ndate\r\n");
+  EXPECT_EQ(TrimmedRow(kBackupRow), "   New list of your own words made: " + UserList);
+  EXPECT_EQ(TrimmedRow(kAddingRow), "   Adding new words to dictionary from LETTER.TXT:");
+  EXPECT_EQ(DictWritten, UserList);
+  EXPECT_EQ(DictBackup, "");
+  EXPECT_EQ(WordsAdded, 2);
+
+  ResetUpdate();
+  SetEntries({{"cherry", ""}, {"coconut", kAdd}});
+  RunUpdate();
+  EXPECT_EQ(ReadFile(UserList), "banana\r\ncoconut\r\ndate\r\n");
+  EXPECT_EQ(ReadFile(PathOf("home/orthex/en.DC$")), "banana\r\ndate\r\n");
+  EXPECT_EQ(TrimmedRow(kBackupRow),
+            "   Original dictionary saved in " + PathOf("home/orthex/en.DC$"));
+  EXPECT_EQ(DictBackup, PathOf("home/orthex/en.DC$"));
   EXPECT_EQ(ReadFile(DictName), "apple\ncherry\n");
   EXPECT_FALSE(FileExists(PathOf("installed/ORTHEX.DC$")));
-  EXPECT_FALSE(FileExists(PathOf("ORTHEX.DC$")));
-  EXPECT_EQ(TrimmedRow(kBackupRow),
-            "   Dictionary left as it was; the new one is ORTHEX.DCT in the current folder");
-  EXPECT_EQ(TrimmedRow(kAddingRow), "   Adding new words to dictionary from LETTER.TXT:");
-  EXPECT_EQ(TrimmedRow(kAddRow), "     Add: banana");
-  EXPECT_EQ(DictWritten, "ORTHEX.DCT");
-  EXPECT_EQ(DictBackup, "");
-  EXPECT_EQ(WordsAdded, 1);
 }
 
 TEST_F(UpdateTest, ARewriteThatCannotStartClaimsNoBackup) {

@@ -1,10 +1,11 @@
 // Files an ordinary user may not rewrite, found at start-up so that no decision
 // of the review is lost at the end: a document is refused untouched, and the
-// words added to a dictionary installed for all users go into a new
-// ORTHEX.DCT in the current folder, which the next run there finds first.
+// words added to a dictionary the user may not rewrite go into the user's own
+// list, which the next run reads too, wherever it runs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 #include "testkit/orx_run.h"
@@ -66,46 +67,83 @@ TEST(RewritableEndToEnd, ADocumentTheUserMayNotRewriteIsRefusedUntouched) {
   }
 }
 
-TEST(RewritableEndToEnd, WordsAddedToAnInstalledDictionaryGoIntoANewOneHere) {
-  OrxOptions options = LetterOfOrdinaryUser();
-  std::string installed = InstallDictionary(options);
-  {
-    OrxRun run(options);
-    ASSERT_TRUE(run.WaitForText(3, "Word 1 of 1"));
-    run.Type("a");
-    ASSERT_TRUE(run.WaitForText(0, "go through the words again?"));
-    run.Type("n");
-    EXPECT_EQ(run.WaitForExit(), 0);
-    EXPECT_EQ(run.Lines()[0], "ORTHEX.DCT: new in the current folder, with 1 word added to " +
-                                  installed + "/ORTHEX.DCT, which is unchanged.");
-  }
-  EXPECT_EQ(ReadFile(options.dir + "/ORTHEX.DCT"), "cat\r\nroot\r\nsat\r\nteh\r\n");
-  EXPECT_EQ(ReadFile(installed + "/ORTHEX.DCT"), kDictionary);
-  EXPECT_FALSE(FileExists(installed + "/ORTHEX.DC$"));
-  EXPECT_FALSE(FileExists(options.dir + "/ORTHEX.DC$"));
-  // The next run in the folder checks against the new dictionary: no word is unknown.
-  OrxRun next(options);
-  EXPECT_EQ(next.WaitForExit(), 0);
-  EXPECT_TRUE(next.FirstShowing(17, "Checking dictionary ORTHEX.DCT:").has_value());
-  EXPECT_EQ(next.Lines()[0], "LETTER.TXT: no unknown words; nothing was written.");
+// The user's own lists, in a folder of theirs that does not exist yet.
+std::string GiveUserListFolder(OrxOptions& options) {
+  const std::string data = MakeTempDir();
+  GiveToOrdinaryUser(data);
+  SetEnv(options, "XDG_DATA_HOME", data + "/data");
+  return data + "/data/orthex/";
 }
 
-// Where even a new dictionary cannot be made, the run says so before the
+std::string Flattened(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '%');
+  return name;
+}
+
+// Adds the one unknown word and ends the run.
+void AddTheWord(OrxRun& run) {
+  ASSERT_TRUE(run.WaitForText(3, "Word 1 of 1"));
+  run.Type("a");
+  ASSERT_TRUE(run.WaitForText(0, "go through the words again?"));
+  run.Type("n");
+  EXPECT_EQ(run.WaitForExit(), 0);
+}
+
+// A dictionary on PATH that no one may write, and a read-only one in the
+// user's own folder: the words go into the user's list, holding only them.
+TEST(RewritableEndToEnd, WordsAddedToADictionaryTheUserMayNotWriteGoIntoTheirOwnList) {
+  for (bool on_path : {true, false}) {
+    SCOPED_TRACE(on_path ? "installed on PATH" : "read-only in the current folder");
+    OrxOptions options = LetterOfOrdinaryUser();
+    std::string dictionary;
+    if (on_path) {
+      dictionary = InstallDictionary(options) + "/ORTHEX.DCT";
+    } else {
+      dictionary = options.dir + "/ORTHEX.DCT";
+      WriteFile(dictionary, kDictionary);
+      chmod(dictionary.c_str(), 0444);
+    }
+    const std::string list = GiveUserListFolder(options) + Flattened(dictionary);
+    // Wide enough for the report's long names on one row.
+    options.cols = 250;
+    {
+      OrxRun run(options);
+      AddTheWord(run);
+      EXPECT_EQ(run.Lines()[0], list + ": a new list of your own words, with 1 word added; " +
+                                    (on_path ? dictionary : "ORTHEX.DCT") + " is unchanged.");
+    }
+    EXPECT_EQ(ReadFile(list), "teh\r\n");
+    EXPECT_EQ(ReadFile(dictionary), kDictionary);
+    EXPECT_FALSE(FileExists(dictionary.substr(0, dictionary.size() - 1) + "$"));
+    if (!on_path) continue;
+    // The next run, in another folder, reads the list after the dictionary.
+    OrxOptions elsewhere = options;
+    elsewhere.dir = MakeTempDir();
+    WriteFile(elsewhere.dir + "/LETTER.TXT", kLetter);
+    GiveToOrdinaryUser(elsewhere.dir);
+    GiveToOrdinaryUser(elsewhere.dir + "/LETTER.TXT");
+    OrxRun next(elsewhere);
+    EXPECT_EQ(next.WaitForExit(), 0);
+    EXPECT_EQ(next.Lines()[0], "LETTER.TXT: no unknown words; nothing was written.");
+  }
+}
+
+// Where the user's own list cannot be made either, the run says so before the
 // review instead of losing the added words at its end.
 TEST(RewritableEndToEnd, NoFolderToKeepAddedWordsIsSaidAtStartUp) {
   OrxOptions options = LetterOfOrdinaryUser();
   std::string installed = InstallDictionary(options);
-  std::string document = options.dir + "/LETTER.TXT";
-  options.args.back() = document;
-  options.dir = MakeTempDir();
-  chmod(options.dir.c_str(), 0555);
+  std::string data = MakeTempDir();
+  chmod(data.c_str(), 0555);
+  SetEnv(options, "XDG_DATA_HOME", data);
   OrxRun run(options);
   EXPECT_EQ(run.WaitForExit(), 1);
   EXPECT_EQ(run.Lines()[0], "Can't keep added words: you may not rewrite " + installed +
-                                "/ORTHEX.DCT, nor make a new ORTHEX.DCT in the current folder; "
-                                "run orx in a folder you may write.");
+                                "/ORTHEX.DCT, and you may not make your own list " + data +
+                                "/orthex/" + Flattened(installed + "/ORTHEX.DCT") +
+                                "; set XDG_DATA_HOME to a folder you may write.");
   EXPECT_FALSE(ScreenWasOpened(run));
-  EXPECT_EQ(ReadFile(document), kLetter);
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), kLetter);
 }
 
 }  // namespace

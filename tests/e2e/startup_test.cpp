@@ -94,6 +94,8 @@ TEST(StartupEndToEnd, MessagesAreWrittenPlainlyWithTheirExitCodes) {
     WriteFile(options.dir + "/LETTER.TXT", "Dear Sir,\n");
     mkdir((options.dir + "/docs").c_str(), 0755);
     if (c.with_dictionary) CopyDictionary(options.dir);
+    // A copy of the program alone, with no dictionary beside it.
+    if (!c.with_dictionary) options.program = CopyOfProgram(MakeTempDir());
     options.args = c.args;
     options.keys_from_pipe = c.keys_from_pipe;
     OrxRun run(options);

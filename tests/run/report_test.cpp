@@ -56,9 +56,10 @@ const Outcome kOutcomes[] = {
     {"both", 2, "letter.tx$", 1, 1, "ORTHEX.DCT", "ORTHEX.DC$", 1,
      "letter.txt: 0 words corrected, 1 marked; the original is kept in letter.tx$.\n"
      "ORTHEX.DCT: 1 word added; the original is kept in ORTHEX.DC$.\n"},
-    {"a new dictionary in the current folder", 1, "", 0, 0, "ORTHEX.DCT", "", 1,
-     "ORTHEX.DCT: new in the current folder, with 1 word added to /usr/local/bin/ORTHEX.DCT, "
-     "which is unchanged.\n"},
+    {"a new list of the user's own words", 1, "", 0, 0, "/home/ann/.local/share/orthex/en.DCT", "",
+     1,
+     "/home/ann/.local/share/orthex/en.DCT: a new list of your own words, with 1 word added; "
+     "/usr/local/bin/ORTHEX.DCT is unchanged.\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ReportTest, testing::ValuesIn(kOutcomes), CaseName<Outcome>);

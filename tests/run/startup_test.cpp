@@ -27,9 +27,11 @@ class StartupTest : public ::testing::Test {
     dir = MakeTempDir();
     ASSERT_EQ(chdir(dir.c_str()), 0);
     saved_path = getenv("PATH");
+    setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
   }
   void TearDown() override {
     setenv("PATH", saved_path.c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
     Sys.access = RealSyscalls.access;
   }
 
@@ -90,11 +92,17 @@ int RefusingAccess(const char* path, int mode) {
   return RealSyscalls.access(path, mode);
 }
 
+std::string Flattened(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '%');
+  return name;
+}
+
 // The document and the dictionary are checked before the screen is opened, so
 // that no decision of the review is lost at the end and no program rewritten.
 TEST_F(StartupTest, StartUpRefusesWhatCouldNotBeRewrittenWithCodeOne) {
   mkdir("docs", 0755);
   mkdir("bin", 0755);
+  mkdir("data", 0755);
   WriteFile("docs/Letter.txt", "x");
   WriteFile("bin/ORTHEX.DCT", "");
   WriteFile("prog",
@@ -124,12 +132,12 @@ TEST_F(StartupTest, StartUpRefusesWhatCouldNotBeRewrittenWithCodeOne) {
        {"docs"},
        "Can't rewrite docs/Letter.txt: you may not make files in its folder (Permission "
        "denied).\n"},
-      {"neither the dictionary nor the current folder writable",
+      {"neither the dictionary nor the user's own list writable",
        "docs/Letter.txt",
-       {dictionary, "."},
+       {dictionary, dir + "/data"},
        "Can't keep added words: you may not rewrite " + dictionary +
-           ", nor make a new ORTHEX.DCT in the current folder; run orx in a folder you may "
-           "write.\n"},
+           ", and you may not make your own list " + dir + "/data/orthex/" + Flattened(dictionary) +
+           "; set XDG_DATA_HOME to a folder you may write.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

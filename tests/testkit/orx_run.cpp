@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -146,6 +147,13 @@ std::string DictionaryDir() {
 
 void CopyDictionary(const std::string& dir) {
   WriteFile(dir + "/ORTHEX.DCT", ReadFile(ORX_DICTIONARY));
+}
+
+std::string CopyOfProgram(const std::string& dir) {
+  const std::string copy = dir + "/orx";
+  WriteFile(copy, ReadFile(ORX_BINARY));
+  chmod(copy.c_str(), 0755);
+  return copy;
 }
 
 void RunAsOrdinaryUser(OrxOptions& options) {

@@ -36,6 +36,9 @@ std::string DictionaryDir();
 // Copies the built ORTHEX.DCT into dir (tests that rewrite it work on a copy).
 void CopyDictionary(const std::string& dir);
 
+// Copies the built program into dir, alone; returns the copy's name.
+std::string CopyOfProgram(const std::string& dir);
+
 struct OrxOptions {
   std::string program = ORX_BINARY;
   std::vector<std::string> args;  // argv[1] onwards

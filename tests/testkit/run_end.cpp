@@ -1,5 +1,8 @@
 #include "testkit/run_end.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "support/platform/syscalls.h"
 
 namespace {
@@ -23,11 +26,26 @@ ssize_t CapturingWrite(int fd, const void* buf, size_t count) {
   return UncapturedWrite(fd, buf, count);
 }
 
+std::string ProgramPath;
+
+ssize_t PlacedReadlink(const char* path, char* buf, size_t size) {
+  if (std::string_view(path) != "/proc/self/exe") return RealSyscalls.readlink(path, buf, size);
+  const size_t n = std::min(size, ProgramPath.size());
+  std::copy_n(ProgramPath.data(), n, buf);
+  return static_cast<ssize_t>(n);
+}
+
 }  // namespace
+
+void PlaceProgram(const std::string& path) {
+  ProgramPath = path;
+  Sys.readlink = PlacedReadlink;
+}
 
 void UseTestSyscalls() {
   Sys = RealSyscalls;
   ThrowAtRunEnd();
+  PlaceProgram("/nonexistent/bin/orx");
 }
 
 void ThrowAtRunEnd() {

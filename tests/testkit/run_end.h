@@ -10,8 +10,12 @@ struct RunEnded {
 };
 
 // Puts the real system calls back, with exit throwing RunEnded, and death by a
-// signal throwing RunEnded with 256 + the signal's number.
+// signal throwing RunEnded with 256 + the signal's number. The program is
+// taken to be /nonexistent/bin/orx, so that no dictionary beside the test
+// program, nor in its data folder, is ever found.
 void UseTestSyscalls();
+// The program's own name as the run sees it from now on.
+void PlaceProgram(const std::string& path);
 // Makes the ends of the run throw as UseTestSyscalls does, keeping every other
 // entry of the call table in use.
 void ThrowAtRunEnd();

@@ -67,6 +67,7 @@ void KillAtCall(int nth) {
   Sys.rename_noreplace = KILLING(rename_noreplace);
   Sys.rename = KILLING(rename);
   Sys.link = KILLING(link);
+  Sys.mkdir = KILLING(mkdir);
   Sys.flock = KILLING(flock);
 }
 

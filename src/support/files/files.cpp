@@ -257,6 +257,16 @@ std::string FolderOf(std::string_view name) {
   return std::string(part.size() == 1 ? part : part.substr(0, part.size() - 1));
 }
 
+void MakeFoldersFor(std::string_view name) {
+  const std::string folder = FolderOf(name);
+  struct stat st;
+  if (Sys.stat(folder.c_str(), &st) == 0) return;
+  MakeFoldersFor(folder);
+  // Another run may make it meanwhile.
+  if (Sys.mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST)
+    RunError(LastErrorNumber(false), "making the folder " + folder + ": " + LastErrorText());
+}
+
 void SyncFolderOf(std::string_view name) {
   std::string folder = FolderOf(name);
   int fd = Sys.open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0);

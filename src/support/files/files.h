@@ -103,6 +103,9 @@ std::string_view FolderPart(std::string_view name);
 // The folder that holds the named file: "dir/name" -> "dir", "/name" -> "/",
 // "name" -> ".".
 std::string FolderOf(std::string_view name);
+// Makes the folders that the named file needs and that are missing, each for
+// the user alone; a failure ends the run through the I/O check.
+void MakeFoldersFor(std::string_view name);
 // Makes sure the folder holding the named file has its entries on the disk. A
 // folder the user may not open, or one that cannot be synced, is passed over.
 void SyncFolderOf(std::string_view name);

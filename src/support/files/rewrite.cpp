@@ -117,7 +117,7 @@ std::string AbandonRewrite(bool) {
 }
 
 // From here until FinishRewrite an end of the run undoes the rewrite; backup
-// is "" for a copy, which moves nothing.
+// is "" for a new file, which moves nothing.
 void HoldRewrite(const std::string& target, const std::string& backup) {
   HoldInterrupts(true);
   AtRunEnd(AbandonRewrite);
@@ -212,14 +212,12 @@ void BeginRewrite(const std::string& target, const std::string& backup) {
   CreateNewText(AccessOf(InFile));
 }
 
-void BeginCopy(const std::string& source, const std::string& target) {
-  // Two runs that copy one dictionary would make the same new text.
-  WaitForLock(source);
+void BeginNewFile(const std::string& target) {
+  MakeFoldersFor(target);
   HoldRewrite(target, "");
-  OpenSource(source);
-  // The copy is the user's own, theirs to write, whoever owns the source.
+  // The file is the user's own, theirs to write and others' to read.
   const unsigned kOwnersAsMade = static_cast<unsigned>(-1);
-  CreateNewText({AccessOf(InFile).permissions | S_IRUSR | S_IWUSR, kOwnersAsMade, kOwnersAsMade});
+  CreateNewText({S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH, kOwnersAsMade, kOwnersAsMade});
 }
 
 std::string WhyNotRewritable(const std::string& target) {
@@ -233,7 +231,12 @@ std::string WhyNotRewritable(const std::string& target) {
 bool MayCreate(const std::string& name) {
   if (Sys.access(name.c_str(), F_OK) == 0 || LastErrorNumber(true) != kErrFileNotFound)
     return false;
-  return Sys.access(FolderOf(name).c_str(), W_OK | X_OK) == 0;
+  std::string folder = FolderOf(name);
+  while (Sys.access(folder.c_str(), F_OK) != 0) {
+    if (LastErrorNumber(true) != kErrFileNotFound) return false;
+    folder = FolderOf(folder);
+  }
+  return Sys.access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 void FinishRewrite() {
@@ -241,8 +244,8 @@ void FinishRewrite() {
   Close(OutFile);
   // The original is only read: it needs no handle to be kept as the backup.
   Close(InFile);
-  // A copy's name must still be free: it never replaces a file that appeared
-  // there meanwhile.
+  // A new file's name must still be free: it never replaces a file that
+  // appeared there meanwhile.
   if (Rewrite.backup.empty())
     Rename(Rewrite.new_text, Rewrite.target);
   else

@@ -64,18 +64,17 @@ void ResetRewrites();
 // the backup name); the error message says so when even that fails.
 void BeginRewrite(const std::string& target, const std::string& backup);
 
-// Makes target anew from source, which stays as it is: opens source on InFile
-// and creates target's new text on OutFile with IoBuffer attached, as the
-// user's own file with source's permission bits and leave to write it; waits,
-// saying so, while another run copies or rewrites source. Interrupts are held
-// until FinishRewrite; any end of the run before then removes the partial
-// text, and no file stands under target's name until it is whole.
-void BeginCopy(const std::string& source, const std::string& target);
+// Makes target, a file that is not there yet, with the folders it needs: its
+// new text is created on OutFile with IoBuffer attached, as the user's own
+// file, and InFile stays closed. Interrupts are held until FinishRewrite; any
+// end of the run before then removes the partial text, and no file stands
+// under target's name until it is whole.
+void BeginNewFile(const std::string& target);
 
 // Writes the new text out to the disk and closes both files; then, for a
 // rewrite, erases an old backup (ignoring a failure), keeps the original under
-// the backup name and puts the new text under the name; for a copy, puts the
-// copy under its name, which must still be free.
+// the backup name and puts the new text under the name; for a new file, puts
+// it under its name, which must still be free.
 void FinishRewrite();
 
 // Why the user may not rewrite the target, asked before the work that leads to
@@ -84,6 +83,6 @@ void FinishRewrite();
 // folder (...)", for the backup and the new file), with the system's words.
 std::string WhyNotRewritable(const std::string& target);
 
-// True when there is no file of the name yet and its folder lets the user
-// make one.
+// True when there is no file of the name yet and the user may make it, with
+// the folders it needs that are missing.
 bool MayCreate(const std::string& name);

@@ -71,6 +71,14 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
   return path.append(name);
 }
 
+// Where a link the system keeps for the process leads, or "".
+std::string ProcessLink(const char* link) {
+  char buf[4096];
+  ssize_t n = Sys.readlink(link, buf, sizeof buf);
+  if (n <= 0 || static_cast<size_t>(n) == sizeof buf) return "";
+  return std::string(buf, static_cast<size_t>(n));
+}
+
 }  // namespace
 
 void SetParams(int argc, char** argv) {
@@ -126,6 +134,20 @@ std::string FSearch(std::string_view name, std::string_view list) {
 bool IsFolder(const std::string& name) {
   struct stat st;
   return Sys.stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string ProgramFolder() {
+  const std::string program = ProcessLink("/proc/self/exe");
+  const size_t slash = program.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : program.substr(0, slash);
+}
+
+std::string AbsoluteName(const std::string& name) {
+  if (name.empty() || name.front() == '/') return name;
+  const std::string folder = ProcessLink("/proc/self/cwd");
+  if (folder.empty()) return name;
+  return JoinPath(folder, name.starts_with("./") ? std::string_view(name).substr(2) : name);
 }
 
 bool IsProgram(const std::string& name) {

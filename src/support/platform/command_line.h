@@ -50,6 +50,15 @@ std::string FSearch(std::string_view name, std::string_view list);
 // True when name is a folder (followed through links).
 bool IsFolder(const std::string& name);
 
+// The folder that holds the running program, as the system names it
+// ("/usr/local/bin"); "" when the system will not say.
+std::string ProgramFolder();
+
+// The name as seen from the root ("/home/ann/LETTER.TXT" for "LETTER.TXT" in
+// /home/ann); a name that already starts at the root, or one whose folder the
+// system will not name, comes back as it is.
+std::string AbsoluteName(const std::string& name);
+
 // True when the file is a program: an ELF file (an executable, a library or an
 // object), or a script, which starts with "#!" and has an execute bit. A file
 // that cannot be read is no program here.

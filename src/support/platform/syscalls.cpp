@@ -77,6 +77,9 @@ int RealRename(const char* from, const char* to) {
 int RealLink(const char* from, const char* to) {
   return ::link(from, to);
 }
+int RealMkdir(const char* path, mode_t mode) {
+  return ::mkdir(path, mode);
+}
 int RealFlock(int fd, int operation) {
   return Retrying([&] { return ::flock(fd, operation); });
 }
@@ -115,11 +118,11 @@ void RealDieOf(int signal_number) {
 }  // namespace
 
 const SyscallTable RealSyscalls = {
-    RealOpen,   RealRead,         RealWrite,           RealClose,     RealFsync,
-    RealFchmod, RealFchown,       RealFstat,           RealStat,      RealReadlink,
-    RealAccess, RealUnlink,       RealRenameNoReplace, RealRename,    RealLink,
-    RealFlock,  RealClockGettime, RealNanosleep,       RealMapMemory, RealUnmapMemory,
-    RealExit,   RealDieOf,
+    RealOpen,        RealRead,   RealWrite,           RealClose,     RealFsync,
+    RealFchmod,      RealFchown, RealFstat,           RealStat,      RealReadlink,
+    RealAccess,      RealUnlink, RealRenameNoReplace, RealRename,    RealLink,
+    RealMkdir,       RealFlock,  RealClockGettime,    RealNanosleep, RealMapMemory,
+    RealUnmapMemory, RealExit,   RealDieOf,
 };
 
 SyscallTable Sys = RealSyscalls;

@@ -28,6 +28,7 @@ struct SyscallTable {
   int (*rename)(const char* from, const char* to);
   // A second name for a file; fails with EEXIST when to exists.
   int (*link)(const char* from, const char* to);
+  int (*mkdir)(const char* path, mode_t mode);
   // flock: an exclusive lock of an open file, never waiting (LOCK_EX | LOCK_NB).
   int (*flock)(int fd, int operation);
   int (*clock_gettime)(clockid_t clock, struct timespec* ts);

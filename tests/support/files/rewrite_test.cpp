@@ -44,9 +44,10 @@ enum class Call {
   kRead,
   kWrite,
   kFsync,
-  kClose
+  kClose,
+  kMkdir
 };
-constexpr int kCallKinds = 12;
+constexpr int kCallKinds = 13;
 
 // The nth call of an entry fails with error; with every_time so does each
 // later one. A short write takes half the bytes and leaves the error to the
@@ -109,6 +110,9 @@ int FaultyFsync(int fd) {
 int FaultyClose(int fd) {
   return Fails(Call::kClose) ? -1 : RealSyscalls.close(fd);
 }
+int FaultyMkdir(const char* p, mode_t m) {
+  return Fails(Call::kMkdir) ? -1 : RealSyscalls.mkdir(p, m);
+}
 
 ssize_t FaultyWrite(int fd, const void* buf, size_t n) {
   if (fd == 1) {
@@ -137,6 +141,7 @@ void UseFaultySyscalls() {
   Sys.write = FaultyWrite;
   Sys.fsync = FaultyFsync;
   Sys.close = FaultyClose;
+  Sys.mkdir = FaultyMkdir;
 }
 
 // Long enough for many refills of the backup's buffer and for more than one
@@ -527,55 +532,59 @@ TEST_F(RewriteTest, WhyNotRewritableNamesTheFileOrItsFolder) {
 
 TEST_F(RewriteTest, MayCreateOnlyANewFileInAFolderThatAllowsIt) {
   EXPECT_TRUE(MayCreate(File("NEW.DCT")));
+  EXPECT_TRUE(MayCreate(File("no-folder/nor-this/NEW.DCT")));
   EXPECT_FALSE(MayCreate(target));
-  EXPECT_FALSE(MayCreate(File("no-folder/NEW.DCT")));
+  EXPECT_FALSE(MayCreate(target + "/NEW.DCT"));
   PlaceFiles();
   Faults = {{Call::kAccess, 2, false, EACCES}};
   EXPECT_FALSE(MayCreate(File("NEW.DCT")));
 }
 
-// The copy is the user's to write, and the source is only read.
-TEST_F(RewriteTest, CopyMakesANewFileAndLeavesTheSource) {
-  const std::string copy = File("NEW.DCT");
-  chmod(target.c_str(), 0444);
+void WriteNewText() {
+  Write(OutFile, "teh\r\n");
+}
+
+// A new file is made with the folders it needs, for the user alone.
+TEST_F(RewriteTest, NewFileIsMadeWithItsFolders) {
+  const std::string made = File("a/b/NEW.DCT");
   EXPECT_EQ(ExitCodeOf([&] {
-              BeginCopy(target, copy);
-              CopyInCapitals();
+              BeginNewFile(made);
+              WriteNewText();
               FinishRewrite();
             }),
             -1);
-  EXPECT_EQ(ReadFile(copy), Rewritten());
-  EXPECT_EQ(ModeOf(copy), 0644u);
-  EXPECT_EQ(ReadFile(target), original);
-  EXPECT_EQ(ModeOf(target), 0444u);
+  EXPECT_EQ(ReadFile(made), "teh\r\n");
+  EXPECT_EQ(ModeOf(made), 0644u);
+  EXPECT_EQ(ModeOf(File("a")), 0700u);
+  EXPECT_FALSE(FileExists(NewTextName(made)));
 }
 
-// Every call of the copy fails in turn: the run ends with the error, leaves
-// no partial copy, nor a partial new text, and the source is as it was.
-TEST_F(RewriteTest, AnyFailingCallOfACopyLeavesNoPartialFile) {
-  const std::string copy = File("NEW.DCT");
-  const Call calls[] = {Call::kOpen,  Call::kFstat, Call::kFchmod, Call::kRead,
+// Every call of making a new file fails in turn: the run ends with the error
+// and leaves no partial file, nor a partial new text.
+TEST_F(RewriteTest, AnyFailingCallOfANewFileLeavesNoPartialFile) {
+  const std::string made = File("a/NEW.DCT");
+  const Call calls[] = {Call::kMkdir, Call::kOpen,  Call::kFchmod,
                         Call::kWrite, Call::kFsync, Call::kClose};
   for (Call call : calls) {
     for (int nth = 1;; nth++) {
       SCOPED_TRACE("call kind " + std::to_string(static_cast<int>(call)) + " number " +
                    std::to_string(nth));
       PlaceFiles();
-      unlink(copy.c_str());
+      unlink(made.c_str());
+      rmdir(File("a").c_str());
       Faults = {{call, nth, true, EIO}};
       int code = ExitCodeOf([&] {
-        BeginCopy(target, copy);
-        CopyInCapitals();
+        BeginNewFile(made);
+        WriteNewText();
         FinishRewrite();
       });
       if (code == -1) break;
       EXPECT_THAT(Stdout, StartsWith("Runtime error " + std::to_string(code) + " at "));
-      // Once in place, after the work is done, the copy is whole.
-      if (FileExists(copy)) {
-        EXPECT_EQ(ReadFile(copy), Rewritten());
+      // Once in place, after the work is done, the file is whole.
+      if (FileExists(made)) {
+        EXPECT_EQ(ReadFile(made), "teh\r\n");
       }
-      EXPECT_FALSE(FileExists(NewTextName(copy)));
-      EXPECT_EQ(ReadFile(target), original);
+      EXPECT_FALSE(FileExists(NewTextName(made)));
       if (HasFailure()) return;
     }
   }

@@ -1,0 +1,115 @@
+#include "run/dictionary_search.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "support/files/files.h"
+#include "support/platform/command_line.h"
+#include "support/screen/console.h"
+
+namespace {
+
+constexpr std::string_view kDictionaryFile = "ORTHEX.DCT";
+constexpr std::string_view kDefaultLanguage = "en";
+
+// share/orthex beside the program's bin folder, or "" for a program that
+// stands in no bin folder.
+std::string DataFolder() {
+  const std::string program = ProgramFolder();
+  if (!program.ends_with("/bin")) return "";
+  return program.substr(0, program.size() - 4) + "/share/orthex";
+}
+
+// The installed data folder first, then the program's own.
+struct LanguagePlace {
+  std::string folder;
+  bool installed;
+};
+std::vector<LanguagePlace> LanguagePlaces() {
+  std::vector<LanguagePlace> places;
+  const std::string data = DataFolder();
+  if (!data.empty()) places.push_back({data, true});
+  const std::string program = ProgramFolder();
+  if (!program.empty()) places.push_back({program, false});
+  return places;
+}
+
+std::string LanguageFile(const std::string& folder, std::string_view code) {
+  std::string name = folder + "/";
+  if (code != kDefaultLanguage) name.append(code).append("/");
+  return name.append(kDictionaryFile);
+}
+
+FoundDictionary FindLanguage(std::string_view code) {
+  for (const LanguagePlace& place : LanguagePlaces()) {
+    const std::string found = FSearch(LanguageFile(place.folder, code), "");
+    if (!found.empty()) return {found, std::string(code), place.installed};
+  }
+  return {"", std::string(code), false};
+}
+
+// The lines of the file, or -1 when it cannot be opened.
+int64_t CountLines(const std::string& name) {
+  if (TryOpenWithIoBuffer(name) != 0) return -1;
+  int64_t lines = 0;
+  while (FillBuffer(InFile) > 0)
+    lines += std::count(InFile.buffer, InFile.buffer + InFile.buf_end, '\n');
+  Close(InFile);
+  return lines;
+}
+
+// The folder the user's own lists lie in, or "".
+std::string UserListFolder() {
+  const std::string data = GetEnv("XDG_DATA_HOME");
+  // A relative XDG_DATA_HOME is to be ignored.
+  if (data.starts_with("/")) return data + "/orthex/";
+  const std::string home = GetEnv("HOME");
+  if (home.empty()) return "";
+  return home + "/.local/share/orthex/";
+}
+
+}  // namespace
+
+bool IsLanguage(std::string_view code) {
+  return std::find(std::begin(kLanguages), std::end(kLanguages), code) != std::end(kLanguages);
+}
+
+FoundDictionary FindDictionary(std::string_view choice) {
+  if (IsLanguage(choice)) return FindLanguage(choice);
+  if (!choice.empty()) return {FSearch(choice, ""), "", false};
+  const std::string here = FSearch(kDictionaryFile, GetEnv("PATH"));
+  if (!here.empty()) return {here, "", false};
+  return FindLanguage(kDefaultLanguage);
+}
+
+std::string UserListFor(const FoundDictionary& dictionary) {
+  const std::string folder = UserListFolder();
+  if (folder.empty()) return "";
+  if (!dictionary.language.empty()) return folder + dictionary.language + ".DCT";
+  std::string flat = AbsoluteName(dictionary.name);
+  std::replace(flat.begin(), flat.end(), '/', '%');
+  return folder + flat;
+}
+
+std::string LanguageFolders() {
+  std::string folders;
+  for (const LanguagePlace& place : LanguagePlaces())
+    folders += (folders.empty() ? "" : " or ") + place.folder;
+  return folders;
+}
+
+void ListDictionaries() {
+  bool any = false;
+  for (std::string_view code : kLanguages) {
+    const FoundDictionary found = FindLanguage(code);
+    if (found.name.empty()) continue;
+    std::string line(code);
+    line.resize(8, ' ');
+    const std::string count = std::to_string(CountLines(found.name));
+    WriteLn(line + std::string(count.size() < 8 ? 8 - count.size() : 0, ' ') + count + " words  " +
+            found.name);
+    any = true;
+  }
+  if (!any) WriteLn("No dictionary of a language was found in " + LanguageFolders() + ".");
+}

@@ -1,0 +1,143 @@
+#include "run/dictionary_search.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "run/run_state.h"
+#include "testkit/run_end.h"
+#include "testkit/temp_dir.h"
+
+namespace {
+
+std::string Flattened(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '%');
+  return name;
+}
+
+class DictionarySearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseTestSyscalls();
+    ResetRun();
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    saved_path = getenv("PATH");
+    // The program as installed in a prefix: prefix/bin/orx.
+    PlaceProgram(dir + "/prefix/bin/orx");
+  }
+  void TearDown() override {
+    setenv("PATH", saved_path.c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+  }
+
+  void Place(const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder);
+    WriteFile(name, "word\n");
+  }
+
+  std::string dir = MakeTempDir();
+  std::string saved_path;
+};
+
+// Each place in turn holds a dictionary or not: the first of the search's
+// order that holds one is taken.
+TEST_F(DictionarySearchTest, TheFirstPlaceThatHoldsADictionaryIsTaken) {
+  const std::string here = "ORTHEX.DCT";
+  const std::string on_path = dir + "/path/ORTHEX.DCT";
+  const std::string data = dir + "/prefix/share/orthex/ORTHEX.DCT";
+  const std::string beside = dir + "/prefix/bin/ORTHEX.DCT";
+  const std::string data_fr = dir + "/prefix/share/orthex/fr/ORTHEX.DCT";
+  const std::string beside_fr = dir + "/prefix/bin/fr/ORTHEX.DCT";
+  const std::string own = dir + "/mine.dct";
+  setenv("PATH", (dir + "/path").c_str(), 1);
+  struct Case {
+    const char* name;
+    const char* choice;
+    std::vector<std::string> present;
+    std::string found;
+    const char* language;
+    bool installed;
+  } cases[] = {
+      {"none anywhere", "", {}, "", "en", false},
+      {"the current folder first", "", {here, on_path, data, beside}, here, "", false},
+      {"then along PATH", "", {on_path, data, beside}, on_path, "", false},
+      {"then the installed data", "", {data, beside}, data, "en", true},
+      {"then beside the program", "", {beside}, beside, "en", false},
+      {"a file named", "mine.dct", {here, own}, "mine.dct", "", false},
+      {"a file named that is missing", "none.dct", {here}, "", "", false},
+      {"a language installed", "fr", {here, data, data_fr, beside_fr}, data_fr, "fr", true},
+      {"a language beside the program", "fr", {here, data, beside_fr}, beside_fr, "fr", false},
+      {"a language nowhere", "fr", {here, data, beside}, "", "fr", false},
+      {"English is the default dictionary", "en", {here, beside}, beside, "en", false},
+      {"an unknown language", "xx", {here, data}, "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      std::filesystem::remove_all(entry.path());
+    for (const std::string& name : c.present) Place(name);
+    const FoundDictionary found = FindDictionary(c.choice);
+    EXPECT_EQ(found.name, c.found);
+    if (!c.found.empty()) {
+      EXPECT_EQ(found.language, c.language);
+      EXPECT_EQ(found.installed, c.installed);
+    }
+  }
+}
+
+TEST_F(DictionarySearchTest, TheUsersOwnListIsNamedByItsDictionary) {
+  struct Case {
+    const char* name;
+    const char* xdg_data_home;
+    const char* home;
+    FoundDictionary dictionary;
+    std::string list;
+  } cases[] = {
+      {"a language",
+       "/data",
+       "/home/ann",
+       {"/usr/share/orthex/fr/ORTHEX.DCT", "fr", true},
+       "/data/orthex/fr.DCT"},
+      {"HOME without XDG_DATA_HOME",
+       nullptr,
+       "/home/ann",
+       {"/x/ORTHEX.DCT", "en", false},
+       "/home/ann/.local/share/orthex/en.DCT"},
+      {"a relative XDG_DATA_HOME is passed over",
+       "data",
+       "/home/ann",
+       {"/x/ORTHEX.DCT", "en", false},
+       "/home/ann/.local/share/orthex/en.DCT"},
+      {"another dictionary",
+       "/data",
+       "/home/ann",
+       {"/srv/words/ORTHEX.DCT", "", false},
+       "/data/orthex/%srv%words%ORTHEX.DCT"},
+      {"another dictionary here",
+       "/data",
+       "/home/ann",
+       {"ORTHEX.DCT", "", false},
+       "/data/orthex/" + Flattened(std::filesystem::current_path().string() + "/ORTHEX.DCT")},
+      {"no folder for it", nullptr, nullptr, {"/x/ORTHEX.DCT", "en", false}, ""},
+  };
+  const char* saved_home = getenv("HOME");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.xdg_data_home)
+      setenv("XDG_DATA_HOME", c.xdg_data_home, 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+    if (c.home)
+      setenv("HOME", c.home, 1);
+    else
+      unsetenv("HOME");
+    EXPECT_EQ(UserListFor(c.dictionary), c.list);
+  }
+  if (saved_home) setenv("HOME", saved_home, 1);
+}
+
+}  // namespace
