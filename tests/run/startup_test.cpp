@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "run/run_state.h"
 #include "support/files/located_names.h"
@@ -177,6 +178,51 @@ TEST_F(StartupTest, HelpAndVersionUnlessADocumentHasTheirName) {
   EXPECT_EQ(Run({"--help"}, code),
             "Can't locate dictionary file ORTHEX.DCT.\nIt must be in a directory listed in your "
             "PATH.\n");
+}
+
+// The dictionary asked for by its language's code or its file's name, in each
+// form of the option; one that is nowhere to be found stops the run.
+TEST_F(StartupTest, TheDictionaryIsChosenByLanguageOrFile) {
+  UseFakeConsole();
+  PlaceProgram(dir + "/prefix/bin/orx");
+  const std::string french = dir + "/prefix/share/orthex/fr/ORTHEX.DCT";
+  std::filesystem::create_directories(dir + "/prefix/share/orthex/fr");
+  WriteFile(french, "root\n");
+  WriteFile("mine.dct", "root\n");
+  WriteFile("Letter.txt", "");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string dictionary;
+    std::string out;
+  } cases[] = {
+      {"-d fr", {"-d", "fr", "Letter.txt"}, french, ""},
+      {"--dictionary=fr", {"--dictionary=fr", "Letter.txt"}, french, ""},
+      {"--dictionary fr", {"Letter.txt", "--dictionary", "fr"}, french, ""},
+      {"-d FILE", {"-d", "mine.dct", "Letter.txt"}, "mine.dct", ""},
+      {"a language not installed",
+       {"-d", "de", "Letter.txt"},
+       "",
+       "Can't locate the dictionary of the language de.\nIt must be in " + dir +
+           "/prefix/share/orthex or " + dir +
+           "/prefix/bin; orx --dictionaries lists those there.\n"},
+      {"an unknown language",
+       {"-d", "xx", "Letter.txt"},
+       "",
+       "Can't locate dictionary file xx.\nIt is no file, nor the code of a language; orx "
+       "--dictionaries lists those there are.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetRun();
+    int code = -1;
+    const std::string out = Run(c.args, code);
+    EXPECT_EQ(DictName, c.dictionary);
+    if (c.dictionary.empty()) {
+      EXPECT_EQ(out, c.out);
+      EXPECT_EQ(code, 2);
+    }
+  }
 }
 
 // Found along PATH, the document is checked only when the user says so on
