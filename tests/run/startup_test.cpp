@@ -160,8 +160,8 @@ TEST_F(StartupTest, HelpAndVersionUnlessADocumentHasTheirName) {
     const char* argument;
     const char* first_line;
   } cases[] = {
-      {"--help", "--help", "Usage:  orx DOCUMENT\n"},
-      {"-h", "-h", "Usage:  orx DOCUMENT\n"},
+      {"--help", "--help", "Usage:  orx [-d LANGUAGE|FILE] DOCUMENT\n"},
+      {"-h", "-h", "Usage:  orx [-d LANGUAGE|FILE] DOCUMENT\n"},
       {"--version", "--version", "Orthex 1.41 (04-25-89)\n"},
   };
   for (const auto& c : cases) {
