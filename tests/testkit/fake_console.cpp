@@ -48,6 +48,11 @@ void UseFakeConsole(std::string_view keys) {
   Flushes = 0;
 }
 
+void UseFakeConsole(std::string_view keys, TextCoding coding) {
+  UseFakeConsole(keys);
+  SetConsoleCoding(coding);
+}
+
 void QueueKeys(std::string_view keys) {
   Keys += keys;
 }

@@ -5,11 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "support/text/utf8.h"
+
 // Installs the fake backend with the keys to hand out, one byte each; a byte
 // 0 followed by a scan code stands for a key without a character. When the
 // script is used up, reading a key ends the run as the real terminal does
 // when its input ends.
 void UseFakeConsole(std::string_view keys = {});
+// The same with the console told the coding of the document's text, where
+// it starts afresh in the code page.
+void UseFakeConsole(std::string_view keys, TextCoding coding);
 // Adds keys to the end of the script.
 void QueueKeys(std::string_view keys);
 // Keys not yet read.

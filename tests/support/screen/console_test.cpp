@@ -21,14 +21,8 @@ class ConsoleTest : public ::testing::Test {
 // The console showing a UTF-8 document's text and taking its corrections.
 class Utf8ConsoleTest : public ConsoleTest {
  protected:
-  void SetUp() override { UseUtf8Console(); }
+  void SetUp() override { UseFakeConsole({}, TextCoding::kUtf8); }
   void TearDown() override { SetConsoleCoding(TextCoding::kCodePage); }
-
-  // The fake console afresh, which starts in the code page, told the coding.
-  static void UseUtf8Console(std::string_view keys = {}) {
-    UseFakeConsole(keys);
-    SetConsoleCoding(TextCoding::kUtf8);
-  }
 };
 
 TEST_F(ConsoleTest, GotoOutsideTheWindowLeavesTheCursor) {
@@ -156,12 +150,12 @@ TEST_F(Utf8ConsoleTest, Utf8TextIsWrittenAsCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UseUtf8Console();
+    UseFakeConsole({}, TextCoding::kUtf8);
     WriteDocumentText(c.text);
     EXPECT_EQ(ScreenText(1, 6, 1), c.shown);
     EXPECT_EQ(WhereX(), c.end_x);
   }
-  UseUtf8Console();
+  UseFakeConsole({}, TextCoding::kUtf8);
   SetConsoleCoding(TextCoding::kCodePage);
   WriteDocumentText("caf\xc3\xa9");
   EXPECT_EQ(ScreenText(1, 6, 1), "caf\xc3\xa9 ");
@@ -209,7 +203,7 @@ TEST_F(Utf8ConsoleTest, WideCharacterHalvesNeverStandAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UseUtf8Console();
+    UseFakeConsole({}, TextCoding::kUtf8);
     WriteDocumentText("x\xe6\x97\xa5y");
     GotoXY(2, 1);
     c.change();

@@ -26,14 +26,8 @@ std::string Repeat(std::string_view s, int n) {
 // The console showing a UTF-8 document's text and taking its corrections.
 class Utf8LineEntryTest : public LineEntryTest {
  protected:
-  void SetUp() override { UseUtf8Console(); }
+  void SetUp() override { UseFakeConsole({}, TextCoding::kUtf8); }
   void TearDown() override { SetConsoleCoding(TextCoding::kCodePage); }
-
-  // The fake console afresh, which starts in the code page, told the coding.
-  static void UseUtf8Console(std::string_view keys = {}) {
-    UseFakeConsole(keys);
-    SetConsoleCoding(TextCoding::kUtf8);
-  }
 };
 
 struct EntryCase {
@@ -231,14 +225,14 @@ TEST_F(Utf8LineEntryTest, Utf8LineEntryTakesWholeCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UseUtf8Console(c.keys);
+    UseFakeConsole(c.keys, TextCoding::kUtf8);
     ShortStr line;
     ReadLine(line);
     EXPECT_EQ(line.View(), c.line);
     EXPECT_EQ(ScreenText(1, 4, 1), c.shown);
     EXPECT_EQ(WhereY(), 2);
   }
-  UseUtf8Console("caf\xc3\xa9\b\r");
+  UseFakeConsole("caf\xc3\xa9\b\r", TextCoding::kUtf8);
   SetConsoleCoding(TextCoding::kCodePage);
   ShortStr line;
   ReadLine(line);
@@ -246,7 +240,7 @@ TEST_F(Utf8LineEntryTest, Utf8LineEntryTakesWholeCharacters) {
 }
 
 TEST_F(Utf8LineEntryTest, Utf8LineEntryBringsBackWholeCharacters) {
-  UseUtf8Console("\xc3\xa9t\xc3\xa9\r\x04\x04\r\x06\ra\x04\x06\r");
+  UseFakeConsole("\xc3\xa9t\xc3\xa9\r\x04\x04\r\x06\ra\x04\x06\r", TextCoding::kUtf8);
   ShortStr line;
   ReadLine(line);
   ReadLine(line);
@@ -272,7 +266,7 @@ TEST_F(Utf8LineEntryTest, Utf8LineEntryKeepsOnlyCharactersThatFitWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UseUtf8Console(c.keys);
+    UseFakeConsole(c.keys, TextCoding::kUtf8);
     ShortStr line;
     ReadLine(line);
     EXPECT_EQ(line.View(), c.line);
@@ -300,7 +294,7 @@ TEST_F(Utf8LineEntryTest, Utf8LineEntryMovesOverWholeCharactersWithTheirMarks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UseUtf8Console(c.keys);
+    UseFakeConsole(c.keys, TextCoding::kUtf8);
     ShortStr line;
     ReadLine(line);
     EXPECT_EQ(line.View(), c.line);
