@@ -37,8 +37,7 @@ struct RewriteState {
 RewriteState Rewrite;
 
 bool IsProtected(const FileId& id) {
-  return std::find(Rewrite.protected_files.begin(), Rewrite.protected_files.end(), id) !=
-         Rewrite.protected_files.end();
+  return std::ranges::find(Rewrite.protected_files, id) != Rewrite.protected_files.end();
 }
 
 bool IsProtected(std::string_view name) {
