@@ -2,8 +2,8 @@
 // the document byte for byte, and the rewritten document is, byte for byte,
 // the document's lines as the line reader delivers them, each changed word put
 // back as its replacement (an initial capital carried over, a mark made of the
-// whole word), each line ended by CR LF or by the 26 that ended it, and then
-// the bytes after the data's end unchanged. Letters may be stretched into long
+// whole word), each line ended as it was (LF, CR LF, or nothing at the end of
+// the data), and then the bytes after the data's end unchanged. Letters may be stretched into long
 // runs, so that long words and long lines come often. Half the documents are
 // made of pieces of UTF-8 text, so that UTF-8 documents come often too: the
 // scan must find their coding, and their words follow the rule of UTF-8.
@@ -169,9 +169,10 @@ std::string CorrectedUtf8Line(std::string_view line, const Changes& changes) {
 std::string Rewritten(const std::string& text, const Changes& changes, bool utf8) {
   const ReferenceText reference = ReferenceLines(text);
   std::string expected;
-  for (const ReferenceLine& line : reference.lines)
-    expected +=
-        (utf8 ? CorrectedUtf8Line(line.text, changes) : CorrectedLine(line.text, changes)) + "\r\n";
+  for (const ReferenceLine& line : reference.lines) {
+    expected += utf8 ? CorrectedUtf8Line(line.text, changes) : CorrectedLine(line.text, changes);
+    expected += line.EndBytes();
+  }
   return expected + reference.rest;
 }
 

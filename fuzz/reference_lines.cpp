@@ -14,7 +14,10 @@ ReferenceLine NextLine(std::string_view bytes, size_t& pos) {
   ReferenceLine line{"", LineEnd::kEndOfData};
   while (pos < bytes.size()) {
     const char c = bytes[pos++];
-    if (c == '\r' && pos < bytes.size() && bytes[pos] == '\n') continue;
+    if (c == '\r' && pos < bytes.size() && bytes[pos] == '\n') {
+      ++pos;
+      return {line.text, LineEnd::kCrLf};
+    }
     if (c == '\n') return {line.text, LineEnd::kLineFeed};
     line.text.push_back(c);
   }

@@ -10,6 +10,11 @@
 struct ReferenceLine {
   std::string text;
   LineEnd end;
+  // The bytes that ended the line in the text: "\n", "\r\n", or none at the
+  // end of the data.
+  std::string_view EndBytes() const {
+    return end == LineEnd::kLineFeed ? "\n" : end == LineEnd::kCrLf ? "\r\n" : "";
+  }
 };
 
 // The lines a reading loop that tests the end of the data before each line

@@ -3,10 +3,11 @@
 // lists as unknown exactly the words that a merge with the dictionary's lines
 // finds missing; the backup keeps the dictionary byte for byte, and the new
 // dictionary holds every old line that the line reader delivers (trailing
-// blanks removed, whatever its length) once, in its order, ended by CR LF or
-// by the 26 that ended it, and every word chosen for adding once, in
-// ascending order, and nothing else but, at its end, the bytes after the old
-// dictionary's data unchanged.
+// blanks removed, whatever its length) once, in its order, ended as it was
+// (a last line without a line end gets one when a word follows it), and every
+// word chosen for adding once, in ascending order, ended as the first old line
+// is (LF when it has no line end), and nothing else but, at its end, the
+// bytes after the old dictionary's data unchanged.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -45,9 +46,14 @@ std::vector<Written> OldLines(const ReferenceText& text) {
   for (const ReferenceLine& line : text.lines) {
     std::string t = line.text;
     t.erase(t.find_last_not_of(' ') + 1);
-    lines.emplace_back(t, "\r\n");
+    lines.emplace_back(t, line.EndBytes());
   }
   return lines;
+}
+
+// The line end of the words added: the first old line's, LF when it has none.
+std::string AddedLineEnd(const std::vector<Written>& old) {
+  return old.empty() || old[0].second.empty() ? "\n" : old[0].second;
 }
 
 // Whether the check listed as unknown exactly the words that a merge with the
@@ -68,33 +74,42 @@ bool UnknownAsMerged(const std::vector<Written>& lines) {
 
 // The replacement of each unknown word as the review could leave it; returns
 // the words to be added.
-std::vector<Written> ChooseReplacements(FuzzedDataProvider& in) {
+std::vector<Written> ChooseReplacements(FuzzedDataProvider& in, const std::string& line_end) {
   std::vector<Written> added;
   for (ReviewEntry* e = UnknownList; e; e = e->next) {
     const std::string word(WordText(e->word));
     const std::string choices[] = {std::string(kAddMarker), "", MarkText(word), "xyz"};
     const std::string& replacement = choices[in.ConsumeIntegralInRange(0, 3)];
     savestr(e->replacement, replacement);
-    if (replacement == kAddMarker) added.emplace_back(word, "\r\n");
+    if (replacement == kAddMarker) added.emplace_back(word, line_end);
   }
   return added;
 }
 
-// The lines of a file's text, each ended by CR LF; false when the text does
-// not end with a line end.
-bool SplitLines(std::string_view text, std::vector<Written>& lines) {
+// The lines of a file's text, each as its bytes with its LF; the last one
+// without an LF when the text does not end in one.
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
   while (!text.empty()) {
-    const size_t end = text.find("\r\n");
-    if (end == std::string_view::npos) return false;
-    lines.emplace_back(text.substr(0, end), "\r\n");
-    text.remove_prefix(end + 2);
+    const size_t end = std::min(text.find('\n'), text.size() - 1);
+    lines.emplace_back(text.substr(0, end + 1));
+    text.remove_prefix(end + 1);
   }
-  return true;
+  return lines;
+}
+
+// Whether a written line is the line expected: its text and end, or, for an
+// old line without an end that is not the last line written, its text and the
+// added words' end.
+bool IsLine(const std::string& written, const Written& line, bool last, const std::string& end) {
+  if (written == line.first + line.second) return true;
+  return !last && line.second.empty() && written == line.first + end;
 }
 
 // Whether written is old and added merged, each in its own order.
-bool IsMerge(const std::vector<Written>& written, const std::vector<Written>& old,
+bool IsMerge(const std::vector<std::string>& written, const std::vector<Written>& old,
              const std::vector<Written>& added) {
+  const std::string end = AddedLineEnd(old);
   if (written.size() != old.size() + added.size()) return false;
   // reachable[j]: the lines so far can be i old lines and j added words.
   std::vector<bool> reachable(added.size() + 1, false);
@@ -104,8 +119,9 @@ bool IsMerge(const std::vector<Written>& written, const std::vector<Written>& ol
     for (size_t j = 0; j <= added.size() && j <= k; ++j) {
       if (!reachable[j]) continue;
       const size_t i = k - j;
-      if (i < old.size() && written[k] == old[i]) next[j] = true;
-      if (j < added.size() && written[k] == added[j]) next[j + 1] = true;
+      const bool last = k + 1 == written.size();
+      if (i < old.size() && IsLine(written[k], old[i], last, end)) next[j] = true;
+      if (j < added.size() && IsLine(written[k], added[j], last, end)) next[j + 1] = true;
     }
     reachable = std::move(next);
   }
@@ -132,16 +148,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckDictionary();
   const ReferenceText old = ReferenceLines(words);
   Expect(UnknownAsMerged(OldLines(old)), "the unknown words are the words the lines lack");
-  const std::vector<Written> added = ChooseReplacements(in);
+  const std::vector<Written> added = ChooseReplacements(in, AddedLineEnd(OldLines(old)));
   AddCount = 1;
   UpdateDictionary();
 
   Expect(ReadFile(backup) == words, "the backup keeps the dictionary byte for byte");
   const std::string made = ReadFile(dictionary);
   Expect(made.ends_with(old.rest), "the bytes after the old data follow unchanged");
-  std::vector<Written> written;
-  Expect(SplitLines(std::string_view(made).substr(0, made.size() - old.rest.size()), written),
-         "every line ends with CR LF or a 26");
+  const std::vector<std::string> written =
+      SplitLines(std::string_view(made).substr(0, made.size() - old.rest.size()));
   Expect(IsMerge(written, OldLines(old), added),
          "the new dictionary is the old lines and the added words merged");
   return 0;

@@ -174,15 +174,18 @@ std::string CorrectLine(std::string_view source) {
   return output;
 }
 
-// Each line is written back ended by CR LF. What follows a 26 where a line
-// begins is no part of the text, and is kept after it as it stands.
+// Each line is written back with the line end it had (LF, CR LF, or none
+// for a last line without one), so that only the changed lines differ. What
+// follows a 26 where a line begins is no part of the text, and is kept after
+// it as it stands.
 void CorrectLines() {
   std::string source;
   while (!Eof(InFile)) {
     if (Correction.line_count % kDocumentLinesPerShowing == 0) ShowProgress();
     Correction.line_count++;
-    GetLine(InFile, source);
-    WriteLn(OutFile, CorrectLine(source));
+    const LineEnd end = GetLine(InFile, source);
+    Write(OutFile, CorrectLine(source));
+    Write(OutFile, LineEndBytes(end));
   }
   CopyRest(InFile, OutFile);
 }

@@ -22,13 +22,20 @@ namespace {
 
 struct MergeState {
   int32_t lines_written = 0;
-  // The old line in hand, and whether the old dictionary is used up. The
-  // flag, not a sentinel text, marks the end, so that no old line is mistaken
-  // for it.
+  // The old line in hand with its line end, and whether the old dictionary is
+  // used up. The flag, not a sentinel text, marks the end, so that no old line
+  // is mistaken for it.
   std::string old_line;
+  LineEnd old_line_end = LineEnd::kEndOfData;
   bool old_lines_done = false;
   // The words go into a list made anew: there are no old lines.
   bool new_list = false;
+  // The line end of the words added: that of the dictionary's first line, so
+  // that a dictionary keeps one kind of line end; LF when it has none.
+  std::string_view added_line_end = "\n";
+  // Whether the last line written has no line end (an old last line without
+  // one), which a word added after it gives it.
+  bool line_open = false;
 };
 MergeState Merge;
 
@@ -37,8 +44,15 @@ void ReadOldLine() {
     Merge.old_lines_done = true;
     return;
   }
-  GetLine(InFile, Merge.old_line);
+  Merge.old_line_end = GetLine(InFile, Merge.old_line);
   TrimTrailingBlanks(Merge.old_line);
+}
+
+void WriteDictionaryLine(std::string_view text, std::string_view line_end) {
+  if (Merge.line_open) Write(OutFile, Merge.added_line_end);
+  Write(OutFile, text);
+  Write(OutFile, line_end);
+  Merge.line_open = line_end.empty();
 }
 
 // The old line in hand against a word; past the end it is greater than all.
@@ -48,7 +62,7 @@ int CompareOldLine(std::string_view word) {
 
 void CopyOldLine() {
   ++Merge.lines_written;
-  WriteLn(OutFile, Merge.old_line);
+  WriteDictionaryLine(Merge.old_line, LineEndBytes(Merge.old_line_end));
   ReadOldLine();
 }
 
@@ -72,7 +86,7 @@ void ShowProgressAtIntervals() {
 void AddWord(std::string_view word) {
   ++WordsAdded;
   ++Merge.lines_written;
-  WriteLn(OutFile, word);
+  WriteDictionaryLine(word, Merge.added_line_end);
   WriteLn();
   Write("   Add: ");
   WriteDocumentText(word);
@@ -152,6 +166,8 @@ void MergeNewWords() {
   WordsAdded = 0;
   Merge.old_lines_done = Merge.new_list;
   if (!Merge.new_list) ReadOldLine();
+  const std::string_view first_end = Merge.old_lines_done ? "" : LineEndBytes(Merge.old_line_end);
+  Merge.added_line_end = first_end.empty() ? "\n" : first_end;
   MergeEntries();
   CopyRemainingLines();
   // What follows a 26 where a line begins is no part of the dictionary, and

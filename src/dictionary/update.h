@@ -1,7 +1,8 @@
 // The dictionary update: the words chosen for adding merged into the dictionary
 // at their places, the previous dictionary kept as its backup. Every old line
-// is written again whole, in its place, ended by CR LF; the bytes from a 26
-// where a line begins to the end follow unchanged.
+// is written again whole, in its place, with the line end it had; an added
+// word takes the line end of the dictionary's first line (LF when it has
+// none). The bytes from a 26 where a line begins to the end follow unchanged.
 #pragma once
 
 #include <cstdint>

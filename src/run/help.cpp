@@ -19,7 +19,7 @@ constexpr std::string_view kUsage[] = {
     "added words are merged into the dictionary, or into your own list of words",
     "(~/.local/share/orthex) for one installed or one you may not write. Each file",
     "keeps its previous version under its name with the last character made $",
-    "(LETTER.TX$, ORTHEX.DC$), and is written with CR LF line ends. More: man orx",
+    "(LETTER.TX$, ORTHEX.DC$); each line keeps its line end. More: man orx",
     "A document found along PATH and not in the current folder is checked only",
     "when you say so. Options: -h, --help this text; --version the version;",
     "-d fr, --dictionary=fr the French dictionary (or another language, or a",

@@ -112,35 +112,36 @@ TEST_F(CorrectionTest, ReplacesTheWordsOfTheChangeList) {
     Changes changes;
     std::string out;
   } cases[] = {
-      {"case rule", "Teh teh TEH tEH\n", {{"teh", "the"}}, "The the The the\r\n"},
-      {"replacement typed with a capital", "teh Teh\n", {{"teh", "The"}}, "The The\r\n"},
-      {"marked word", "Teh and teh\n", {{"teh", "[teh]"}}, "[teh] and [teh]\r\n"},
+      {"case rule", "Teh teh TEH tEH\n", {{"teh", "the"}}, "The the The the\n"},
+      {"replacement typed with a capital", "teh Teh\n", {{"teh", "The"}}, "The The\n"},
+      {"marked word", "Teh and teh\n", {{"teh", "[teh]"}}, "[teh] and [teh]\n"},
       {"apostrophes",
        "the dogs' bone, dogs'' and don't 'teh'\n",
        {{"dogs", "cats"}, {"don't", "do not"}, {"teh", "the"}},
-       "the cats' bone, dogs'' and do not 'the'\r\n"},
-      {"letters next to digits", "abc123def\n", {{"abc", "x"}, {"def", "yz"}}, "x123yz\r\n"},
-      {"one-letter words", "a b x' y\n", {{"a", "an"}, {"x", "z"}}, "a b x' y\r\n"},
+       "the cats' bone, dogs'' and do not 'the'\n"},
+      {"letters next to digits", "abc123def\n", {{"abc", "x"}, {"def", "yz"}}, "x123yz\n"},
+      {"one-letter words", "a b x' y\n", {{"a", "an"}, {"x", "z"}}, "a b x' y\n"},
       {"replacement not looked up again",
        "teh the\n",
        {{"teh", "the"}, {"the", "thee"}},
-       "the thee\r\n"},
+       "the thee\n"},
       {"replacement with blanks and punctuation",
        "alot of it\n",
        {{"alot", "a lot,"}},
-       "a lot, of it\r\n"},
-      {"only whole words", "tehx xteh teh\n", {{"teh", "the"}}, "tehx xteh the\r\n"},
-      {"other bytes copied",
-       "\t\x01\xe9teh\x7f\f.\n",
-       {{"teh", "the"}},
-       "\t\x01\xe9the\x7f\f.\r\n"},
-      {"empty lines", "\n\nteh\n\n", {{"teh", "the"}}, "\r\n\r\nthe\r\n\r\n"},
-      {"LF only, last line without end", "teh\nteh", {{"teh", "the"}}, "the\r\nthe\r\n"},
+       "a lot, of it\n"},
+      {"only whole words", "tehx xteh teh\n", {{"teh", "the"}}, "tehx xteh the\n"},
+      {"other bytes copied", "\t\x01\xe9teh\x7f\f.\n", {{"teh", "the"}}, "\t\x01\xe9the\x7f\f.\n"},
+      {"empty lines", "\n\nteh\n\n", {{"teh", "the"}}, "\n\nthe\n\n"},
+      {"LF ends, last line without end", "teh\nteh", {{"teh", "the"}}, "the\nthe"},
       {"lone CRs kept where they stand",
        "a\rb teh\rteh\r\r\n",
        {{"teh", "the"}},
        "a\rb the\rthe\r\r\n"},
-      {"CR-only file", "teh\rTeh\r", {{"teh", "the"}}, "the\rThe\r\r\n"},
+      {"CR-only file", "teh\rTeh\r", {{"teh", "the"}}, "the\rThe\r"},
+      {"each line keeps its own end",
+       "teh\r\nteh\nTeh\r\n\nteh",
+       {{"teh", "the"}},
+       "the\r\nthe\nThe\r\n\nthe"},
       {"empty document", "", {{"teh", "the"}}, ""},
       {"the bytes from a Ctrl-Z at a line start are kept",
        "teh\r\n\x1a"
@@ -153,49 +154,49 @@ TEST_F(CorrectionTest, ReplacesTheWordsOfTheChangeList) {
        "teh\nteh\x1a",
        {{"teh", "the"}},
        "the\x1a"
-       "the\r\nthe\x1a\r\n"},
-      {"empty change list", "Teh x\n", {}, "Teh x\r\n"},
+       "the\nthe\x1a"},
+      {"empty change list", "Teh x\n", {}, "Teh x\n"},
       {"word at the 255th byte",
        std::string(251, '.') + " Teh\n",
        {{"teh", "the"}},
-       std::string(251, '.') + " The\r\n"},
+       std::string(251, '.') + " The\n"},
       {"long line stays one line",
        Repeat("teh ", 75) + "\n",
        {{"teh", "the"}},
-       Repeat("the ", 75) + "\r\n"},
+       Repeat("the ", 75) + "\n"},
       {"very long line without end",
        Repeat("ab teh ", 100),
        {{"teh", "the"}},
-       Repeat("ab the ", 100) + "\r\n"},
+       Repeat("ab the ", 100)},
       {"a word across byte 255 is not changed by another's change",
        std::string(245, '.') + "It was wonderfully good\nit was wonderfull\n",
        {{"wonderfull", "wonderful"}},
-       std::string(245, '.') + "It was wonderfully good\r\nit was wonderful\r\n"},
+       std::string(245, '.') + "It was wonderfully good\nit was wonderful\n"},
       {"a 100 KB line",
        Repeat("teh ", 25000) + "\n",
        {{"teh", "the"}},
-       Repeat("the ", 25000) + "\r\n"},
+       Repeat("the ", 25000) + "\n"},
       // A word is recorded by its first 255 letters, and replaced whole.
       {"a word of 300 letters",
        std::string(300, 'x') + " x\n",
        {{std::string(255, 'x'), "long"}},
-       "long x\r\n"},
+       "long x\n"},
       {"mark of a 300-letter word",
        "X" + std::string(299, 'x') + "\n",
        {{std::string(255, 'x'), "[" + std::string(255, 'x') + "]"}},
-       "[" + std::string(300, 'x') + "]\r\n"},
+       "[" + std::string(300, 'x') + "]\n"},
       {"mark of a 254-letter word",
        std::string(254, 'x') + "\n",
        {{std::string(254, 'x'), "[" + std::string(254, 'x') + "]"}},
-       "[" + std::string(254, 'x') + "]\r\n"},
+       "[" + std::string(254, 'x') + "]\n"},
       {"mark of a 255-letter word",
        std::string(255, 'x') + "\n",
        {{std::string(255, 'x'), "[" + std::string(255, 'x') + "]"}},
-       "[" + std::string(255, 'x') + "]\r\n"},
+       "[" + std::string(255, 'x') + "]\n"},
       {"line made longer than 255 bytes",
        Repeat("teh ", 60) + "\nteh\n",
        {{"teh", "thethethe"}},
-       Repeat("thethethe ", 60) + "\r\nthethethe\r\n"},
+       Repeat("thethethe ", 60) + "\nthethethe\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,56 +225,56 @@ TEST_F(Utf8CorrectionTest, ReplacesWholeUtf8Words) {
       {"accented word replaced whole",
        "Caf\u00e9 caf\u00e9s caf\u00e9\n",
        {{"caf\u00e9", "coffee"}},
-       "Coffee caf\u00e9s coffee\r\n"},
+       "Coffee caf\u00e9s coffee\n"},
       {"accented capital carried over",
        "\u00c9te \u00e9te \u00c9TE\n",
        {{"\u00e9te", "\u00e9t\u00e9"}},
-       "\u00c9t\u00e9 \u00e9t\u00e9 \u00c9t\u00e9\r\n"},
+       "\u00c9t\u00e9 \u00e9t\u00e9 \u00c9t\u00e9\n"},
       {"capital of another script",
        "\u0416\u0443\u043a \u0436\u0443\u043a\n",
        {{"\u0436\u0443\u043a", "\u0436\u0443\u043a\u0438"}},
-       "\u0416\u0443\u043a\u0438 \u0436\u0443\u043a\u0438\r\n"},
+       "\u0416\u0443\u043a\u0438 \u0436\u0443\u043a\u0438\n"},
       {"typographic apostrophe looked up as '",
        "Doesn\u2019t doesn't\n",
        {{"doesn't", "does not"}},
-       "Does not does not\r\n"},
+       "Does not does not\n"},
       {"word ending in a typographic apostrophe",
        "the dogs\u2019 bone\n",
        {{"dogs", "cats"}},
-       "the cats\u2019 bone\r\n"},
+       "the cats\u2019 bone\n"},
       {"mark keeps the apostrophes as written",
        "Isn\u2019t isn't\n",
        {{"isn't", "[isn't]"}},
-       "[isn\u2019t] [isn't]\r\n"},
+       "[isn\u2019t] [isn't]\n"},
       {"mark lowers accented capitals",
        "CAF\u00c9\n",
        {{"caf\u00e9", "[caf\u00e9]"}},
-       "[caf\u00e9]\r\n"},
+       "[caf\u00e9]\n"},
       {"combining mark stays with its letter",
        "cafe\u0301 cafe\n",
        {{"cafe\u0301", "caf\u00e9"}},
-       "caf\u00e9 cafe\r\n"},
+       "caf\u00e9 cafe\n"},
       {"characters outside words copied",
        "\u201cteh\u201d \u65e5\u672cteh\U0001F600\n",
        {{"teh", "the"}},
-       "\u201cthe\u201d \u65e5\u672cthe\U0001F600\r\n"},
+       "\u201cthe\u201d \u65e5\u672cthe\U0001F600\n"},
       {"one-letter words never replaced",
        "\u00e9 e\u0301 \u00e9\u2019\n",
        {{"\u00e9", "x"}, {"e\u0301", "x"}},
-       "\u00e9 e\u0301 \u00e9\u2019\r\n"},
+       "\u00e9 e\u0301 \u00e9\u2019\n"},
       {"replacement that does not start with a letter",
        "Teh\n",
        {{"teh", "\u201cthe\u201d"}},
-       "\u201cthe\u201d\r\n"},
+       "\u201cthe\u201d\n"},
       // 200 letters of two bytes: recorded by the 127 that fit in 255 bytes.
       {"long word recorded by its first whole letters",
        e200 + "\n",
        {{Repeat("\u00e9", 127), "long"}},
-       "long\r\n"},
+       "long\n"},
       {"mark of a long word made whole",
        e200 + "\n",
        {{Repeat("\u00e9", 127), "[" + Repeat("\u00e9", 127) + "]"}},
-       "[" + e200 + "]\r\n"},
+       "[" + e200 + "]\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -297,7 +298,7 @@ TEST_F(CorrectionTest, AWordAcrossAnyByteOfALongLineIsReplacedWhole) {
     SCOPED_TRACE(start);
     const std::string dots(start, '.');
     ASSERT_EQ(Correct(dots + "Wonderfull wonderfully\n", {{"wonderfull", "wonderful"}}),
-              dots + "Wonderful wonderfully\r\n");
+              dots + "Wonderful wonderfully\n");
   }
 }
 
@@ -477,7 +478,7 @@ TEST_F(CorrectionTest, LinkedDocumentIsRewrittenWhereItLeads) {
   struct stat st;
   ASSERT_EQ(lstat(DocFile.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(ReadFile(DocFile), "the\r\n");
+  EXPECT_EQ(ReadFile(DocFile), "the\n");
   EXPECT_EQ(ReadFile(backup), "teh\n");
   EXPECT_EQ(ModeOf(real_dir + "/LETTER.TXT"), 0600u);
   EXPECT_EQ(Row(3), " Your original document is saved in " + backup);
@@ -504,7 +505,7 @@ TEST_F(CorrectionTest, FailedWriteEndsTheRunWithTheDocumentAsItWas) {
 TEST_F(CorrectionTest, KilledAtAnyCallTheNextRunLosesNothing) {
   // Long enough for more than one read and one write of a 20000-byte buffer.
   const std::string old_text = Repeat("Teh letter, line after line of it.\n", 600);
-  const std::string new_text = Repeat("The letter, line after line of it.\r\n", 600);
+  const std::string new_text = Repeat("The letter, line after line of it.\n", 600);
   const std::string backup = File("LETTER.TX$");
   auto place = [&] {
     WriteFile(DocFile, old_text);

@@ -77,38 +77,38 @@ const MergeCase kMergeCases[] = {
     {"between two lines",
      "apple\ncherry\n",
      {{"banana", kAdd}},
-     "apple\r\nbanana\r\ncherry\r\n",
+     "apple\nbanana\ncherry\n",
      "   3 dictionary words, 1 words added"},
     {"before the first line",
      "bee\ncat\n",
      {{"ant", kAdd}},
-     "ant\r\nbee\r\ncat\r\n",
+     "ant\nbee\ncat\n",
      "   3 dictionary words, 1 words added"},
     {"after the last line",
      "ant\nbee\n",
      {{"cat", kAdd}, {"dog", kAdd}},
-     "ant\r\nbee\r\ncat\r\ndog\r\n",
+     "ant\nbee\ncat\ndog\n",
      "   4 dictionary words, 2 words added"},
     {"an empty dictionary",
      "",
      {{"ant", kAdd}, {"bee", kAdd}},
-     "ant\r\nbee\r\n",
+     "ant\nbee\n",
      "   2 dictionary words, 2 words added"},
     {"entries not added",
      "ant\ncat\n",
      {{"bee", ""}, {"cow", "cows"}, {"dog", "[dog]"}},
-     "ant\r\ncat\r\n",
+     "ant\ncat\n",
      "   2 dictionary words, 0 words added"},
     {"trailing blanks go, empty lines stay",
      "ant   \n\n   \ncat\n",
      {{"bee", kAdd}},
-     "ant\r\n\r\n\r\nbee\r\ncat\r\n",
+     "ant\n\n\nbee\ncat\n",
      "   5 dictionary words, 1 words added"},
     {"the bytes from a 26 at a line start follow unchanged",
      "ant\n\x1a"
      "cat\r\x1a\nant",
      {{"bee", kAdd}, {"cow", kAdd}},
-     "ant\r\nbee\r\ncow\r\n\x1a"
+     "ant\nbee\ncow\n\x1a"
      "cat\r\x1a\nant",
      "   3 dictionary words, 2 words added"},
     {"a 26 inside a line is part of that line, and stays",
@@ -116,48 +116,63 @@ const MergeCase kMergeCases[] = {
      "cat\n",
      {{"bee", kAdd}},
      "ant\x1a"
-     "cat\r\nbee\r\n",
+     "cat\nbee\n",
      "   2 dictionary words, 1 words added"},
     {"a long line comes out whole in its place",
      "ant\napple" + std::string(300, 'x') + "  \ncat\n",
      {{"apple", kAdd}, {"bee", kAdd}},
-     "ant\r\napple\r\napple" + std::string(300, 'x') + "\r\nbee\r\ncat\r\n",
+     "ant\napple\napple" + std::string(300, 'x') + "\nbee\ncat\n",
      "   5 dictionary words, 2 words added"},
     {"a 100 KB line comes out whole",
      "ant\n" + std::string(100000, 'b') + "\n",
      {{"bee", kAdd}},
-     "ant\r\n" + std::string(100000, 'b') + "\r\nbee\r\n",
+     "ant\n" + std::string(100000, 'b') + "\nbee\n",
      "   3 dictionary words, 1 words added"},
-    {"a lone CR stays in its line",
+    {"a lone CR stays in its line; the words added end as the first line",
      "an\rt\r\r\ncat\n",
      {{"bee", kAdd}},
-     "an\rt\r\r\nbee\r\ncat\r\n",
+     "an\rt\r\r\nbee\r\ncat\n",
      "   3 dictionary words, 1 words added"},
     {"out of order: before the first greater line met",
      "cat\nbee\n",
      {{"bee", kAdd}},
-     "bee\r\ncat\r\nbee\r\n",
+     "bee\ncat\nbee\n",
      "   3 dictionary words, 1 words added"},
     {"a line equal to a word is written once",
      "ant\nbee\ndog\n",
      {{"bee", kAdd}, {"cat", kAdd}},
-     "ant\r\nbee\r\ncat\r\ndog\r\n",
+     "ant\nbee\ncat\ndog\n",
      "   4 dictionary words, 1 words added"},
     {"a line equal to the last word",
      "ant\nbee\n",
      {{"bee", kAdd}},
-     "ant\r\nbee\r\n",
+     "ant\nbee\n",
      "   2 dictionary words, 0 words added"},
     {"a line of byte 255 is an ordinary line",
      "ant\n\xff\nzoo\n",
      {{"bee", kAdd}, {"zzz", kAdd}},
-     "ant\r\nbee\r\nzzz\r\n\xff\r\nzoo\r\n",
+     "ant\nbee\nzzz\n\xff\nzoo\n",
      "   5 dictionary words, 2 words added"},
-    {"a last line without its end",
+    {"a CR LF dictionary gets CR LF for its words",
+     "ant\r\ncat\r\n",
+     {{"bee", kAdd}, {"dog", kAdd}},
+     "ant\r\nbee\r\ncat\r\ndog\r\n",
+     "   4 dictionary words, 2 words added"},
+    {"a last line without its end stays so",
      "ant\r\ncat",
      {{"bee", kAdd}},
-     "ant\r\nbee\r\ncat\r\n",
+     "ant\r\nbee\r\ncat",
      "   3 dictionary words, 1 words added"},
+    {"a word after a last line without its end gives it one",
+     "ant\r\ncat",
+     {{"dog", kAdd}},
+     "ant\r\ncat\r\ndog\r\n",
+     "   3 dictionary words, 1 words added"},
+    {"a first line without an end: the words added end in LF",
+     "cat",
+     {{"ant", kAdd}, {"dog", kAdd}},
+     "ant\ncat\ndog\n",
+     "   3 dictionary words, 2 words added"},
 };
 
 class UpdateMergeTest : public UpdateTest, public testing::WithParamInterface<MergeCase> {};
@@ -200,8 +215,7 @@ TEST_F(UpdateTest, AddsAndReportsTheWordsOfAUtf8Document) {
   WriteDictionary("caf\u00e9\nzebra\n\u00e9t\u00e9\n");
   SetEntries({{"cafe", kAdd}, {"zo\u00eb", kAdd}, {"\u00e9cole", kAdd}});
   RunUpdate();
-  EXPECT_EQ(ReadFile(DictName),
-            "cafe\r\ncaf\u00e9\r\nzebra\r\nzo\u00eb\r\n\u00e9cole\r\n\u00e9t\u00e9\r\n");
+  EXPECT_EQ(ReadFile(DictName), "cafe\ncaf\u00e9\nzebra\nzo\u00eb\n\u00e9cole\n\u00e9t\u00e9\n");
   EXPECT_EQ(TrimmedRow(kAddRow), "     Add: \u00e9cole");
 }
 
@@ -252,7 +266,7 @@ TEST_F(UpdateTest, ShowsTheProgressAtEachThousandLinesWritten) {
                                                        "   2000 dictionary words, 0 words added"}));
   EXPECT_EQ(TrimmedRow(kProgressRow), "     2501 dictionary words, 1 words added");
   EXPECT_EQ(TrimmedRow(kAddRow), "     Add: b");
-  EXPECT_EQ(ReadFile(DictName).substr(2500 * 8), "b\r\n");
+  EXPECT_EQ(ReadFile(DictName).substr(2500 * 7), "b\n");
 }
 
 TEST_F(UpdateTest, ShowsTheProgressAfterEachEntryBeforeTheFirstLine) {
@@ -262,7 +276,7 @@ TEST_F(UpdateTest, ShowsTheProgressAfterEachEntryBeforeTheFirstLine) {
   RunUpdate();
   EXPECT_EQ(ShownProgress(), (std::vector<std::string>{"   0 dictionary words, 0 words added",
                                                        "   0 dictionary words, 0 words added"}));
-  EXPECT_EQ(ReadFile(DictName), "c\r\nm\r\n");
+  EXPECT_EQ(ReadFile(DictName), "c\nm\n");
 }
 
 // After the last entry the rest is copied with the progress tested before
@@ -286,7 +300,7 @@ TEST_F(UpdateTest, ThroughALinkRewritesTheFileItLeadsTo) {
   SetEntries({{"bee", kAdd}});
   RunUpdate();
   EXPECT_TRUE(std::filesystem::is_symlink(PathOf("ORTHEX.DCT")));
-  EXPECT_EQ(ReadFile(PathOf("ORTHEX.DCT")), "ant\r\nbee\r\ncat\r\n");
+  EXPECT_EQ(ReadFile(PathOf("ORTHEX.DCT")), "ant\nbee\ncat\n");
   EXPECT_EQ(ReadFile(PathOf("real/ORTHEX.DC$")), "ant\ncat\n");
   EXPECT_EQ(TrimmedRow(kBackupRow), "   Original dictionary saved in " + PathOf("real/ORTHEX.DC$"));
 }
@@ -302,7 +316,7 @@ TEST_F(UpdateTest, TheUsersOwnListIsMadeAndThenMergedWithABackup) {
   AddsToUserList = true;
   SetEntries({{"banana", kAdd}, {"date", kAdd}});
   RunUpdate();
-  EXPECT_EQ(ReadFile(UserList), "banana\r\ndate\r\n");
+  EXPECT_EQ(ReadFile(UserList), "banana\ndate\n");
   EXPECT_EQ(TrimmedRow(kBackupRow), "   New list of your own words made: " + UserList);
   EXPECT_EQ(TrimmedRow(kAddingRow), "   Adding new words to dictionary from LETTER.TXT:");
   EXPECT_EQ(DictWritten, UserList);
@@ -312,8 +326,8 @@ TEST_F(UpdateTest, TheUsersOwnListIsMadeAndThenMergedWithABackup) {
   ResetUpdate();
   SetEntries({{"cherry", ""}, {"coconut", kAdd}});
   RunUpdate();
-  EXPECT_EQ(ReadFile(UserList), "banana\r\ncoconut\r\ndate\r\n");
-  EXPECT_EQ(ReadFile(PathOf("home/orthex/en.DC$")), "banana\r\ndate\r\n");
+  EXPECT_EQ(ReadFile(UserList), "banana\ncoconut\ndate\n");
+  EXPECT_EQ(ReadFile(PathOf("home/orthex/en.DC$")), "banana\ndate\n");
   EXPECT_EQ(TrimmedRow(kBackupRow),
             "   Original dictionary saved in " + PathOf("home/orthex/en.DC$"));
   EXPECT_EQ(DictBackup, PathOf("home/orthex/en.DC$"));
@@ -368,19 +382,13 @@ TEST_F(UpdateTest, ReplacesAnOldBackupAndASecondCheckFindsTheWords) {
   EXPECT_EQ(UnknownCount, 0);
 }
 
-std::string WithCrLf(std::string_view lines) {
-  std::string out;
-  for (char c : lines) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return out;
-}
-
 // Killed at any call of the update, the dictionary's name holds the whole old
 // or the whole new dictionary; the next run leaves nothing of the killed run
 // beside it, and its update keeps that dictionary whole as its backup.
 TEST_F(UpdateTest, KilledAtAnyCallTheNextRunLosesNothing) {
   // Long enough for more than one read and one write of a 20000-byte buffer.
   const std::string old_dictionary = NumberedLines("b", 3000);
-  const std::string new_dictionary = "a\r\n" + WithCrLf(old_dictionary) + "c\r\n";
+  const std::string new_dictionary = "a\n" + old_dictionary + "c\n";
   const std::string backup = PathOf("ORTHEX.DC$");
   SetEntries({{"a", kAdd}, {"c", kAdd}});
   auto place = [&] {

@@ -54,11 +54,10 @@ TEST(CorrectionEndToEnd, CorrectsMarksAddsAndASecondRunFindsNothingToAdd) {
     EXPECT_EQ(run.WaitForExit(), 0);
   }
   EXPECT_EQ(ReadFile(letter.File("LETTER.TXT")),
-            "The quick fox jumped over the [lazzy] dog.\r\nOrthex is here.\r\n");
+            "The quick fox jumped over the [lazzy] dog.\nOrthex is here.\n");
   EXPECT_EQ(ReadFile(letter.File("LETTER.TX$")), kLetter);
   EXPECT_EQ(ReadFile(letter.File("ORTHEX.DCT")),
-            "dog\r\nfox\r\nhere\r\nis\r\njumped\r\nlazy\r\northex\r\nover\r\nquick\r\nroot\r\n"
-            "the\r\n");
+            "dog\nfox\nhere\nis\njumped\nlazy\northex\nover\nquick\nroot\nthe\n");
   EXPECT_EQ(ReadFile(letter.File("ORTHEX.DC$")), kDictionary);
 
   std::string corrected = ReadFile(letter.File("LETTER.TXT"));
@@ -74,6 +73,43 @@ TEST(CorrectionEndToEnd, CorrectsMarksAddsAndASecondRunFindsNothingToAdd) {
   EXPECT_EQ(ReadFile(letter.File("LETTER.TX$")), kLetter);
   EXPECT_EQ(ReadFile(letter.File("ORTHEX.DCT")), merged);
   EXPECT_EQ(ReadFile(letter.File("ORTHEX.DC$")), kDictionary);
+}
+
+// Each line keeps the end it had, and only the corrected line differs: an LF
+// document, a CR LF one, and one of mixed ends with a last line without one;
+// the dictionary's added word ends as its first line does.
+TEST(CorrectionEndToEnd, EveryLineKeepsItsLineEnd) {
+  struct Case {
+    const char* name;
+    std::string letter, dictionary;
+    std::string corrected, merged;
+  };
+  const Case cases[] = {
+      {"LF", "The fox.\nTeh dog.\nAn orthex.\n", "an\ndog\nfox\nroot\nthe\n",
+       "The fox.\nThe dog.\nAn orthex.\n", "an\ndog\nfox\northex\nroot\nthe\n"},
+      {"CR LF", "The fox.\r\nTeh dog.\r\nAn orthex.\r\n", "an\r\ndog\r\nfox\r\nroot\r\nthe\r\n",
+       "The fox.\r\nThe dog.\r\nAn orthex.\r\n", "an\r\ndog\r\nfox\r\northex\r\nroot\r\nthe\r\n"},
+      {"mixed", "The fox.\r\nTeh\rdog.\nAn orthex.", "an\ndog\r\nfox\nroot\nthe",
+       "The fox.\r\nThe\rdog.\nAn orthex.", "an\ndog\r\nfox\northex\nroot\nthe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Letter letter = PlaceLetter();
+    WriteFile(letter.File("LETTER.TXT"), c.letter);
+    WriteFile(letter.File("ORTHEX.DCT"), c.dictionary);
+    {
+      OrxRun run(letter.options);
+      // The unknown words in order: orthex, teh.
+      Decide(run, 1, 2, "a");
+      Decide(run, 2, 2, "cthe\r");
+      EndReview(run);
+      EXPECT_EQ(run.WaitForExit(), 0);
+    }
+    EXPECT_EQ(ReadFile(letter.File("LETTER.TXT")), c.corrected);
+    EXPECT_EQ(ReadFile(letter.File("LETTER.TX$")), c.letter);
+    EXPECT_EQ(ReadFile(letter.File("ORTHEX.DCT")), c.merged);
+    EXPECT_EQ(ReadFile(letter.File("ORTHEX.DC$")), c.dictionary);
+  }
 }
 
 // A document that is the dictionary itself: its original stays whole under
@@ -92,10 +128,7 @@ TEST(CorrectionEndToEnd, DocumentThatIsTheDictionaryKeepsItsOriginal) {
     EXPECT_EQ(run.WaitForExit(), 0);
   }
   EXPECT_EQ(ReadFile(letter.File("ORTHEX.DC$")), original);
-  std::string corrected = std::string(kDictionary) + "the\nabc\n";
-  for (size_t at = 0; (at = corrected.find('\n', at)) != std::string::npos; at += 2)
-    corrected.insert(at, "\r");
-  EXPECT_EQ(ReadFile(letter.File("ORTHEX.DC$$")), corrected);
+  EXPECT_EQ(ReadFile(letter.File("ORTHEX.DC$$")), std::string(kDictionary) + "the\nabc\n");
 }
 
 }  // namespace

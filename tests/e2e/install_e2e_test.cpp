@@ -41,7 +41,7 @@ TEST(InstallEndToEnd, WordsAddedToAnInstalledDictionarySurviveANewInstall) {
     run.Type("n");
     EXPECT_EQ(run.WaitForExit(), 0);
   }
-  EXPECT_EQ(ReadFile(data + "/orthex/en.DCT"), "teh\r\n");
+  EXPECT_EQ(ReadFile(data + "/orthex/en.DCT"), "teh\n");
   EXPECT_EQ(ReadFile(prefix + "/share/orthex/ORTHEX.DCT"), installed);
   Install(prefix);
   OrxRun next(RunInstalled(prefix, data));

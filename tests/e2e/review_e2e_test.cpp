@@ -115,7 +115,7 @@ TEST(ReviewEndToEnd, AWholeReviewTypedAtTheKeyboard) {
   EXPECT_EQ(run.WaitForExit(), 0);
 
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"),
-            "The cat sat.\r\nA wrod here.\r\nThe cat and the dog.\r\n");
+            "The cat sat.\nA wrod here.\nThe cat and the dog.\n");
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TX$"),
             "Teh cat sat.\nA wrod here.\nThe cat and teh dog.\n");
   std::filesystem::remove_all(options.dir);
@@ -168,9 +168,9 @@ TEST(ReviewEndToEnd, ASoftWrappedDocumentIsReviewedAndCorrectedLineByLine) {
   auto corrected = [](std::string p, const std::string& from, const std::string& to) {
     return p.replace(p.find(from), from.size(), to);
   };
-  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"),
-            corrected(p1, "recieve", "receive") + "\r\n\r\n" + corrected(p2, "Thier", "Their") +
-                "\r\n\r\n" + corrected(p3, "recieve", "receive") + "\r\n");
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), corrected(p1, "recieve", "receive") + "\n\n" +
+                                                       corrected(p2, "Thier", "Their") + "\n\n" +
+                                                       corrected(p3, "recieve", "receive") + "\n");
   std::filesystem::remove_all(options.dir);
 }
 
@@ -230,13 +230,10 @@ TEST(ReviewEndToEnd, AUtf8LetterIsReviewedAndCorrectedAsItsCharacters) {
   EXPECT_EQ(report[1], "ORTHEX.DCT: 1 word added; the original is kept in ORTHEX.DC$.");
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"),
             line1 +
-                "\r\nThe cr\u00e8me br\u00fbl\u00e9e [isn\u2019t] d\u00e9licieuse; Cr\u00e8me "
-                "br\u00fbl\u00e9e is.\r\n\u00c9t\u00e9 \u65e5\u672c ok \U0001F600\r\n");
+                "\nThe cr\u00e8me br\u00fbl\u00e9e [isn\u2019t] d\u00e9licieuse; Cr\u00e8me "
+                "br\u00fbl\u00e9e is.\n\u00c9t\u00e9 \u65e5\u672c ok \U0001F600\n");
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TX$"), letter);
-  std::string merged = dictionary + "zo\u00eb\n";
-  for (size_t at = 0; (at = merged.find('\n', at)) != std::string::npos; at += 2)
-    merged.insert(at, "\r");
-  EXPECT_EQ(ReadFile(options.dir + "/ORTHEX.DCT"), merged);
+  EXPECT_EQ(ReadFile(options.dir + "/ORTHEX.DCT"), dictionary + "zo\u00eb\n");
   std::filesystem::remove_all(options.dir);
 }
 

@@ -112,7 +112,7 @@ TEST(RewritableEndToEnd, WordsAddedToADictionaryTheUserMayNotWriteGoIntoTheirOwn
       EXPECT_EQ(run.Lines()[0], list + ": a new list of your own words, with 1 word added; " +
                                     (on_path ? dictionary : "ORTHEX.DCT") + " is unchanged.");
     }
-    EXPECT_EQ(ReadFile(list), "teh\r\n");
+    EXPECT_EQ(ReadFile(list), "teh\n");
     EXPECT_EQ(ReadFile(dictionary), kDictionary);
     EXPECT_FALSE(FileExists(dictionary.substr(0, dictionary.size() - 1) + "$"));
     if (!on_path) continue;

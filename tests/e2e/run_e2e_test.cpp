@@ -107,7 +107,7 @@ TEST(RunEndToEnd, CorrectionTypedWithTheKeysTerminalsSend) {
       "word\rn");
   EXPECT_EQ(run.WaitForExit(), 0);
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"),
-            "Dear Sir,\r\nThe cat sat on the mat.\r\nIt was a word of pride.\r\n");
+            "Dear Sir,\nThe cat sat on the mat.\nIt was a word of pride.\n");
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TX$"), kLetter);
 }
 
@@ -147,8 +147,8 @@ TEST(RunEndToEnd, AWholeRunOnTwentyFourRows) {
   run.Type("an");
   EXPECT_EQ(run.WaitForExit(), 0);
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"),
-            "Dear Sir,\r\nThe cat sat on the mat.\r\nIt was a wrod of pride.\r\n");
-  EXPECT_NE(ReadFile(options.dir + "/ORTHEX.DCT").find("\r\nwrod\r\n"), std::string::npos);
+            "Dear Sir,\nThe cat sat on the mat.\nIt was a wrod of pride.\n");
+  EXPECT_NE(ReadFile(options.dir + "/ORTHEX.DCT").find("\nwrod\n"), std::string::npos);
   std::vector<std::string> report = run.Lines();
   EXPECT_EQ(report[0],
             "LETTER.TXT: 1 word corrected, 0 marked; the original is kept in LETTER.TX$.");

@@ -21,12 +21,6 @@ namespace {
 constexpr int kPumpMs = 20;
 constexpr const char* kDictionary = "about\nalpha\nbeta\ncat\nnote\nroot\nthe\n";
 
-std::string WithCrLf(const std::string& lines) {
-  std::string out;
-  for (char c : lines) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return out;
-}
-
 struct Folder {
   ~Folder() { std::filesystem::remove_all(dir); }
   std::string dir = MakeTempDir();
@@ -139,14 +133,14 @@ TEST(SafetyEndToEnd, KilledDuringTheRewritesTheNextRunLosesNothing) {
   std::string old_letter, new_letter;
   for (int i = 0; i < 4000; i++) {
     old_letter += "Teh zorbly cat sat on teh mat, line after line.\n";
-    new_letter += "The zorbly cat sat on the mat, line after line.\r\n";
+    new_letter += "The zorbly cat sat on the mat, line after line.\n";
   }
   const std::string old_dictionary = EveryFifthWordAnd(ReadFile(ORX_DICTIONARY), kLetterWords);
-  std::string new_dictionary = WithCrLf(old_dictionary);
+  std::string new_dictionary = old_dictionary;
   size_t line = 0;
   while (line < new_dictionary.size() && new_dictionary.compare(line, 6, "zorbly") < 0)
     line = new_dictionary.find('\n', line) + 1;
-  new_dictionary.insert(line, "zorbly\r\n");
+  new_dictionary.insert(line, "zorbly\n");
   const Answers answers = {{"teh", "cthe\r"}, {"zorbly", "a"}};
 
   struct Moment {
@@ -211,7 +205,7 @@ TEST(SafetyEndToEnd, SecondRunOnTheSameDocumentIsRefused) {
   }
   EXPECT_EQ(ReadFile(folder.File("LETTER.TXT")), "A note about zorbly.\n");
   EXPECT_EQ(AnswerEveryWord(first, {{"zorbly", "czorba\r"}}), 0);
-  EXPECT_EQ(ReadFile(folder.File("LETTER.TXT")), "A note about zorba.\r\n");
+  EXPECT_EQ(ReadFile(folder.File("LETTER.TXT")), "A note about zorba.\n");
   EXPECT_EQ(ReadFile(folder.File("LETTER.TX$")), "A note about zorbly.\n");
 }
 
@@ -236,10 +230,10 @@ TEST(SafetyEndToEnd, TwoRunsSharingADictionaryKeepEachOthersWords) {
   EXPECT_EQ(one.WaitForExit(), 0);
   EXPECT_EQ(two.WaitForExit(), 0);
   EXPECT_EQ(ReadFile(folder.File("ORTHEX.DCT")),
-            WithCrLf("about\nalpha\nbeta\ncat\nnote\nquaxle\nroot\nthe\nzorbly\n"));
+            "about\nalpha\nbeta\ncat\nnote\nquaxle\nroot\nthe\nzorbly\n");
   std::string backup = ReadFile(folder.File("ORTHEX.DC$"));
-  EXPECT_TRUE(backup == WithCrLf("about\nalpha\nbeta\ncat\nnote\nquaxle\nroot\nthe\n") ||
-              backup == WithCrLf("about\nalpha\nbeta\ncat\nnote\nroot\nthe\nzorbly\n"))
+  EXPECT_TRUE(backup == "about\nalpha\nbeta\ncat\nnote\nquaxle\nroot\nthe\n" ||
+              backup == "about\nalpha\nbeta\ncat\nnote\nroot\nthe\nzorbly\n")
       << backup;
 }
 
@@ -255,7 +249,7 @@ TEST(SafetyEndToEnd, DocumentNamedAsTheDictionaryBackupIsKept) {
   EXPECT_EQ(ReadFile(folder.File("ORTHEX.DC$")), note);
   EXPECT_EQ(ReadFile(folder.File("ORTHEX.DC$$")), kDictionary);
   EXPECT_EQ(ReadFile(folder.File("ORTHEX.DCT")),
-            WithCrLf("about\nalpha\nbeta\ncat\nnote\nroot\nthe\nzorbly\n"));
+            "about\nalpha\nbeta\ncat\nnote\nroot\nthe\nzorbly\n");
 }
 
 // A FIFO put in place of the document during the review: the next word's

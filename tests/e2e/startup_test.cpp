@@ -130,7 +130,7 @@ TEST(StartupEndToEnd, HelpIsAnsweredUnlessADocumentHasItsName) {
   EXPECT_EQ(run.Lines()[0], "--help: no unknown words; nothing was written.");
 }
 
-// A rewrite with CR LF line ends would destroy a program or a script.
+// A rewrite of a program or a script would destroy it.
 TEST(StartupEndToEnd, AProgramIsRefusedAsADocumentUntouched) {
   struct Case {
     const char* name;

@@ -31,7 +31,7 @@ TEST(SuggestionEndToEnd, TabAndShiftTabTakeSuggestionsWithTheCapitalRule) {
   EXPECT_EQ(run.Screen().Text(13, 3, 78), std::string(76, ' '));
   run.Type("n");
   EXPECT_EQ(run.WaitForExit(), 0);
-  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), "The cat. A word.\r\n");
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), "The cat. A word.\n");
 }
 
 }  // namespace

@@ -197,11 +197,6 @@ void Write(TextFile& f, std::string_view s) {
   }
 }
 
-void WriteLn(TextFile& f, std::string_view s) {
-  Write(f, s);
-  Write(f, "\r\n");
-}
-
 void CopyRest(TextFile& in, TextFile& out) {
   ExpectMode(in, FileMode::kInput, "reading");
   while (in.buf_pos < in.buf_end || FillBuffer(in) > 0) {

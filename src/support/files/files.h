@@ -79,8 +79,6 @@ void ReadBufferedUpTo(TextFile& f, const char* at);
 // count read (0 at the end of the data). A failed read ends the run.
 uint16_t FillBuffer(TextFile& f);
 void Write(TextFile& f, std::string_view s);
-// Writes s and the line end 13, 10.
-void WriteLn(TextFile& f, std::string_view s = {});
 // Writes every byte of the input file in that is not read yet to the output
 // file out, unchanged: what stands after the data's end (a 26 and all after it).
 void CopyRest(TextFile& in, TextFile& out);

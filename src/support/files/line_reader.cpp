@@ -84,8 +84,9 @@ LineEnd ReadRestOfLine(TextFile& f, std::string& line) {
       line.push_back(static_cast<char>(kCtrlZ));
       continue;
     }
-    if (!line.empty() && line.back() == kCarriageReturn) line.pop_back();
-    return LineEnd::kLineFeed;
+    if (line.empty() || line.back() != kCarriageReturn) return LineEnd::kLineFeed;
+    line.pop_back();
+    return LineEnd::kCrLf;
   }
 }
 
@@ -100,6 +101,19 @@ LineEnd ReadRestOfLine(TextFile& f, std::string& line) {
 }
 
 }  // namespace
+
+std::string_view LineEndBytes(LineEnd end) {
+  switch (end) {
+    case LineEnd::kLineFeed:
+      return "\n";
+    case LineEnd::kCrLf:
+      return "\r\n";
+    case LineEnd::kCtrlZ:
+    case LineEnd::kEndOfData:
+      break;
+  }
+  return {};
+}
 
 LineEnd GetLine(TextFile& f, std::string& line) {
   line.clear();

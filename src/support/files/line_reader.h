@@ -14,9 +14,14 @@
 #include "support/files/files.h"
 #include "support/text/short_string.h"
 
-// What ended a line: its LF (or CR LF), the end of the data, or a 26 where the
-// line would begin (read only by a caller that does not test Eof first).
-enum class LineEnd : uint8_t { kLineFeed, kCtrlZ, kEndOfData };
+// What ended a line: its LF, its CR LF, the end of the data (a last line
+// without a line end), or a 26 where the line would begin (read only by a
+// caller that does not test Eof first).
+enum class LineEnd : uint8_t { kLineFeed, kCrLf, kCtrlZ, kEndOfData };
+
+// The bytes that end a line as it ended: LF, CR LF, or none (the end of the
+// data, whose 26 and what follows are copied as they stand).
+std::string_view LineEndBytes(LineEnd end);
 
 // Reads the next line of f whole into line, walking f's buffer and refilling it
 // with one read of a whole buffer. At the end of the data, and at a 26 where a

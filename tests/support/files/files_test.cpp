@@ -71,17 +71,17 @@ TEST_F(FilesTest, EmptyFileIsAtEof) {
   EXPECT_TRUE(Eof(InFile));
 }
 
-TEST_F(FilesTest, WrittenLinesEndInCrLfThroughAnyBuffer) {
+TEST_F(FilesTest, WrittenBytesComeOutWholeThroughAnyBuffer) {
   for (uint16_t size : {uint16_t{1}, uint16_t{3}, uint16_t{128}, kIoBufferSize}) {
     std::string path = dir + "/out" + std::to_string(size);
     Assign(OutFile, path);
     CreateNew(OutFile, OutFile.name, {0640, getuid(), getgid()});
     SetTextBuf(OutFile, IoBuffer, size);
-    WriteLn(OutFile, "first");
+    Write(OutFile, "first\r\n");
     Write(OutFile, "sec");
-    WriteLn(OutFile, "ond");
+    Write(OutFile, "ond\n");
     Close(OutFile);
-    EXPECT_EQ(ReadFile(path), "first\r\nsecond\r\n");
+    EXPECT_EQ(ReadFile(path), "first\r\nsecond\n");
     struct stat st;
     stat(path.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -166,7 +166,7 @@ TEST_F(FilesTest, FailedWritesEndTheRunWithError101) {
     Assign(OutFile, path);
     CreateNew(OutFile, OutFile.name, {0644, getuid(), getgid()});
     Sys.write = write;
-    WriteLn(OutFile, "buffered");
+    Write(OutFile, "buffered");
     std::string out =
         StdoutOf([] { EXPECT_EQ(ExitCodeOf([] { Close(OutFile); }), kErrDiskWrite); });
     EXPECT_NE(out.find("Runtime error 101 at writing " + path), std::string::npos) << out;

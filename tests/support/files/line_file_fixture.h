@@ -25,7 +25,8 @@ class LineFileTest : public ::testing::Test {
 };
 
 // Every line an Eof-guarded loop reads from InFile, each followed by a mark of
-// what ended it: "\n" its LF, "^\n" a 26, "$\n" the end of the data.
+// what ended it: "\n" its LF, "~\n" its CR LF, "^\n" a 26, "$\n" the end of
+// the data.
 std::string ReadAll();
 // The same loop through the reader that hands out lines where they lie; it
 // does not say what ended a line.
