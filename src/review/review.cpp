@@ -48,6 +48,8 @@ struct MenuLine {
   std::string_view description;
 };
 
+// Quit stands last, on the row below the others, which the review left
+// blank otherwise.
 constexpr MenuLine kMenu[] = {
     {"Add      - ", "Add this word to the dictionary"},
     {"Correct  - ", "Enter the corrected spelling for this word"},
@@ -56,7 +58,16 @@ constexpr MenuLine kMenu[] = {
     {"Mark     - ", "Mark this word so you can manually change it"},
     {"Next     - ", "Display next context in which this word is used"},
     {"Previous - ", "Back up to the previous word"},
+    {"Quit     - ", "Keep the decisions made so far and end the review"},
 };
+
+// What ReadKey gives for a key without a character, before its scan code.
+constexpr uint8_t kKeyWithoutChar = 0;
+
+// What a command leaves: the next word; the same word with the command's
+// answer readable on the prompt's row until the next key; the same word with
+// the prompt drawn again; or the end of the review, the decisions kept.
+enum class Outcome { kAdvance, kStayShowingAnswer, kStay, kQuit };
 
 // The word on screen (none ends the review), the occurrence whose context is
 // shown, and the word's place in UnknownList, shown as the counter.
@@ -163,8 +174,12 @@ void ShowPrompt() {
   ClrEol();
 }
 
-// The counter, the word with its decision, its context, and the prompt.
-void ShowEntry() {
+// The counter, the word with its decision, its context, and the prompt; or,
+// when the answer to the last key is still to be read, that answer with the
+// cursor after it, as the command left them.
+void ShowEntry(bool answer_shown) {
+  const int x = WhereX();
+  const int y = WhereY();
   ShowCounter();
   GotoXY(kReviewWordColumn, kReviewWordRow);
   TextColor(kYellow);
@@ -172,7 +187,19 @@ void ShowEntry() {
       ShownWord(WordText(Review.current->word), StrText(Review.current->replacement)));
   ClrEol();
   ShowContext(WordText(Review.current->word), Review.occurrence);
-  ShowPrompt();
+  if (answer_shown)
+    GotoXY(x, y);
+  else
+    ShowPrompt();
+}
+
+// The key of a command, upper-cased; for a key without a character, 0, its
+// scan code read with it, so that no part of such a key counts as a command.
+uint8_t ReadCommandKey() {
+  const uint8_t key = ReadKey();
+  if (key != kKeyWithoutChar) return UpperChar(key);
+  ReadKey();
+  return kKeyWithoutChar;
 }
 
 // The suggestions for the current word that fit on their row, in order, or
@@ -211,15 +238,18 @@ void BlankSuggestionRow() {
 }
 
 // The entry keeps to the prompt's row, from the prompt to the window's edge.
-void Correct() {
+// An empty entry decides nothing: the same word is asked for again.
+Outcome Correct() {
   Write("orrect.  New spelling: ");
   SuggestionList suggestions;
   const int shown = ShowSuggestions(suggestions);
   ShortStr line;
   ReadLine(line, std::span<const ShortStr>(suggestions.words, shown));
   BlankSuggestionRow();
+  if (line.len == 0) return Outcome::kStay;
   savestr(Review.current->replacement, line.View());
   ++ChangeCount;
+  return Outcome::kAdvance;
 }
 
 void GoToLast() {
@@ -248,40 +278,46 @@ void ShowNextContext() {
   }
 }
 
-// Carries out the command of key, written after its echo; returns whether
-// the review moves on to the next word.
-bool CarryOut(uint8_t key) {
+// Carries out the command of key, written after its echo; a key without a
+// character is no command.
+Outcome CarryOut(uint8_t key) {
   switch (key) {
     case 'A':
       Write("dd to dictionary");
       savestr(Review.current->replacement, kAddMarker);
       ++AddCount;
-      return true;
+      return Outcome::kAdvance;
     case 'C':
-      Correct();
-      return true;
+      return Correct();
     case 'I':
       Write("gnore word");
       savestr(Review.current->replacement, "");
-      return true;
+      return Outcome::kAdvance;
     case 'M':
       Write("ark work");
       savestr(Review.current->replacement, MarkText(WordText(Review.current->word)));
       ++ChangeCount;
-      return true;
+      return Outcome::kAdvance;
+    case 'Q':
+      Write("uit, keeping the decisions");
+      return Outcome::kQuit;
     case 'L':
       GoToLast();
-      return false;
+      return Outcome::kStayShowingAnswer;
     case 'N':
       ShowNextContext();
-      return false;
+      return Outcome::kStayShowingAnswer;
     case 'P':
       GoToPrevious();
-      return false;
+      return Outcome::kStayShowingAnswer;
     default:
       Write("???");
-      return false;
+      return Outcome::kStayShowingAnswer;
   }
+}
+
+void Echo(uint8_t key) {
+  if (key != kKeyWithoutChar) WriteChar(static_cast<char>(key));
 }
 
 // After the last word: Y starts again at the first word, N ends the review.
@@ -295,7 +331,7 @@ void AskForAnotherRound() {
   WriteLn();
   Write(" Do you want to go through the words again? ");
   uint8_t key;
-  do key = UpperChar(ReadKey());
+  do key = ReadCommandKey();
   while (key != 'Y' && key != 'N');
   if (key == 'N') return;
   StartAt(UnknownList, 1);
@@ -355,11 +391,18 @@ void ReviewWords() {
   ShowFixedScreen();
   OpenContextDocument();
   StartAt(UnknownList, 1);
+  Outcome outcome = Outcome::kStay;
   while (Review.current) {
-    ShowEntry();
-    const uint8_t key = UpperChar(ReadKey());
-    WriteChar(static_cast<char>(key));
-    if (CarryOut(key)) Advance();
+    const bool answer_shown = outcome == Outcome::kStayShowingAnswer;
+    ShowEntry(answer_shown);
+    const uint8_t key = ReadCommandKey();
+    if (answer_shown) ShowPrompt();
+    Echo(key);
+    outcome = CarryOut(key);
+    // Quitting keeps what was decided: the words not reached stay undecided,
+    // as ignored, and no second round is offered.
+    if (outcome == Outcome::kAdvance) Advance();
+    if (outcome == Outcome::kQuit) Review.current = nullptr;
     IdleWait(kCommandPauseMs);
   }
   FinishReview();

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "testkit/orx_run.h"
 
@@ -43,10 +45,15 @@ void ExpectContext(OrxRun& run, const std::string& before, const std::string& ow
 }
 
 // The echo of a command and its name stand on the window's row 13 (screen
-// row 14) during the pause after it; then the bare prompt comes back.
+// row 14) during the pause after it; after a command that moves on, the bare
+// prompt comes back, and after one that stays, the answer stays until the
+// next key.
 void ExpectEcho(OrxRun& run, const std::string& echo) {
   EXPECT_TRUE(Eventually(run, [&] { return run.FirstShowing(14, echo).has_value(); })) << echo;
 }
+
+// The unknown words in order: hre, teh, wrod.
+constexpr const char* kThreeWords = "Teh wrod is hre.\nThe end.\n";
 
 std::string Counter(const std::string& counter) {
   return " Reviewing unknown words in LETTER.TXT:" + std::string(20, ' ') + counter;
@@ -60,6 +67,7 @@ TEST(ReviewEndToEnd, AWholeReviewTypedAtTheKeyboard) {
   CopyDictionary(options.dir);
   OrxRun run(options);
 
+  ExpectRow(run, 24, "      (Q)uit     - Keep the decisions made so far and end the review");
   ExpectRow(run, 23, "      (P)revious - Back up to the previous word");
   ExpectRow(run, 16, "   Commands Available:");
   ExpectRow(run, 3, Counter("Word 1 of 2"));
@@ -75,12 +83,15 @@ TEST(ReviewEndToEnd, AWholeReviewTypedAtTheKeyboard) {
   ExpectEcho(run, "   Action? Next context");
   ExpectRow(run, 6, " Word: teh  (line 3)");
   ExpectContext(run, "A wrod here.", "The cat and teh dog.", "");
-  ExpectRow(run, 14, "   Action?");
+  ExpectRow(run, 14, "   Action? Next context");
 
   run.Type("x");
   ExpectEcho(run, "   Action? X???");
-  ExpectRow(run, 14, "   Action?");
   ExpectRow(run, 6, " Word: teh  (line 3)");
+  // Long after the pause the answer can still be read.
+  run.WaitForText(1, "\x01", 500);
+  EXPECT_EQ(InnerRow(run, 14), "   Action? X???");
+  EXPECT_EQ(run.Screen().cursor_col, 18);
 
   run.Type("c");
   ExpectRow(run, 14, "   Action? Correct.  New spelling:");
@@ -92,6 +103,7 @@ TEST(ReviewEndToEnd, AWholeReviewTypedAtTheKeyboard) {
   ExpectContext(run, "Teh cat sat.", "A wrod here.", "The cat and teh dog.");
 
   run.Type("m");
+  ExpectRow(run, 24, "");
   ExpectRow(run, 23, "");
   ExpectRow(run, 14, " End of word review.");
   ExpectRow(run, 15, "");
@@ -172,6 +184,102 @@ TEST(ReviewEndToEnd, ASoftWrappedDocumentIsReviewedAndCorrectedLineByLine) {
                                                        corrected(p2, "Thier", "Their") + "\n\n" +
                                                        corrected(p3, "recieve", "receive") + "\n");
   std::filesystem::remove_all(options.dir);
+}
+
+// A document of three unknown words, each line ended by LF, with the built
+// dictionary beside it.
+OrxOptions ThreeWordLetter() {
+  OrxOptions options;
+  options.args = {"LETTER.TXT"};
+  options.dir = MakeTempDir();
+  WriteFile(options.dir + "/LETTER.TXT", kThreeWords);
+  CopyDictionary(options.dir);
+  return options;
+}
+
+std::set<std::string> FilesIn(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Arrows, page keys and function keys arrive as a 0 and a scan code, and the
+// scan codes of Right, Down, PgUp and F9 are those of M, P, I and C: each is
+// one unknown key, and nothing is decided or written.
+TEST(ReviewEndToEnd, KeysWithoutACharacterDecideNothing) {
+  const OrxOptions options = ThreeWordLetter();
+  OrxRun run(options);
+  ExpectRow(run, 3, Counter("Word 1 of 3"));
+  ExpectRow(run, 14, "   Action?");
+  for (int key :
+       {int{VTERM_KEY_RIGHT}, int{VTERM_KEY_DOWN}, int{VTERM_KEY_PAGEUP}, VTERM_KEY_FUNCTION(9)}) {
+    SCOPED_TRACE(key);
+    run.Press(key);
+    ExpectRow(run, 14, "   Action? ???");
+    // An answer of its own between two keys shows that each was taken.
+    run.Type("n");
+    ExpectRow(run, 14, "   Action? NO MORE CONTEXT LINES **");
+  }
+  ExpectRow(run, 3, Counter("Word 1 of 3"));
+  ExpectRow(run, 6, " Word: hre  (line 1)");
+  run.Type("q");
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), kThreeWords);
+  EXPECT_EQ(FilesIn(options.dir), (std::set<std::string>{"LETTER.TXT", "ORTHEX.DCT"}));
+  EXPECT_EQ(run.Lines()[0], "LETTER.TXT: nothing to change; no file was written.");
+}
+
+// Q after two decisions ends the review there: the correction and the added
+// word are written and reported, the word not reached is left as it was, and
+// no second round is offered.
+TEST(ReviewEndToEnd, QuitKeepsTheDecisionsMadeSoFar) {
+  const OrxOptions options = ThreeWordLetter();
+  const std::string dictionary = ReadFile(options.dir + "/ORTHEX.DCT");
+  OrxRun run(options);
+  ExpectRow(run, 3, Counter("Word 1 of 3"));
+  run.Type("c");
+  ExpectRow(run, 14, "   Action? Correct.  New spelling:");
+  run.Type("here\r");
+  ExpectRow(run, 3, Counter("Word 2 of 3"));
+  run.Type("a");
+  ExpectRow(run, 3, Counter("Word 3 of 3"));
+  run.Type("q");
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_FALSE(run.FirstShowing(0, "go through the words again").has_value());
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), "Teh wrod is here.\nThe end.\n");
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TX$"), kThreeWords);
+  EXPECT_EQ(ReadFile(options.dir + "/ORTHEX.DC$"), dictionary);
+  const std::string merged = ReadFile(options.dir + "/ORTHEX.DCT");
+  EXPECT_EQ(merged.size(), dictionary.size() + 4);
+  EXPECT_NE(merged.find("\nteh\n"), std::string::npos);
+  const std::vector<std::string> report = run.Lines();
+  ASSERT_GE(report.size(), 2u);
+  EXPECT_EQ(report[0],
+            "LETTER.TXT: 1 word corrected, 0 marked; the original is kept in LETTER.TX$.");
+  EXPECT_EQ(report[1], "ORTHEX.DCT: 1 word added; the original is kept in ORTHEX.DC$.");
+}
+
+// C and Enter on an empty entry decide nothing: the same word is asked for
+// again, and at the end nothing is written.
+TEST(ReviewEndToEnd, AnEmptyCorrectionDecidesNothing) {
+  const OrxOptions options = ThreeWordLetter();
+  OrxRun run(options);
+  ExpectRow(run, 3, Counter("Word 1 of 3"));
+  run.Type("c");
+  ExpectRow(run, 14, "   Action? Correct.  New spelling:");
+  run.Type("\r");
+  ExpectRow(run, 14, "   Action?");
+  ExpectRow(run, 15, "");
+  ExpectRow(run, 3, Counter("Word 1 of 3"));
+  ExpectRow(run, 6, " Word: hre  (line 1)");
+  run.Type("iii");
+  ExpectRow(run, 16, " Do you want to go through the words again?");
+  run.Type("n");
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(FilesIn(options.dir), (std::set<std::string>{"LETTER.TXT", "ORTHEX.DCT"}));
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), kThreeWords);
+  EXPECT_EQ(run.Lines()[0], "LETTER.TXT: nothing to change; no file was written.");
 }
 
 // A letter written as text is written today: UTF-8, with accents, curly

@@ -43,10 +43,11 @@ const char* const kMenuRows[] = {
     "      (M)ark     - Mark this word so you can manually change it",
     "      (N)ext     - Display next context in which this word is used",
     "      (P)revious - Back up to the previous word",
+    "      (Q)uit     - Keep the decisions made so far and end the review",
 };
 
 void ExpectWholeMenu() {
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(MainRow(15 + i), kMenuRows[i]) << "row " << 15 + i;
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(MainRow(15 + i), kMenuRows[i]) << "row " << 15 + i;
 }
 
 std::string Replacements() {
@@ -92,7 +93,6 @@ TEST_F(ReviewTest, DrawsTheFixedScreenAndTheFirstWord) {
   EXPECT_EQ(MainRow(13), "   Action?");
   EXPECT_EQ(MainRow(14), "");
   ExpectWholeMenu();
-  EXPECT_EQ(MainRow(23), "");
 
   EXPECT_EQ(MainColours(2, 2, 39), std::string(38, 'f'));
   EXPECT_EQ(MainColours(2, 60, 70), std::string(11, 'f'));
@@ -136,34 +136,41 @@ struct CommandCase {
   int32_t adds;
   int32_t changes;
   const char* replacements;  // of alpha, beta and gamma
+  // Whether the answer stays on row 13 until the next key, and row 14 then.
+  bool answer_stays = false;
+  const char* row14 = "";
 };
 
 const CommandCase kCommandCases[] = {
     {"P on the first entry", "P", "Word 1 of 3", "alpha  (line 1, 4)", "   Action? Previous word",
-     1, 0, 0, "|||"},
+     1, 0, 0, "|||", true},
     {"P on the second entry", "IP", "Word 1 of 3", "alpha  (line 1, 4)", "   Action? Previous word",
-     2, 0, 0, "|||"},
+     2, 0, 0, "|||", true},
     {"P on the third entry", "IIP", "Word 2 of 3", "beta  (line 2)", "   Action? Previous word", 3,
-     0, 0, "|||"},
-    {"L", "L", "Word 3 of 3", "gamma  (line 3, 5)", "   Action? Last word", 1, 0, 0, "|||"},
+     0, 0, "|||", true},
+    {"L", "L", "Word 3 of 3", "gamma  (line 3, 5)", "   Action? Last word", 1, 0, 0, "|||", true},
     {"L on the last entry shows its first occurrence", "LNL", "Word 3 of 3", "gamma  (line 3, 5)",
-     "   Action? Last word", 3, 0, 0, "|||"},
-    {"N", "N", "Word 1 of 3", "alpha  (line 4)", "   Action? Next context", 1, 0, 0, "|||"},
+     "   Action? Last word", 3, 0, 0, "|||", true},
+    {"N", "N", "Word 1 of 3", "alpha  (line 4)", "   Action? Next context", 1, 0, 0, "|||", true},
     {"N on the last occurrence", "NN", "Word 1 of 3", "alpha  (line 1, 4)",
-     "   Action? NO MORE CONTEXT LINES **", 2, 0, 0, "|||"},
+     "   Action? NO MORE CONTEXT LINES **", 2, 0, 0, "|||", true},
     {"N on a single occurrence", "IN", "Word 2 of 3", "beta  (line 2)",
-     "   Action? NO MORE CONTEXT LINES **", 2, 0, 0, "|||"},
-    {"lower case", "n", "Word 1 of 3", "alpha  (line 4)", "   Action? Next context", 1, 0, 0,
-     "|||"},
-    {"unknown key", "x", "Word 1 of 3", "alpha  (line 1, 4)", "   Action? X???", 1, 0, 0, "|||"},
+     "   Action? NO MORE CONTEXT LINES **", 2, 0, 0, "|||", true},
+    {"lower case", "n", "Word 1 of 3", "alpha  (line 4)", "   Action? Next context", 1, 0, 0, "|||",
+     true},
+    {"unknown key", "x", "Word 1 of 3", "alpha  (line 1, 4)", "   Action? X???", 1, 0, 0, "|||",
+     true},
     {"A", "A", "Word 2 of 3", "beta  (line 2)", "   Action? Add to dictionary", 1, 1, 0,
      "|***ADD***||"},
     {"A shown on coming back", "AP", "Word 1 of 3", "alpha --> ***ADD***  (line 1, 4)",
-     "   Action? Previous word", 2, 1, 0, "|***ADD***||"},
+     "   Action? Previous word", 2, 1, 0, "|***ADD***||", true},
     {"C", "Calfa\r", "Word 2 of 3", "beta  (line 2)", "   Action? Correct.  New spelling: alfa", 1,
      0, 1, "|alfa||"},
-    {"C with an empty line", "C\r", "Word 2 of 3", "beta  (line 2)",
-     "   Action? Correct.  New spelling:", 1, 0, 1, "|||"},
+    {"C with an empty line decides nothing", "C\r", "Word 1 of 3", "alpha  (line 1, 4)",
+     "   Action? Correct.  New spelling:", 1, 0, 0, "|||"},
+    {"C with an empty line keeps the earlier decision", "APC\r", "Word 1 of 3",
+     "alpha --> ***ADD***  (line 1, 4)", "   Action? Correct.  New spelling:", 3, 1, 0,
+     "|***ADD***||"},
     {"C with the add marker", "C***ADD***\r", "Word 2 of 3", "beta  (line 2)",
      "   Action? Correct.  New spelling: ***ADD***", 1, 0, 1, "|***ADD***||"},
     {"I", "I", "Word 2 of 3", "beta  (line 2)", "   Action? Ignore word", 1, 0, 0, "|||"},
@@ -171,9 +178,10 @@ const CommandCase kCommandCases[] = {
     {"A then I", "API", "Word 2 of 3", "beta  (line 2)", "   Action? Ignore word", 3, 1, 0, "|||"},
     {"A twice", "APA", "Word 2 of 3", "beta  (line 2)", "   Action? Add to dictionary", 3, 2, 0,
      "|***ADD***||"},
-    {"a line feed", "\n", "Word 1 of 3", "alpha  (line 1, 4)", "   Action?", 1, 0, 0, "|||"},
-    {"a zero and a scan code are two commands", std::string("\0M", 2), "Word 2 of 3",
-     "beta  (line 2)", "   Action? Mark work", 2, 0, 1, "|[alpha]||"},
+    {"a line feed", "\n", "Word 1 of 3", "alpha  (line 1, 4)", "   Action?", 1, 0, 0, "|||", true,
+     "           ???"},
+    {"a key without a character is one unknown command", std::string("\0M", 2), "Word 1 of 3",
+     "alpha  (line 1, 4)", "   Action? ???", 1, 0, 0, "|||", true},
 };
 
 class ReviewCommandTest : public ReviewTest, public testing::WithParamInterface<CommandCase> {};
@@ -189,21 +197,62 @@ TEST_P(ReviewCommandTest, EachCommandMovesAndDecidesAsItsName) {
   EXPECT_EQ(AddCount, c.adds);
   EXPECT_EQ(ChangeCount, c.changes);
   EXPECT_EQ(Replacements(), c.replacements);
-  EXPECT_EQ(MainRow(13), "   Action?");
-  EXPECT_EQ(MainRow(14), "");
+  EXPECT_EQ(MainRow(13), c.answer_stays ? c.echo : "   Action?");
+  EXPECT_EQ(MainRow(14), c.row14);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReviewCommandTest, testing::ValuesIn(kCommandCases),
                          CaseName<CommandCase>);
 
-TEST_F(ReviewTest, TheFirstOfTwoCommandsFromOneKeyIsUnknown) {
+// The scan codes of Right, Down, PgUp, F9, PgDn, Home, End, Insert and
+// Delete are the codes of M, P, I, C, Q, G, O, R and S: none of them may act
+// as its letter, at the prompt or at the question.
+TEST_F(ReviewTest, AKeyWithoutACharacterDecidesNothing) {
+  const std::string scan_codes = "MPICQGORS";
   WriteDocument(NumberedLines(3));
   AddUnknown("alpha", {1});
   AddUnknown("beta", {2});
-  ASSERT_EQ(RunReview(std::string("\0P", 2)), kWaitingForKey);
-  ASSERT_EQ(PausedActionRows().size(), 2u);
-  EXPECT_EQ(PausedActionRows()[0], std::string("   Action? \0???", 15));
-  EXPECT_EQ(PausedActionRows()[1], "   Action? Previous word");
+  std::string keys;
+  for (char code : scan_codes) keys += std::string(1, '\0') + code;
+  ASSERT_EQ(RunReview(keys + "II" + keys + "\0Y\0N"), kWaitingForKey);
+  // The pause after the last I comes once the question is answered.
+  ASSERT_EQ(PausedActionRows().size(), scan_codes.size() + 1);
+  for (size_t i = 0; i < scan_codes.size(); ++i)
+    EXPECT_EQ(PausedActionRows()[i], "   Action? ???") << i;
+  EXPECT_EQ(Replacements(), "||");
+  EXPECT_EQ(AddCount + ChangeCount, 0);
+  EXPECT_EQ(MainRow(15), " Do you want to go through the words again?");
+}
+
+// The answer to a key that leaves the word on screen stays readable on the
+// prompt's row, the cursor after it, until the next key; that key's echo
+// stands on a prompt drawn again.
+TEST_F(ReviewTest, TheAnswerStaysUntilTheNextKey) {
+  SetUpWords();
+  ASSERT_EQ(RunReview("NNL"), kWaitingForKey);
+  EXPECT_EQ(PausedActionRows(), (std::vector<std::string>{"   Action? Next context",
+                                                          "   Action? NO MORE CONTEXT LINES **",
+                                                          "   Action? Last word"}));
+  EXPECT_EQ(MainRow(13), "   Action? Last word");
+  EXPECT_EQ(WhereX(), 21);
+  EXPECT_EQ(WhereY(), 13);
+}
+
+// Q ends the review where it stands: the decisions made stand, the words not
+// reached are left undecided, and no second round is offered.
+TEST_F(ReviewTest, QuitKeepsTheDecisionsMadeSoFar) {
+  SetUpWords();
+  ASSERT_EQ(RunReview("Calfa\rAq"), -1);
+  EXPECT_EQ(KeysLeft(), 0u);
+  EXPECT_EQ(PausedActionRows().back(), "   Action? Quit, keeping the decisions");
+  EXPECT_EQ(Replacements(), "|alfa|***ADD***|");
+  EXPECT_EQ(AddCount, 1);
+  EXPECT_EQ(ChangeCount, 1);
+  ASSERT_NE(ChangeList, nullptr);
+  EXPECT_EQ(StrText(ChangeList->replacement), "alfa");
+  EXPECT_EQ(ChangeList->next, nullptr);
+  EXPECT_EQ(InFile.mode, FileMode::kClosed);
+  for (int y = 1; y <= 23; ++y) EXPECT_EQ(MainRow(y), "") << "row " << y;
 }
 
 struct SingleWordCase {
@@ -239,7 +288,7 @@ TEST_F(ReviewTest, TheQuestionTakesOnlyYesOrNo) {
   EXPECT_EQ(MainRow(13), " End of word review.");
   EXPECT_EQ(MainRow(14), "");
   EXPECT_EQ(MainRow(15), " Do you want to go through the words again?");
-  for (int y = 16; y <= 22; ++y) EXPECT_EQ(MainRow(y), "") << "row " << y;
+  for (int y = 16; y <= 23; ++y) EXPECT_EQ(MainRow(y), "") << "row " << y;
   EXPECT_EQ(MainColours(13, 1, 20), std::string(20, 'f'));
   EXPECT_EQ(MainColours(15, 1, 44), std::string(44, '7'));
   EXPECT_EQ(WhereX(), 45);

@@ -37,4 +37,4 @@ constexpr int kSuggestionRow = 12;
 constexpr int kPromptRow = 13;
 constexpr int kBelowPromptRow = 14;
 constexpr int kMenuFirstRow = 15;
-constexpr int kMenuLastRow = 22;
+constexpr int kMenuLastRow = 23;

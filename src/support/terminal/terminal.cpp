@@ -354,6 +354,8 @@ bool InputReady(int fd, int ms) {
 
 // The console's key for an ncurses key, or -1 for one to pass over.
 int TranslateKey(int key) {
+  // A NUL (Ctrl-Space) would pass for the 0 that comes before a scan code.
+  if (key == 0) return -1;
   if (key < 256) return key;
   if (key == KEY_BACKSPACE) return 8;
   if (key == KEY_ENTER) return 13;
