@@ -18,7 +18,6 @@
 #include "reference_lines.h"
 #include "support/files/document_coding.h"
 #include "support/files/files.h"
-#include "support/memory/heap.h"
 #include "support/text/ascii.h"
 #include "support/text/unicode.h"
 #include "support/text/utf8.h"
@@ -221,13 +220,10 @@ Changes ChooseChanges(FuzzedDataProvider& in) {
   Changes changes;
   for (WordLink* link = SortedWords; link && in.remaining_bytes() > 0; link = link->next) {
     if (!in.ConsumeBool()) continue;
-    auto* change = NewRecord<ReviewEntry>(kReviewEntryBytes);
-    change->word = link->word;
+    ChangeList = NewReviewEntry(link->word, ChangeList);
     const bool mark = in.ConsumeBool();
     const std::string replacement = mark ? MarkText(WordText(link->word)) : ReplacementFrom(in);
-    savestr(change->replacement, replacement);
-    change->next = ChangeList;
-    ChangeList = change;
+    savestr(ChangeList->replacement, replacement);
     changes.emplace(WordText(link->word), Change{replacement, mark});
   }
   return changes;
