@@ -1,8 +1,11 @@
 #include "dictionary/check.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "dictionary/dictionary_lines.h"
+#include "dictionary/language_rules.h"
 #include "support/files/files.h"
 #include "support/files/line_reader.h"
 #include "support/files/located_names.h"
@@ -182,23 +185,42 @@ void MergeWords() {
   BringFileUpToWalk(walk);
 }
 
-// Takes the words of the user's own list out of UnknownList, walking the two
-// side by side as the dictionary was walked. A list that is not there holds
-// no words; its lines are not counted as the dictionary's.
-void MergeUserList() {
-  if (UserList.empty() || !UnknownList || TryOpenWithIoBuffer(UserList) != 0) return;
+// A word to look for in a file, and the unknown entry that is known if the
+// file holds it.
+struct Lookup {
+  std::string word;
+  ReviewEntry* entry;
+  bool found;
+};
+
+// Marks the lookups, in ascending order of their words, whose word is a line
+// of the file: one forward pass over both. A file that is not there holds no
+// words.
+void FindInFile(const std::string& name, std::vector<Lookup>& lookups) {
+  if (name.empty() || lookups.empty() || TryOpenWithIoBuffer(name) != 0) return;
   std::string line;
   bool ended = false;
-  for (ReviewEntry** link = &UnknownList; *link;) {
-    const std::string_view word = WordText((*link)->word);
-    while (!ended && CompareStr(line, word) < 0) {
+  for (Lookup& lookup : lookups) {
+    while (!ended && CompareStr(line, lookup.word) < 0) {
       ended = Eof(InFile);
       if (!ended) {
         GetLine(InFile, line);
         TrimTrailingBlanks(line);
       }
     }
-    if (!ended && line == word) {
+    lookup.found = lookup.found || (!ended && line == lookup.word);
+  }
+  Close(InFile);
+}
+
+// Takes the entries of the lookups found out of UnknownList: they are known.
+void TakeOutFound(const std::vector<Lookup>& lookups) {
+  std::vector<const ReviewEntry*> known;
+  for (const Lookup& lookup : lookups)
+    if (lookup.found) known.push_back(lookup.entry);
+  std::sort(known.begin(), known.end());
+  for (ReviewEntry** link = &UnknownList; *link;) {
+    if (std::binary_search(known.begin(), known.end(), *link)) {
       *link = (*link)->next;
       --UnknownCount;
       ++Check.known_count;
@@ -206,7 +228,32 @@ void MergeUserList() {
       link = &(*link)->next;
     }
   }
-  Close(InFile);
+}
+
+// The words the dictionary lacks are looked for in the user's own list, whose
+// lines are not counted as the dictionary's.
+void CheckUserList() {
+  std::vector<Lookup> lookups;
+  for (ReviewEntry* entry = UnknownList; entry; entry = entry->next)
+    lookups.push_back({std::string(WordText(entry->word)), entry, false});
+  FindInFile(UserList, lookups);
+  TakeOutFound(lookups);
+}
+
+// A word that begins with an elision of the language ("l'étudierons") is
+// known when the rest of it is, in the dictionary or the user's own list.
+void CheckElisions() {
+  std::vector<Lookup> lookups;
+  for (ReviewEntry* entry = UnknownList; entry; entry = entry->next) {
+    const std::string_view word = WordText(entry->word);
+    if (const size_t elision = ElisionLength(word))
+      lookups.push_back({std::string(word.substr(elision)), entry, false});
+  }
+  std::sort(lookups.begin(), lookups.end(),
+            [](const Lookup& a, const Lookup& b) { return CompareStr(a.word, b.word) < 0; });
+  FindInFile(DictName, lookups);
+  FindInFile(UserList, lookups);
+  TakeOutFound(lookups);
 }
 
 }  // namespace
@@ -220,7 +267,8 @@ void CheckDictionary() {
   OpenDictionary();
   MergeWords();
   Close(InFile);
-  MergeUserList();
+  CheckUserList();
+  CheckElisions();
   ShowCounts();
   IdleWait(kFinalCountsPauseMs);
   TextColor(kWhite);

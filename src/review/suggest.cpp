@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dictionary/dictionary_lines.h"
+#include "dictionary/language_rules.h"
 #include "support/files/files.h"
 #include "support/files/line_reader.h"
 #include "support/files/located_names.h"
@@ -59,19 +60,26 @@ constexpr uint16_t kSuggestBufferSize = 32768;
 TextFile SuggestFile;
 uint8_t SuggestBuffer[kSuggestBufferSize];
 
-constexpr std::string_view kKeyRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+// The rows of letters of each keyboard, in the order of Keyboard.
+constexpr int kKeyboards = 3;
+using KeyRows = std::array<std::string_view, 3>;
+constexpr KeyRows kKeyRows[kKeyboards] = {
+    {"qwertyuiop", "asdfghjkl", "zxcvbnm"},
+    {"azertyuiop", "qsdfghjklm", "wxcvbn"},
+    {"qwertzuiop", "asdfghjkl", "yxcvbnm"},
+};
 
 // Each letter's neighbours as a mask of letters: the keys beside it on its own
 // row, and on the rows above and below, which stand half a key further right
 // and left.
-constexpr std::array<uint32_t, 26> kNeighbours = [] {
+constexpr std::array<uint32_t, 26> NeighboursOn(const KeyRows& rows) {
   std::array<uint32_t, 26> masks{};
   for (int row = 0; row < 3; ++row) {
-    for (int col = 0; col < static_cast<int>(kKeyRows[row].size()); ++col) {
-      uint32_t& mask = masks[kKeyRows[row][col] - 'a'];
+    for (int col = 0; col < static_cast<int>(rows[row].size()); ++col) {
+      uint32_t& mask = masks[rows[row][col] - 'a'];
       auto mark = [&](int r, int c) {
-        if (r >= 0 && r < 3 && c >= 0 && c < static_cast<int>(kKeyRows[r].size()))
-          mask |= 1u << (kKeyRows[r][c] - 'a');
+        if (r >= 0 && r < 3 && c >= 0 && c < static_cast<int>(rows[r].size()))
+          mask |= 1u << (rows[r][c] - 'a');
       };
       mark(row, col - 1);
       mark(row, col + 1);
@@ -82,34 +90,46 @@ constexpr std::array<uint32_t, 26> kNeighbours = [] {
     }
   }
   return masks;
-}();
+}
+constexpr std::array<uint32_t, 26> kNeighbours[kKeyboards] = {
+    NeighboursOn(kKeyRows[0]), NeighboursOn(kKeyRows[1]), NeighboursOn(kKeyRows[2])};
+
+int KeyboardInUse() {
+  return static_cast<int>(Language.keyboard);
+}
+
+bool AdjacentOn(int keyboard, char a, char b) {
+  return IsLower(a) && IsLower(b) && (kNeighbours[keyboard][a - 'a'] >> (b - 'a') & 1);
+}
 
 bool IsVowel(char c) {
   return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y';
 }
 
-int LetterChangeCost(char typed, char meant) {
+int LetterChangeCost(int keyboard, char typed, char meant) {
   if (typed == meant) return 0;
   if (IsVowel(typed) && IsVowel(meant)) return kVowelForVowel;
-  if (KeysAdjacent(typed, meant)) return kNeighbourKey;
+  if (AdjacentOn(keyboard, typed, meant)) return kNeighbourKey;
   return kChange;
 }
 
-// The cost of each letter typed for each other, looked up in the distance's
-// inner loop.
+// The cost of each letter typed for each other on each keyboard, looked up in
+// the distance's inner loop.
+using LetterChanges = std::array<std::array<int16_t, 26>, 26>;
 const auto kLetterChanges = [] {
-  std::array<std::array<int16_t, 26>, 26> costs{};
-  for (int t = 0; t < 26; ++t)
-    for (int m = 0; m < 26; ++m)
-      costs[t][m] = static_cast<int16_t>(
-          LetterChangeCost(static_cast<char>('a' + t), static_cast<char>('a' + m)));
+  std::array<LetterChanges, kKeyboards> costs{};
+  for (int k = 0; k < kKeyboards; ++k)
+    for (int t = 0; t < 26; ++t)
+      for (int m = 0; m < 26; ++m)
+        costs[k][t][m] = static_cast<int16_t>(
+            LetterChangeCost(k, static_cast<char>('a' + t), static_cast<char>('a' + m)));
   return costs;
 }();
 
 int ChangeCost(char typed, char meant) {
   const unsigned t = static_cast<unsigned char>(typed) - 'a';
   const unsigned m = static_cast<unsigned char>(meant) - 'a';
-  if (t < 26 && m < 26) return kLetterChanges[t][m];
+  if (t < 26 && m < 26) return kLetterChanges[KeyboardInUse()][t][m];
   return typed == meant ? 0 : kChange;
 }
 
@@ -128,7 +148,7 @@ int AtStart(size_t i) {
 }  // namespace
 
 bool KeysAdjacent(char a, char b) {
-  return IsLower(a) && IsLower(b) && (kNeighbours[a - 'a'] >> (b - 'a') & 1);
+  return AdjacentOn(KeyboardInUse(), a, b);
 }
 
 // A weighted optimal-string-alignment distance, one row at a time, given up

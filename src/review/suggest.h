@@ -58,7 +58,8 @@ void FindSuggestions(std::string_view word, std::string_view dictionary, const R
 // above bound is returned.
 int TypingCost(std::string_view typed, std::string_view meant, int bound);
 
-// True when the two lower-case letters are neighbours on a QWERTY keyboard.
+// True when the two lower-case letters are neighbours on the keyboard of the
+// dictionary's language (QWERTY, AZERTY or QWERTZ).
 bool KeysAdjacent(char a, char b);
 
 // The word's sound as a key of consonant classes (a Metaphone-like key):

@@ -2,6 +2,7 @@
 
 #include "correction/correction.h"
 #include "dictionary/check.h"
+#include "dictionary/language_rules.h"
 #include "dictionary/update.h"
 #include "review/review.h"
 #include "review/suggest.h"
@@ -43,6 +44,7 @@ void ResetRun() {
   ResetSuggestions();
   ResetReview();
   ResetCheck();
+  ResetLanguageRules();
   ResetReviewRecords();
   ResetScan();
   ResetWordTree();

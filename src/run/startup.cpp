@@ -2,6 +2,7 @@
 
 #include "correction/correction.h"
 #include "dictionary/check.h"
+#include "dictionary/language_rules.h"
 #include "dictionary/update.h"
 #include "review/review.h"
 #include "run/dictionary_search.h"
@@ -115,7 +116,10 @@ bool LocateDictionary(std::string_view choice) {
   const FoundDictionary found = FindDictionary(choice);
   DictName = found.name;
   UserList = UserListFor(found);
-  if (!DictName.empty()) return found.installed;
+  if (!DictName.empty()) {
+    ReadLanguageRules(DictName);
+    return found.installed;
+  }
   if (IsLanguage(choice)) {
     WriteLn("Can't locate the dictionary of the language " + std::string(choice) + ".");
     WriteLn("It must be in " + LanguageFolders() + "; orx --dictionaries lists those there.");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dictionary/dictionary_fixture.h"
+#include "dictionary/language_rules.h"
 #include "support/files/located_names.h"
 #include "support/screen/console.h"
 #include "testkit/case_name.h"
@@ -300,6 +301,23 @@ TEST_F(CheckTest, TheUsersOwnListIsReadAfterTheDictionary) {
     EXPECT_EQ(UnknownWords(), c.unknown);
     EXPECT_EQ(ShownCounts(), c.counts);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A word that begins with an elision is known when the rest of it is, in the
+// dictionary or the user's own list; the rest alone must be a word.
+TEST_F(CheckTest, AWordAfterAnElisionIsLookedUpAlone) {
+  WriteDictionary("bee\ncat\nroot\n");
+  UserList = PathOf("own.DCT");
+  WriteFile(UserList, "ant\n");
+  Language.elisions = {"l'", "qu'"};
+  SetSortedWords({"d'cat", "l'", "l'ant", "l'cat", "l'dog", "qu'bee", "root"});
+  RunCheck();
+  EXPECT_EQ(UnknownWords(), "d'cat l' l'dog");
+  EXPECT_EQ(ShownCounts(), (std::vector<int>{3, 4, 3}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dictionary/dictionary_fixture.h"
+#include "dictionary/language_rules.h"
 #include "run/run_state.h"
 #include "support/memory/heap.h"
 #include "support/memory/heap_strings.h"
@@ -93,6 +94,29 @@ TEST_P(KeysAdjacentTest, QwertyNeighbours) {
 
 INSTANTIATE_TEST_SUITE_P(Table, KeysAdjacentTest, testing::ValuesIn(kKeysCases),
                          CaseName<KeysCase>);
+
+// The language's rules name the keyboard whose neighbours count.
+TEST(KeyboardTest, NeighboursAreThoseOfTheLanguagesKeyboard) {
+  struct Case {
+    const char* name;
+    Keyboard keyboard;
+    char a, b;
+    bool adjacent;
+  } cases[] = {
+      {"q beside s on AZERTY", Keyboard::kAzerty, 'q', 's', true},
+      {"q not beside s on QWERTY", Keyboard::kQwerty, 'q', 's', false},
+      {"m beside l on AZERTY", Keyboard::kAzerty, 'm', 'l', true},
+      {"z beside t on QWERTZ", Keyboard::kQwertz, 'z', 't', true},
+      {"y beside x on QWERTZ", Keyboard::kQwertz, 'y', 'x', true},
+      {"y beside t on QWERTY", Keyboard::kQwerty, 'y', 't', true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Language.keyboard = c.keyboard;
+    EXPECT_EQ(KeysAdjacent(c.a, c.b), c.adjacent);
+  }
+  ResetLanguageRules();
+}
 
 std::string KeyOf(std::string_view word) {
   ShortStr key;

@@ -1,0 +1,42 @@
+// A dictionary per run by language, with the rules beside it: the build's
+// program takes the build's French dictionary with -d fr, and its elisions.
+#include <gtest/gtest.h>
+
+#include "testkit/orx_run.h"
+
+namespace {
+
+// Elisions in either apostrophe, at a line's start and inside it, are known
+// when the word after them is; a real misspelling is still found.
+TEST(LanguageEndToEnd, AFrenchLetterWithTheFrenchDictionaryHasOnlyItsMisspellings) {
+  OrxOptions options;
+  options.dir = MakeTempDir();
+  options.args = {"-d", "fr", "LETTRE.TXT"};
+  WriteFile(options.dir + "/LETTRE.TXT",
+            "L\xE2\x80\x99\xC3\xA9tudierons demain, j'esp\xC3\xA8re.\n"
+            "l'\xC3\xA9tudierons qu\xE2\x80\x99il a recu.\n");
+  OrxRun run(options);
+  ASSERT_TRUE(run.WaitForText(3, "Word 1 of 1"));
+  EXPECT_TRUE(run.WaitForText(6, "Word: recu"));
+  run.Type("i");
+  ASSERT_TRUE(run.WaitForText(0, "go through the words again?"));
+  run.Type("n");
+  EXPECT_EQ(run.WaitForExit(), 0);
+}
+
+TEST(LanguageEndToEnd, TheDictionariesThatCanBeFoundAreListed) {
+  OrxOptions options;
+  options.args = {"--dictionaries"};
+  OrxRun run(options);
+  EXPECT_EQ(run.WaitForExit(), 0);
+  const std::vector<std::string> lines = run.Lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(0, 8), "en      ");
+  EXPECT_NE(lines[0].find(" words  " + DictionaryDir() + "/ORTHEX.DCT"), std::string::npos);
+  bool french = false;
+  for (const std::string& line : lines)
+    french = french || line.find(DictionaryDir() + "/fr/ORTHEX.DCT") != std::string::npos;
+  EXPECT_TRUE(french);
+}
+
+}  // namespace
