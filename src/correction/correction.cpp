@@ -14,6 +14,7 @@
 #include "support/text/ascii.h"
 #include "support/text/short_string.h"
 #include "support/text/utf8.h"
+#include "words/checked_spans.h"
 #include "words/review_records.h"
 #include "words/utf8_words.h"
 #include "words/word_rule.h"
@@ -42,6 +43,8 @@ struct CorrectionState {
   // time grow with the number of changes. It lives outside the accounted
   // heap; its keys are the words' text in the heap.
   std::unordered_map<std::string_view, const ReviewEntry*, WordHasher> change_index;
+  // The checked parts of the line being corrected.
+  TextParts parts;
 };
 CorrectionState Correction;
 
@@ -141,9 +144,10 @@ std::string ReplacementOf(const ReviewEntry* change, std::string_view as_written
 }
 
 // Appends the word starting at source[pos] to output, replaced when it has
-// an entry; returns the position after the word.
-size_t CorrectWord(std::string_view source, size_t pos, std::string& output) {
-  const WordSpan word = WordAt(source, pos);
+// an entry; returns the position after the word, which ends by part_end at
+// the latest.
+size_t CorrectWord(std::string_view source, size_t pos, size_t part_end, std::string& output) {
+  const WordSpan word = WordAt(source.substr(0, part_end), pos);
   const std::string_view as_written = source.substr(pos, word.length);
   const size_t next = pos + word.length;
   // A replacement is put in as it stands and never looked up again.
@@ -162,15 +166,23 @@ size_t CorrectWord(std::string_view source, size_t pos, std::string& output) {
   return next;
 }
 
+// Only the words in the line's checked parts are looked up; every other
+// byte is copied as it stands.
 std::string CorrectLine(std::string_view source) {
+  CheckedParts(static_cast<uint32_t>(Correction.line_count), source, Correction.parts);
   std::string output;
   size_t pos = 0;
-  while (pos < source.size()) {
-    if (IsLetterAt(source, pos))
-      pos = CorrectWord(source, pos, output);
-    else
-      output.push_back(source[pos++]);
+  for (const TextPart& part : Correction.parts) {
+    output.append(source.substr(pos, part.start - pos));
+    const std::string_view checked = source.substr(0, part.end);
+    for (pos = part.start; pos < part.end;) {
+      if (IsLetterAt(checked, pos))
+        pos = CorrectWord(source, pos, part.end, output);
+      else
+        output.push_back(source[pos++]);
+    }
   }
+  output.append(source.substr(pos));
   return output;
 }
 

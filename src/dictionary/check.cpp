@@ -36,6 +36,8 @@ struct CheckState {
   int32_t next_showing = 0;
   // Where a line is kept when it cannot be seen in the file's buffer.
   std::string dict_line_copy;
+  // Whether the check box shows the counts: not in a check without a screen.
+  bool counts_shown = true;
 };
 CheckState Check;
 
@@ -65,7 +67,7 @@ void ShowCounts() {
 
 // Counts a line read, showing the counts first at every kDictionaryLinesPerShowing.
 void CountLine() {
-  if (Check.lines_read == Check.next_showing) {
+  if (Check.lines_read == Check.next_showing && Check.counts_shown) {
     ShowCounts();
     Check.next_showing += kDictionaryLinesPerShowing;
   }
@@ -164,10 +166,11 @@ void FetchWordAhead(WordLink*& ahead) {
 
 // Walks SortedWords and the dictionary side by side: each word passes the
 // lines less than it and is known when the walk then stands at its own text.
-void MergeWords() {
+void MergeWords(bool counts_shown) {
   ResetReviewRecords();
   ReviewEntry** tail = &UnknownList;
   ResetCheck();
+  Check.counts_shown = counts_shown;
   DictWalk walk = {{}, 0, {}};
   MarkLinesAfterFile(walk);
   WordLink* ahead = LinkAhead(SortedWords);
@@ -265,11 +268,19 @@ void ResetCheck() {
 void CheckDictionary() {
   DrawCheckBox();
   OpenDictionary();
-  MergeWords();
+  MergeWords(true);
   Close(InFile);
   CheckUserList();
   CheckElisions();
   ShowCounts();
   IdleWait(kFinalCountsPauseMs);
   TextColor(kWhite);
+}
+
+bool CheckDictionaryUnseen() {
+  if (TryOpenWithIoBuffer(DictName) != 0) return false;
+  MergeWords(false);
+  Close(InFile);
+  MergeUserList();
+  return true;
 }

@@ -10,3 +10,7 @@ void CheckDictionary();
 // Forgets the counts of the last check (between tests; every check starts
 // with it).
 void ResetCheck();
+
+// The same check with nothing shown and no pause: false, with nothing read,
+// when the dictionary cannot be opened.
+bool CheckDictionaryUnseen();

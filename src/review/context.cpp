@@ -12,7 +12,7 @@
 #include "support/screen/progress_intervals.h"
 #include "support/screen/screen_layout.h"
 #include "support/text/utf8.h"
-#include "words/word_rule.h"
+#include "words/checked_spans.h"
 
 namespace {
 
@@ -128,13 +128,17 @@ std::string PartHolding(std::string_view text, size_t start, size_t length) {
   return std::string(kDots) + Span(text, from, room) + std::string(kDots);
 }
 
-// What a row shows of a line: all of it when it fits, else its start; the
-// line of the occurrence shows the part that holds the word when the word
-// would lie past the start.
-std::string ShownPart(std::string_view text, std::string_view word) {
+// What a row shows of a line, from its first byte that is not a blank: all of
+// it when it fits, else its start; the line of the occurrence, line_no, shows
+// the part that holds the word's first checked occurrence when that would lie
+// past the start.
+std::string ShownPart(std::string_view line, std::string_view word, uint32_t line_no) {
+  const std::string_view text = WithoutLeadingBlanks(line);
   if (Cells(text) <= kBoxWidth) return std::string(text);
   size_t length = 0;
-  const size_t start = word.empty() ? std::string_view::npos : FindWord(text, word, length);
+  size_t start =
+      word.empty() ? std::string_view::npos : FindCheckedWord(line_no, line, word, length);
+  if (start != std::string_view::npos) start -= line.size() - text.size();
   if (start == std::string_view::npos ||
       Cells(text.substr(0, start + length)) <= kBoxWidth - kDots.size())
     return StartOf(text);
@@ -144,10 +148,11 @@ std::string ShownPart(std::string_view text, std::string_view word) {
 // Writes a line in its row of the box, from its first byte that is not a
 // blank, cut to the box's width; a line that fills the row leaves the next
 // row untouched.
-void ShowContextLine(std::string_view line, int row, std::string_view word = {}) {
+void ShowContextLine(std::string_view line, int row, std::string_view word = {},
+                     uint32_t line_no = 0) {
   GotoXY(1, row);
   HighVideo();
-  WriteDocumentText(ShownPart(WithoutLeadingBlanks(line), word));
+  WriteDocumentText(ShownPart(line, word, line_no));
   if (WhereY() == row) ClrEol();
 }
 
@@ -155,7 +160,7 @@ void ShowNextLine(int row, std::string_view word = {}) {
   std::string line;
   ++LineNo;
   GetLine(InFile, line);
-  ShowContextLine(line, row, word);
+  ShowContextLine(line, row, word, static_cast<uint32_t>(LineNo));
 }
 
 void ShowBox(std::string_view word, const LineRef* occurrence) {

@@ -20,11 +20,17 @@ constexpr std::string_view kUsage[] = {
     "added words are merged into the dictionary, or into your own list of words",
     "(~/.local/share/orthex) for one installed or one you may not write. Each file",
     "keeps its previous version under its name with the last character made $",
-    "(LETTER.TX$, ORTHEX.DC$); each line keeps its line end. More: man orx",
+    "(LETTER.TX$, ORTHEX.DC$); each line keeps its line end.",
     "A document found along PATH and not in the current folder is checked only",
     "when you say so. Options: -h, --help this text; --version the version;",
     "-d fr, --dictionary=fr the French dictionary (or another language, or a",
     "file); --dictionaries the languages there are; -- ends the options.",
+    "URLs and e-mail addresses are no words. Markdown (.md), HTML or XML (.html,",
+    ".xml) and TeX (.tex) are checked only in their prose; --mode=plain, markdown,",
+    "html or tex chooses the mode whatever the name.",
+    "orx --list [--mode=MODE] DOCUMENT writes the unknown words one a line, with",
+    "no screen and no file written: exit code 0 none, 1 some, 2 an error.",
+    "More in: man orx",
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "dictionary/update.h"
 #include "support/files/located_names.h"
 #include "support/screen/console.h"
+#include "words/checked_spans.h"
 #include "words/review_records.h"
 
 namespace {
@@ -15,8 +16,15 @@ std::string Words(int32_t count) {
   return std::to_string(count) + (count == 1 ? " word" : " words");
 }
 
+// The document's name, and the mode it was read in when that was not plain:
+// "README.md (read as markdown)".
+std::string DocumentShown() {
+  if (DocumentMode == MarkupMode::kPlain) return DocFile;
+  return DocFile + " (read as " + std::string(NameOfMode(DocumentMode)) + ")";
+}
+
 void ReportDocument() {
-  WriteLn(DocFile + ": " + Words(ReplacedWords - MarkedWords) + " corrected, " +
+  WriteLn(DocumentShown() + ": " + Words(ReplacedWords - MarkedWords) + " corrected, " +
           std::to_string(MarkedWords) + " marked; the original is kept in " + DocBackup + ".");
 }
 
@@ -34,11 +42,11 @@ void ReportDictionary() {
 
 void WriteRunReport() {
   if (UnknownCount == 0) {
-    WriteLn(DocFile + ": no unknown words; nothing was written.");
+    WriteLn(DocumentShown() + ": no unknown words; nothing was written.");
     return;
   }
   if (DocBackup.empty() && DictWritten.empty()) {
-    WriteLn(DocFile + ": nothing to change; no file was written.");
+    WriteLn(DocumentShown() + ": nothing to change; no file was written.");
     return;
   }
   if (!DocBackup.empty()) ReportDocument();

@@ -13,6 +13,7 @@
 #include "support/screen/idle_wait.h"
 #include "support/support_state.h"
 #include "support/terminal/terminal.h"
+#include "words/checked_spans.h"
 #include "words/review_records.h"
 #include "words/scan.h"
 #include "words/word_tree.h"
@@ -47,6 +48,7 @@ void ResetRun() {
   ResetLanguageRules();
   ResetReviewRecords();
   ResetScan();
+  ResetCheckedSpans();
   ResetWordTree();
   ResetNames();
   ResetTerminal();

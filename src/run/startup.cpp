@@ -7,6 +7,7 @@
 #include "review/review.h"
 #include "run/dictionary_search.h"
 #include "run/help.h"
+#include "run/list_mode.h"
 #include "run/report.h"
 #include "run/run_state.h"
 #include "support/files/file_kind.h"
@@ -21,6 +22,7 @@
 #include "support/screen/screen_layout.h"
 #include "support/terminal/terminal.h"
 #include "support/text/ascii.h"
+#include "words/checked_spans.h"
 #include "words/scan.h"
 
 namespace {
@@ -48,22 +50,55 @@ void TakeDictionaries(const std::string&) {
   Halt(0);
 }
 
+[[noreturn]] void Stop(const std::string& message) {
+  WriteLn(message);
+  Halt(kBadCommandLine);
+}
+
+// What the command line asks for besides the document: the list mode, and
+// the name of the mode the document is read in, "" when its name chooses.
+struct RunRequest {
+  bool list = false;
+  std::string mode;
+};
+RunRequest Request;
+
+void TakeList(const std::string&) {
+  Request.list = true;
+}
+void TakeMode(const std::string& name) {
+  Request.mode = name;
+}
+
 // The options, read before anything else; each is taken where it stands.
 constexpr CommandOption kOptions[] = {
     {"--help", 'h', false, TakeHelp},
     {"--version", 0, false, TakeVersion},
     {"--dictionary", 'd', true, TakeDictionary},
     {"--dictionaries", 0, false, TakeDictionaries},
+    {"--list", 0, false, TakeList},
+    {"--mode", 0, true, TakeMode},
 };
 
-[[noreturn]] void Stop(const std::string& message) {
-  WriteLn(message);
-  Halt(kBadCommandLine);
+void CheckModeName() {
+  MarkupMode mode;
+  if (!Request.mode.empty() && !ModeNamed(Request.mode, mode))
+    Stop("Unknown mode \"" + Request.mode + "\"; the modes are plain, markdown, html and tex.");
 }
 
-// The document's name as typed: the one argument that is no option.
+// The mode named on the command line, else the one of the document's name.
+void ChooseMode() {
+  DocumentMode = ModeOfName(DocFile);
+  ModeNamed(Request.mode, DocumentMode);
+}
+
+// The document's name as typed: the one argument that is no option. A list
+// run's messages go where a list run's messages go from here on.
 std::string ReadArguments() {
+  Request = {};
   const CommandLine line = ReadCommandLine(kOptions);
+  if (Request.list) StartListRun();
+  CheckModeName();
   if (!line.error.empty()) Stop(line.error + "; orx --help shows the usage.");
   if (line.operands.size() != 1) Stop("Usage:  ORX [drive:][\\path\\]infile");
   return line.operands[0];
@@ -209,6 +244,11 @@ void RunOrthex(int argc, char** argv) {
   SetParams(argc, argv);
   InstallSignalHandlers();
   LocateDocument(ReadArguments());
+  ChooseMode();
+  if (Request.list) {
+    LocateDictionary(DictChoice);
+    ListUnknownWords();
+  }
   CheckDocument();
   ChooseDictionaryDestination(LocateDictionary(DictChoice));
   ClaimFiles();

@@ -20,6 +20,8 @@
 #include "support/text/short_string.h"
 #include "support/text/unicode.h"
 #include "support/text/utf8.h"
+#include "words/checked_spans.h"
+#include "words/links.h"
 #include "words/scan.h"
 #include "words/word_rule.h"
 #include "words/word_tree.h"
@@ -31,6 +33,10 @@
 namespace {
 
 int32_t WordCount = 0;
+// Whether the scan box shows the counts: not in a scan without a screen.
+bool CountsShown = true;
+// The checked parts of the line being read.
+TextParts Parts;
 
 void UpperCaseDocName() {
   for (char& c : DocName) c = static_cast<char>(UpperChar(c));
@@ -41,13 +47,16 @@ void DrawScanBox() {
                 "      Lines      Words      Unique words     Free RAM");
 }
 
+bool TryOpenDocument() {
+  if (TryOpenWithIoBuffer(DocFile) != 0) return false;
+  bool ascii_text = false;
+  DocumentCoding = CodingOfFile(InFile, &ascii_text);
+  SetConsoleCoding(DocumentCoding, ascii_text);
+  return true;
+}
+
 void OpenDocument() {
-  if (TryOpenWithIoBuffer(DocFile) == 0) {
-    bool ascii_text = false;
-    DocumentCoding = CodingOfFile(InFile, &ascii_text);
-    SetConsoleCoding(DocumentCoding, ascii_text);
-    return;
-  }
+  if (TryOpenDocument()) return;
   WriteLn(" Can't open input file.");
   Halt(0);
 }
@@ -65,7 +74,7 @@ void ShowCounts() {
 
 void RecordWord(std::string_view word, uint64_t head) {
   InsertWord(word, head);
-  if (++WordCount % kWordsPerShowing == 0) ShowCounts();
+  if (++WordCount % kWordsPerShowing == 0 && CountsShown) ShowCounts();
 }
 
 void RecordWord(const ShortStr& word) {
@@ -226,21 +235,50 @@ size_t RecordWordAt(std::string_view line, size_t start, bool utf8) {
   }
 }
 
+void RecordWordsOf(std::string_view line) {
+  if (DocumentCoding == TextCoding::kUtf8)
+    RecordWordsOf(line, true);
+  else
+    RecordWordsOf(line, false);
+}
+
+// The words of the line LineNo in its checked parts, each part read as a line
+// of its own, so that what is not checked ends a word.
+void RecordCheckedWordsOf(std::string_view line) {
+  CheckedParts(static_cast<uint32_t>(LineNo), line, Parts);
+  for (const TextPart& part : Parts) RecordWordsOf(line.substr(part.start, part.end - part.start));
+}
+
+// A plain line is checked whole unless it may hold a link, which few do.
+void ReadPlainLines() {
+  std::string spare;
+  while (!Eof(InFile)) {
+    ++LineNo;
+    const std::string_view line = GetLineView(InFile, spare);
+    if (MayHoldLink(line))
+      RecordCheckedWordsOf(line);
+    else
+      RecordWordsOf(line);
+  }
+}
+
+void ReadMarkedUpLines() {
+  const DocumentLines lines = ReadCheckedSpans(InFile);
+  for (size_t i = 0; i < lines.Count(); ++i) {
+    ++LineNo;
+    RecordCheckedWordsOf(lines.Line(i));
+  }
+}
+
 void ReadDocument() {
   ResetScan();
   UniqueCount = 0;
   LineNo = 0;
   StartWordTree(FileSize(InFile));
-  const bool utf8 = DocumentCoding == TextCoding::kUtf8;
-  std::string spare;
-  while (!Eof(InFile)) {
-    ++LineNo;
-    const std::string_view line = GetLineView(InFile, spare);
-    if (utf8)
-      RecordWordsOf(line, true);
-    else
-      RecordWordsOf(line, false);
-  }
+  if (DocumentMode == MarkupMode::kPlain)
+    ReadPlainLines();
+  else
+    ReadMarkedUpLines();
   Close(InFile);
 }
 
@@ -253,9 +291,18 @@ void ResetScan() {
 void ScanDocument() {
   UpperCaseDocName();
   DrawScanBox();
+  CountsShown = true;
   OpenDocument();
   ReadDocument();
   BuildSortedList();
   ShowCounts();
   TextColor(kWhite);
+}
+
+bool ScanDocumentUnseen() {
+  CountsShown = false;
+  if (!TryOpenDocument()) return false;
+  ReadDocument();
+  BuildSortedList();
+  return true;
 }

@@ -8,3 +8,7 @@ void ScanDocument();
 
 // Forgets the count of words read (between tests; every scan starts with it).
 void ResetScan();
+
+// The same scan with nothing shown: false, with nothing read, when the
+// document cannot be opened.
+bool ScanDocumentUnseen();

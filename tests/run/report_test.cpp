@@ -8,6 +8,7 @@
 #include "support/files/located_names.h"
 #include "testkit/case_name.h"
 #include "testkit/run_end.h"
+#include "words/checked_spans.h"
 #include "words/review_records.h"
 
 namespace {
@@ -63,5 +64,36 @@ const Outcome kOutcomes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ReportTest, testing::ValuesIn(kOutcomes), CaseName<Outcome>);
+
+}  // namespace
+
+namespace {
+
+TEST(ReportModeTest, NamesTheModeWhenItWasNotPlain) {
+  struct Case {
+    MarkupMode mode;
+    int32_t unknown;
+    const char* doc_backup;
+    const char* report;
+  } cases[] = {
+      {MarkupMode::kMarkdown, 0, "",
+       "README.md (read as markdown): no unknown words; nothing was written.\n"},
+      {MarkupMode::kHtml, 2, "",
+       "README.md (read as html): nothing to change; no file was written.\n"},
+      {MarkupMode::kTex, 1, "README.m$",
+       "README.md (read as tex): 1 word corrected, 0 marked; the original is kept in README.m$.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    UseTestSyscalls();
+    ResetRun();
+    DocFile = "README.md";
+    DocumentMode = c.mode;
+    UnknownCount = c.unknown;
+    DocBackup = c.doc_backup;
+    ReplacedWords = 1;
+    EXPECT_EQ(StdoutOf(WriteRunReport), c.report);
+  }
+}
 
 }  // namespace

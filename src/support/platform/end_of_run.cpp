@@ -14,6 +14,10 @@ namespace {
 constexpr int kRefused = 1;
 
 std::vector<RunEndStep> Steps;
+// Where an end through the I/O check or a refusal writes, and its exit code
+// (0: the error number, or 1 for a refusal).
+int ErrorOutput = 1;
+int ErrorExitCode = 0;
 
 // Each step is taken off the list before it runs, so that a step that itself
 // ends the run does not run again.
@@ -28,8 +32,8 @@ std::string TakeSteps(bool keep_screen) {
   return notes;
 }
 
-void WriteToStdout(std::string_view text) {
-  Sys.write(1, text.data(), text.size());
+void WriteError(std::string_view text) {
+  Sys.write(ErrorOutput, text.data(), text.size());
 }
 
 }  // namespace
@@ -40,15 +44,22 @@ void AtRunEnd(RunEndStep step) {
 
 void ResetRunEnd() {
   Steps = {};
+  ErrorOutput = 1;
+  ErrorExitCode = 0;
+}
+
+void ReportRunErrorsAs(int code) {
+  ErrorOutput = 2;
+  ErrorExitCode = code;
 }
 
 void RunError(int code, std::string_view location) {
   std::string notes = TakeSteps(true);
   // The location and the notes name files, whose names may hold any bytes.
-  WriteToStdout(VisibleText("Runtime error " + std::to_string(code) + " at " +
-                            std::string(location) + notes + ".") +
-                "\n");
-  Sys.exit(code);
+  WriteError(VisibleText("Runtime error " + std::to_string(code) + " at " + std::string(location) +
+                         notes + ".") +
+             "\n");
+  Sys.exit(ErrorExitCode ? ErrorExitCode : code);
   abort();
 }
 
@@ -69,6 +80,6 @@ void Halt(int code) {
 }
 
 void Refuse(std::string_view message) {
-  WriteToStdout(VisibleText(message) + "\n");
-  Halt(kRefused);
+  WriteError(VisibleText(message) + "\n");
+  Halt(ErrorExitCode ? ErrorExitCode : kRefused);
 }

@@ -15,7 +15,12 @@ using RunEndStep = std::string (*)(bool keep_screen);
 // Registers a step; one already registered stays where it is.
 void AtRunEnd(RunEndStep step);
 
-// Forgets every registered step (between tests).
+// Makes every end through the I/O check, and every refusal, write on standard
+// error and exit with code instead of the error number or 1: a run whose
+// standard output is data and whose exit codes say what the data holds.
+void ReportRunErrorsAs(int code);
+
+// Forgets every registered step and the reporting of errors (between tests).
 void ResetRunEnd();
 
 // Ends the run through the I/O check: takes the clean-up steps with the last

@@ -49,6 +49,9 @@ struct ConsoleState {
   TextCoding shown_coding = TextCoding::kCodePage;
   bool ascii_text = false;
   TextCoding keyboard_coding = TextCoding::kCodePage;
+  // Where the plain writes go: standard output, or standard error in a run
+  // whose standard output is data.
+  int plain_output = 1;
 };
 ConsoleState Console;
 
@@ -222,7 +225,7 @@ void WritePlain(std::string_view s) {
     text += '\n';
     s.remove_prefix(line_end + 2);
   }
-  Sys.write(1, text.data(), text.size());
+  Sys.write(Console.plain_output, text.data(), text.size());
 }
 
 int64_t NowNs() {
@@ -292,6 +295,19 @@ void ResetConsole() {
   Console = {};
   Backend = &NoDisplay;
   TextAttr = 7;
+}
+
+void SendPlainWritesToStandardError() {
+  Console.plain_output = 2;
+}
+
+bool WriteStandardOutput(std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t written = Sys.write(1, data.data(), data.size());
+    if (written <= 0) return false;
+    data.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
 }
 
 void OpenScreen() {

@@ -116,6 +116,12 @@ TextCoding TypedCoding();
 void OpenScreen();
 void CloseScreen(bool keep_screen);
 
+// For a run whose standard output is data (the list of unknown words): the
+// plain writes go to standard error from now on, and the data is written to
+// standard output as it is (false when it cannot be written whole).
+void SendPlainWritesToStandardError();
+bool WriteStandardOutput(std::string_view data);
+
 // Makes columns x1 to x2 and rows y1 to y2 the window, the cursor at its
 // top left; a rectangle that is not on the screen leaves all as it was.
 void Window(int x1, int y1, int x2, int y2);

@@ -1,0 +1,35 @@
+#include "run/list_mode.h"
+
+#include <string>
+
+#include "dictionary/check.h"
+#include "support/files/located_names.h"
+#include "support/platform/end_of_run.h"
+#include "support/screen/console.h"
+#include "words/review_records.h"
+#include "words/scan.h"
+#include "words/word_tree.h"
+
+namespace {
+
+[[noreturn]] void FailList(const std::string& message) {
+  WriteLn(message);
+  Halt(kListError);
+}
+
+}  // namespace
+
+void StartListRun() {
+  SendPlainWritesToStandardError();
+  ReportRunErrorsAs(kListError);
+}
+
+void ListUnknownWords() {
+  if (!ScanDocumentUnseen()) FailList("Can't open input file " + DocFile + ".");
+  if (!CheckDictionaryUnseen()) FailList("Can't open dictionary file " + DictName + ".");
+  std::string list;
+  for (const ReviewEntry* entry = UnknownList; entry; entry = entry->next)
+    list.append(WordText(entry->word)).push_back('\n');
+  if (!WriteStandardOutput(list)) FailList("Can't write the list of unknown words.");
+  Halt(UnknownList ? kListSomeWords : kListNoWords);
+}

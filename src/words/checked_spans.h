@@ -1,0 +1,63 @@
+// The checked spans of a document: the parts of each line whose words count.
+// In plain text that is every line whole; a document of a markup mode
+// (Markdown, HTML or XML, TeX or LaTeX) is read whole once, and only its prose
+// is checked, found by the mode's own reader. In every mode the links and
+// e-mail addresses are taken out of the spans. What is not checked separates
+// words, as a byte outside words does. The scan, the context display and the
+// correction all take the words of a line from its checked spans, so that they
+// agree on every occurrence.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/files/files.h"
+#include "words/text_parts.h"
+
+enum class MarkupMode : uint8_t { kPlain, kMarkdown, kHtml, kTex };
+
+// The mode the document is read in: chosen by the start-up from the
+// document's name or the command line; plain until then.
+extern MarkupMode DocumentMode;
+
+// The mode of a document by its name's extension, in either case: .md
+// .markdown .mdown .mkd .mkdn, .html .htm .xhtml .xml, .tex .latex .ltx; plain
+// for every other.
+MarkupMode ModeOfName(std::string_view file_name);
+
+// The mode a name given on the command line stands for ("plain", "markdown",
+// "html", "tex"); false for any other name.
+bool ModeNamed(std::string_view name, MarkupMode& mode);
+
+// The name of a mode, as the command line takes it.
+std::string_view NameOfMode(MarkupMode mode);
+
+// The lines of a document read whole: their text, each line followed by an LF
+// (a CR that ended a line is gone), and where each line starts.
+struct DocumentLines {
+  std::string text;
+  std::vector<uint32_t> starts;
+  size_t Count() const { return starts.size(); }
+  std::string_view Line(size_t index) const;
+};
+
+// Reads the rest of f, whose data starts there, line by line as GetLine does,
+// finds the prose of its lines by DocumentMode (not plain), and keeps the
+// checked spans of every line for CheckedParts; returns the lines read.
+DocumentLines ReadCheckedSpans(TextFile& f);
+
+// The checked parts of line number line_no (from 1) of the document, whose
+// text is line: the spans ReadCheckedSpans kept (all of the line in plain
+// text), less its links and addresses.
+void CheckedParts(uint32_t line_no, std::string_view line, TextParts& parts);
+
+// Where the first checked occurrence of word in line number line_no, whose
+// text is line, begins, with its length as it stands in the line; npos when
+// the line holds none.
+size_t FindCheckedWord(uint32_t line_no, std::string_view line, std::string_view word,
+                       size_t& length);
+
+// Forgets the spans found and sets the mode back to plain.
+void ResetCheckedSpans();

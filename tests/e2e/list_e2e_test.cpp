@@ -1,0 +1,179 @@
+// The list mode end to end: build/orx --list run as a script runs it, standard
+// input not a terminal and the two outputs read apart.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testkit/orx_run.h"
+
+namespace {
+
+struct ListRun {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  close(fd);
+  return text;
+}
+
+// Runs orx with args in dir, standard input from /dev/null.
+ListRun RunOrx(const std::string& dir, const std::vector<std::string>& args) {
+  int out[2], err[2];
+  EXPECT_EQ(pipe(out), 0);
+  EXPECT_EQ(pipe(err), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]);
+    close(err[0]);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    std::vector<char*> argv = {const_cast<char*>(ORX_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    char path[] = "PATH=/usr/bin:/bin";
+    char* env[] = {path, nullptr};
+    execve(ORX_BINARY, argv.data(), env);
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  ListRun run;
+  run.out = ReadAll(out[0]);
+  run.err = ReadAll(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The names of the files in dir.
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ListEndToEnd, PrintsTheUnknownWordsAndSaysByItsCodeWhetherThereAreAny) {
+  struct Case {
+    const char* name;
+    std::string file, bytes;
+    std::vector<std::string> args;
+    int code;
+    std::string out;
+  } cases[] = {
+      {"unknown words in the review's order",
+       "LETTER.TXT",
+       "Wrod teh cat.\nteh\n",
+       {"--list", "LETTER.TXT"},
+       1,
+       "teh\nwrod\n"},
+      {"none", "LETTER.TXT", "The cat sat.\n", {"--list", "LETTER.TXT"}, 0, ""},
+      {"an empty document", "LETTER.TXT", "", {"LETTER.TXT", "--list"}, 0, ""},
+      {"links are no words",
+       "LETTER.TXT",
+       "See https://exmpl.org/wrod or jon@exmpl.org.\n",
+       {"--list", "LETTER.TXT"},
+       0,
+       ""},
+      {"Markdown by the name",
+       "README.md",
+       "# Teh\n\n`wrod` and\n\n```\nqwx\n```\n",
+       {"--list", "README.md"},
+       1,
+       "teh\n"},
+      {"the mode overrides the name",
+       "README.md",
+       "`wrod`\n",
+       {"--list", "--mode=plain", "README.md"},
+       1,
+       "wrod\n"},
+      {"the mode as two arguments",
+       "notes.txt",
+       "<b>wrod</b><i>qwx</i>\n",
+       {"--mode", "html", "--list", "notes.txt"},
+       1,
+       "qwx\nwrod\n"},
+      {"TeX",
+       "paper.tex",
+       "\\emph{wrod}qwx $zzq$ % yyq\n",
+       {"--list", "paper.tex"},
+       1,
+       "qwx\nwrod\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = MakeTempDir();
+    WriteFile(dir + "/" + c.file, c.bytes);
+    CopyDictionary(dir);
+    const std::vector<std::string> before = FilesIn(dir);
+    const ListRun run = RunOrx(dir, c.args);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(FilesIn(dir), before);
+    EXPECT_EQ(ReadFile(dir + "/" + c.file), c.bytes);
+    std::filesystem::remove_all(dir);
+  }
+}
+
+TEST(ListEndToEnd, AnErrorEndsWithCodeTwoAndAMessageOnStandardError) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool with_dictionary;
+    std::string err;
+  } cases[] = {
+      {"document not located",
+       {"--list", "NONE.TXT"},
+       true,
+       "Can't locate input file file NONE.TXT.\n"},
+      {"dictionary not located",
+       {"--list", "LETTER.TXT"},
+       false,
+       "Can't locate dictionary file ORTHEX.DCT.\nIt must be in a directory listed in your "
+       "PATH.\n"},
+      {"no document", {"--list"}, true, "Usage:  ORX [drive:][\\path\\]infile\n"},
+      {"an unknown mode",
+       {"--list", "--mode=rtf", "LETTER.TXT"},
+       true,
+       "Unknown mode \"rtf\"; the modes are plain, markdown, html and tex.\n"},
+      {"a document that cannot be read",
+       {"--list", "LOCKED.TXT"},
+       true,
+       "Can't open input file LOCKED.TXT.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = MakeTempDir();
+    WriteFile(dir + "/LETTER.TXT", "Teh cat.\n");
+    WriteFile(dir + "/LOCKED.TXT", "Teh cat.\n");
+    chmod((dir + "/LOCKED.TXT").c_str(), 0);
+    if (c.with_dictionary) CopyDictionary(dir);
+    const ListRun run = RunOrx(dir, c.args);
+    if (c.args.back() == "LOCKED.TXT" && geteuid() == 0) {
+      std::filesystem::remove_all(dir);
+      continue;  // root reads a file whatever its bits say
+    }
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    std::filesystem::remove_all(dir);
+  }
+}
+
+}  // namespace
