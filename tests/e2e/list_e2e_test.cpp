@@ -143,10 +143,10 @@ TEST(ListEndToEnd, AnErrorEndsWithCodeTwoAndAMessageOnStandardError) {
        true,
        "Can't locate input file file NONE.TXT.\n"},
       {"dictionary not located",
-       {"--list", "LETTER.TXT"},
+       {"--list", "-d", "NONE.DCT", "LETTER.TXT"},
        false,
-       "Can't locate dictionary file ORTHEX.DCT.\nIt must be in a directory listed in your "
-       "PATH.\n"},
+       "Can't locate dictionary file NONE.DCT.\nIt is no file, nor the code of a language; orx "
+       "--dictionaries lists those there are.\n"},
       {"no document", {"--list"}, true, "Usage:  ORX [drive:][\\path\\]infile\n"},
       {"an unknown mode",
        {"--list", "--mode=rtf", "LETTER.TXT"},

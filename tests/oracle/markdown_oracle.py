@@ -202,8 +202,10 @@ def main():
                 out.write(data)
             expected = sorted(w for w in words_of(LINKS.sub(" ", prose_of(text)), utf8)
                               if w not in known)
+            # A home of its own, so that no list of the user's own words counts.
             run = subprocess.run([orx, "--list", "--mode=markdown", "document.md"], cwd=folder,
-                                 stdin=subprocess.DEVNULL, capture_output=True)
+                                 stdin=subprocess.DEVNULL, capture_output=True,
+                                 env={"PATH": "/usr/bin:/bin", "HOME": folder})
             listed = run.stdout.decode("utf-8", "surrogateescape").split("\n")[:-1]
             wanted = sorted(expected, key=lambda w: w.encode("utf-8"))
             if run.returncode != (1 if wanted else 0) or listed != wanted:
