@@ -259,6 +259,15 @@ void CheckElisions() {
   TakeOutFound(lookups);
 }
 
+// The merge with the dictionary open on InFile, and the checks that follow
+// it: the user's own list and the elisions.
+void CheckWords(bool counts_shown) {
+  MergeWords(counts_shown);
+  Close(InFile);
+  CheckUserList();
+  CheckElisions();
+}
+
 }  // namespace
 
 void ResetCheck() {
@@ -268,10 +277,7 @@ void ResetCheck() {
 void CheckDictionary() {
   DrawCheckBox();
   OpenDictionary();
-  MergeWords(true);
-  Close(InFile);
-  CheckUserList();
-  CheckElisions();
+  CheckWords(true);
   ShowCounts();
   IdleWait(kFinalCountsPauseMs);
   TextColor(kWhite);
@@ -279,8 +285,6 @@ void CheckDictionary() {
 
 bool CheckDictionaryUnseen() {
   if (TryOpenWithIoBuffer(DictName) != 0) return false;
-  MergeWords(false);
-  Close(InFile);
-  MergeUserList();
+  CheckWords(false);
   return true;
 }
