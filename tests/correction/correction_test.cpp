@@ -30,7 +30,9 @@
 #include "testkit/run_end.h"
 #include "testkit/sudden_death.h"
 #include "testkit/temp_dir.h"
+#include "words/checked_spans.h"
 #include "words/review_records.h"
+#include "words/scan.h"
 #include "words/word_tree.h"
 
 namespace {
@@ -290,6 +292,39 @@ TEST_F(Utf8CorrectionTest, ReportShowsTheCharactersOfTheLine) {
   EXPECT_EQ(Row(6), "   Line: 1  Word: Teh  Changed to: Th\u00e9");
   EXPECT_EQ(Row(7), "   Before: Teh " + Repeat("\u00e9", 53));
   EXPECT_EQ(Row(8), "   After:  Th\u00e9 " + Repeat("\u00e9", 53));
+}
+
+// Only the checked occurrences are replaced: in a markup mode those of the
+// prose, and in every mode none inside a link or an address.
+TEST_F(CorrectionTest, ReplacesOnlyTheCheckedOccurrences) {
+  struct Case {
+    const char* name;
+    MarkupMode mode;
+    std::string in, out;
+  } cases[] = {
+      {"markdown: prose, code span and fence", MarkupMode::kMarkdown,
+       "# Teh title\n\nteh `teh` teh\n\n```\nteh\n```\n",
+       "# The title\n\nthe `teh` the\n\n```\nteh\n```\n"},
+      {"markdown: an unclosed fence", MarkupMode::kMarkdown, "teh\n~~~\nteh\n", "the\n~~~\nteh\n"},
+      {"markdown: link text and destination", MarkupMode::kMarkdown,
+       "[teh](https://teh.org/teh) <https://teh.org>\n",
+       "[the](https://teh.org/teh) <https://teh.org>\n"},
+      {"markdown: next to markup", MarkupMode::kMarkdown, "**teh**teh\n", "**the**the\n"},
+      {"html", MarkupMode::kHtml, "<p class=\"teh\" title=\"teh\">teh<!-- teh --></p>\n",
+       "<p class=\"teh\" title=\"the\">the<!-- teh --></p>\n"},
+      {"tex", MarkupMode::kTex, "\\emph{teh}teh \\label{teh} $teh$ % teh\n",
+       "\\emph{the}the \\label{teh} $teh$ % teh\n"},
+      {"plain: links and addresses", MarkupMode::kPlain,
+       "teh https://teh.org/teh teh@teh.org www.teh.com teh.\n",
+       "the https://teh.org/teh teh@teh.org www.teh.com the.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(DocFile, c.in);
+    DocumentMode = c.mode;
+    ASSERT_TRUE(ScanDocumentUnseen());
+    EXPECT_EQ(Correct(c.in, {{"teh", "the"}}), c.out);
+  }
 }
 
 TEST_F(CorrectionTest, AWordAcrossAnyByteOfALongLineIsReplacedWhole) {
