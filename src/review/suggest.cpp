@@ -12,6 +12,7 @@
 #include "support/files/located_names.h"
 #include "support/platform/command_line.h"
 #include "support/text/ascii.h"
+#include "support/text/utf8.h"
 #include "words/review_records.h"
 #include "words/word_tree.h"
 
@@ -33,6 +34,9 @@ constexpr int kVowelForVowel = 104;
 constexpr int kNeighbourKey = 111;
 constexpr int kSwap = 82;
 constexpr int kApostrophe = 20;
+// A letter with an accent left out, put in or changed (reçu for recu, é for
+// e, ß for ss): cheaper than every other slip, at any place in the word.
+constexpr int kAccent = 15;
 // Added for a possessive ("word's") when no apostrophe was typed: a plural is
 // meant more often.
 constexpr int kPossessive = 50;
@@ -133,16 +137,110 @@ int ChangeCost(char typed, char meant) {
   return typed == meant ? 0 : kChange;
 }
 
-// The cost of s[i] standing in s without a partner in the other word: cheap
-// for an apostrophe and for one letter of a pair.
-int LoneLetterCost(std::string_view s, size_t i, int plain, int paired) {
-  if (s[i] == '\'') return kApostrophe;
-  const bool doubled = (i > 0 && s[i - 1] == s[i]) || (i + 1 < s.size() && s[i + 1] == s[i]);
-  return doubled ? paired : plain;
-}
-
 int AtStart(size_t i) {
   return i == 0 ? kFirstLetter : 0;
+}
+
+// The letter without its accent of each character from U+00C0 to U+024F, or
+// '.' for one that has no such letter.
+constexpr std::string_view kLatinBases =
+    "aaaaaaaceeeeiiii.nooooo.ouuuuy.saaaaaaaceeeeiiii.nooooo.ouuuuy.y"
+    "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiii..jjkk.llllll."
+    ".llnnnnnn...oooooooorrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzz."
+    "................................oo.............uu..............."
+    ".............aaiioouuuuuuuuuu.aaaa....ggkkoooo..j...gg..nnaa...."
+    "aaaaeeeeiiiioooorrrruuuusstt..hh......aaeeooooooooyy............"
+    "................";
+constexpr char32_t kSharpS = 0xDF;
+
+// The Cyrillic letters that are another with a mark: й и, ё е, ї і, ґ г.
+char32_t CyrillicBase(char32_t c) {
+  switch (c) {
+    case 0x439:
+      return 0x438;
+    case 0x451:
+      return 0x435;
+    case 0x457:
+      return 0x456;
+    case 0x491:
+      return 0x433;
+    default:
+      return c;
+  }
+}
+
+// A character as the distance sees it: its letter without an accent, and the
+// character itself where it has one (0 where it has none). ß is two: an s
+// with the accent and a plain s, so that it stands one accent from ss.
+struct Unit {
+  char32_t base;
+  char32_t accent;
+  bool operator==(const Unit&) const = default;
+};
+
+Unit UnitOf(char32_t c) {
+  if (c >= 0xC0 && c < 0xC0 + kLatinBases.size() && kLatinBases[c - 0xC0] != '.')
+    return {static_cast<char32_t>(kLatinBases[c - 0xC0]), c};
+  const char32_t base = CyrillicBase(c);
+  return {base, base == c ? 0 : c};
+}
+
+bool IsAscii(std::string_view w) {
+  for (char c : w)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// The word's units, at most kMaxSuggestedLength; a byte that is no UTF-8 is a
+// unit of its own.
+int UnitsOf(std::string_view w, Unit* units) {
+  int count = 0;
+  for (size_t pos = 0; pos < w.size() && count < kMaxSuggestedLength;) {
+    const uint8_t b = static_cast<uint8_t>(w[pos]);
+    if (b < 0x80) {
+      units[count++] = {b, 0};
+      ++pos;
+      continue;
+    }
+    const Utf8Char ch = DecodeUtf8(w, pos);
+    pos += ch.valid ? ch.length : 1;
+    if (!ch.valid) {
+      units[count++] = {0x110000u + b, 0};
+    } else if (ch.c == kSharpS) {
+      units[count++] = {'s', kSharpS};
+      if (count < kMaxSuggestedLength) units[count++] = {'s', 0};
+    } else {
+      units[count++] = UnitOf(ch.c);
+    }
+  }
+  return count;
+}
+
+// The word with its accents taken off (résumé as resume, straße as strasse),
+// for the quick looks and the sound, which see only a to z and the apostrophe.
+std::string_view WithoutAccents(std::string_view w, std::string& folded) {
+  if (IsAscii(w)) return w;
+  Unit units[kMaxSuggestedLength];
+  const int count = UnitsOf(w, units);
+  folded.clear();
+  for (int i = 0; i < count; ++i) AppendUtf8(folded, units[i].base);
+  return folded;
+}
+
+int UnitChangeCost(Unit typed, Unit meant, int start) {
+  if (typed.base == meant.base) return typed.accent == meant.accent ? 0 : kAccent;
+  if (typed.base < 0x80 && meant.base < 0x80)
+    return ChangeCost(static_cast<char>(typed.base), static_cast<char>(meant.base)) + start;
+  return kChange + start;
+}
+
+// The cost of units[i] standing without a partner in the other word: cheap
+// for an apostrophe and for one letter of a pair.
+int LoneUnitCost(const Unit* units, int count, int i, int plain, int paired) {
+  if (units[i].base == '\'') return kApostrophe;
+  const bool doubled = (i > 0 && units[i - 1].base == units[i].base) ||
+                       (i + 1 < count && units[i + 1].base == units[i].base);
+  return doubled ? paired : plain;
 }
 
 }  // namespace
@@ -153,29 +251,31 @@ bool KeysAdjacent(char a, char b) {
 
 // A weighted optimal-string-alignment distance, one row at a time, given up
 // as soon as a whole row lies above the bound.
-int TypingCost(std::string_view typed, std::string_view meant, int bound) {
-  const size_t n = std::min<size_t>(typed.size(), kMaxSuggestedLength);
-  const size_t m = std::min<size_t>(meant.size(), kMaxSuggestedLength);
+int TypingCost(std::string_view typed_word, std::string_view meant_word, int bound) {
+  Unit typed[kMaxSuggestedLength];
+  Unit meant[kMaxSuggestedLength];
+  const int n = UnitsOf(typed_word, typed);
+  const int m = UnitsOf(meant_word, meant);
   int lone_meant[kMaxSuggestedLength];
-  for (size_t j = 0; j < m; ++j) lone_meant[j] = LoneLetterCost(meant, j, kLeftOut, kLeftOutOfPair);
+  for (int j = 0; j < m; ++j) lone_meant[j] = LoneUnitCost(meant, m, j, kLeftOut, kLeftOutOfPair);
   int rows[3][kMaxSuggestedLength + 1];
   int* before = rows[0];
   int* last = rows[1];
   int* row = rows[2];
   last[0] = 0;
-  for (size_t j = 1; j <= m; ++j) last[j] = last[j - 1] + lone_meant[j - 1] + AtStart(j - 1);
-  for (size_t i = 1; i <= n; ++i) {
-    const char t = typed[i - 1];
-    const int lone_typed = LoneLetterCost(typed, i - 1, kPutIn, kPutInPair);
+  for (int j = 1; j <= m; ++j) last[j] = last[j - 1] + lone_meant[j - 1] + AtStart(j - 1);
+  for (int i = 1; i <= n; ++i) {
+    const Unit t = typed[i - 1];
+    const int lone_typed = LoneUnitCost(typed, n, i - 1, kPutIn, kPutInPair);
     row[0] = last[0] + lone_typed + kFirstLetter;
     int lowest = row[0];
-    for (size_t j = 1; j <= m; ++j) {
-      const char w = meant[j - 1];
+    for (int j = 1; j <= m; ++j) {
+      const Unit w = meant[j - 1];
       const int start = AtStart(j - 1);
-      int cost = last[j - 1] + (t == w ? 0 : ChangeCost(t, w) + start);
+      int cost = last[j - 1] + UnitChangeCost(t, w, start);
       cost = std::min(cost, last[j] + lone_typed);
       cost = std::min(cost, row[j - 1] + lone_meant[j - 1] + start);
-      if (i > 1 && j > 1 && t == meant[j - 2] && typed[i - 2] == w && t != w)
+      if (i > 1 && j > 1 && t == meant[j - 2] && typed[i - 2] == w && !(t == w))
         cost = std::min(cost, before[j - 2] + kSwap + AtStart(j - 2));
       row[j] = cost;
       lowest = std::min(lowest, cost);
@@ -319,6 +419,7 @@ struct Candidate {
 using LetterCounts = std::array<int8_t, 26>;
 struct Target {
   std::string_view word;
+  ShortStr plain;  // without its accents
   ShortStr sound;
   // How often each letter stands in it, and how many letters and apostrophes.
   LetterCounts counts;
@@ -412,24 +513,32 @@ void KeepCandidate(std::string_view w, int cost) {
     if (Search.pool[i].cost > Search.pool[Search.worst].cost) Search.worst = i;
 }
 
+// The quick looks and the sound take the words without their accents, which
+// cost less than any letter they would count.
 void Consider(std::string_view w) {
   if (w.empty() || w.size() > kMaxSuggestedLength || w == Search.typed.word) return;
-  const size_t n = Search.typed.word.size();
+  std::string spare;
+  const std::string_view plain = WithoutAccents(w, spare);
+  const size_t n = Search.typed.plain.len;
   const int bound = Bound();
-  if ((w.size() > n ? w.size() - n : n - w.size()) * kApostrophe > static_cast<size_t>(bound))
+  if ((plain.size() > n ? plain.size() - n : n - plain.size()) * kApostrophe >
+      static_cast<size_t>(bound))
     return;
-  if (!MayBeNear(w)) return;
+  if (!MayBeNear(plain)) return;
   const int typing = TypingCost(Search.typed.word, w, bound);
   if (typing > bound) return;
   const bool possessive = Search.typed.apostrophes == 0 && w.ends_with("'s");
-  KeepCandidate(w, typing + SoundCost(w) + (possessive ? kPossessive : 0));
+  KeepCandidate(w, typing + SoundCost(plain) + (possessive ? kPossessive : 0));
 }
 
 void StartSearch(std::string_view word) {
   Search = {};
   Search.typed.word = word;
-  SoundsLike(word, Search.typed.sound);
-  for (char c : word) {
+  std::string spare;
+  const std::string_view plain = WithoutAccents(word, spare);
+  SetStr(Search.typed.plain, plain);
+  SoundsLike(plain, Search.typed.sound);
+  for (char c : plain) {
     if (IsLower(c)) {
       ++Search.typed.counts[c - 'a'];
       Search.typed.letters |= 1u << (c - 'a');
@@ -438,7 +547,7 @@ void StartSearch(std::string_view word) {
       ++Search.typed.apostrophes;
     }
   }
-  Search.typed.bound = CostBound(word.size());
+  Search.typed.bound = CostBound(plain.size());
 }
 
 bool OpenForSuggestions(std::string_view name) {

@@ -272,3 +272,41 @@ TEST(Suggestions, ClearFirstSuggestions) {
 }
 
 }  // namespace
+
+namespace {
+
+// An accent left out, put in or changed costs less than any other slip, in
+// any language: the word that differs only by its accents comes first.
+TEST_F(SuggestTest, AccentOnlyCorrectionsAreRankedFirst) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    const char* dictionary;  // sorted by bytes
+    const char* first;
+  } cases[] = {
+      {"cedilla left out", "recu", "recru\nrecu's\nrecul\nrectum\nre\xC3\xA7u\n", "re\xC3\xA7u"},
+      {"two accents left out", "resume", "presume\nresumed\nresumes\nr\xC3\xA9sum\xC3\xA9\n",
+       "r\xC3\xA9sum\xC3\xA9"},
+      {"accents put in", "r\xC3\xA9sum\xC3\xA9", "presume\nresume\nresumed\nresumes\n", "resume"},
+      {"accent changed", "d\xC3\xA8j\xC3\xA0", "deja\ndejan\nd\xC3\xA9j\xC3\xA0\n",
+       "d\xC3\xA9j\xC3\xA0"},
+      {"ss for \xC3\x9F", "strasse",
+       "strassen\nstrasser\nstra\xC3\x9F"
+       "e\n",
+       "stra\xC3\x9F"
+       "e"},
+      {"an accent on the first letter", "etude", "etudes\n\xC3\xA9tude\n", "\xC3\xA9tude"},
+      {"Cyrillic short i", "\xD0\xBC\xD0\xBE\xD0\xB8",
+       "\xD0\xBC\xD0\xBE\xD0\xB8\xD1\x85\n\xD0\xBC\xD0\xBE\xD0\xB9\n", "\xD0\xBC\xD0\xBE\xD0\xB9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(PathOf("ORTHEX.DCT"), c.dictionary);
+    const std::vector<std::string> words = Suggest(c.typed);
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words[0], c.first);
+  }
+  EXPECT_LT(TypingCost("recu", "re\xC3\xA7u", 1000), TypingCost("recu", "recu's", 1000));
+}
+
+}  // namespace
