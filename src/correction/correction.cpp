@@ -11,6 +11,7 @@
 #include "support/files/rewrite.h"
 #include "support/screen/console.h"
 #include "support/screen/progress_intervals.h"
+#include "support/screen/screen_layout.h"
 #include "support/text/ascii.h"
 #include "support/text/short_string.h"
 #include "support/text/utf8.h"
@@ -25,6 +26,8 @@ int32_t ReplacedWords = 0;
 int32_t MarkedWords = 0;
 
 namespace {
+
+constexpr std::string_view kBackupSaved = " Your original document is saved in ";
 
 constexpr size_t kShownChars = 57;
 constexpr size_t kShownRestChars = 60;
@@ -212,7 +215,9 @@ void CorrectDocument() {
   BeginRewrite(target, backup);
   HighVideo();
   WriteLn();
-  WriteLn(" Your original document is saved in " + backup);
+  Write(kBackupSaved);
+  WriteName(FittedName(backup, kMainLineCells - kBackupSaved.size()));
+  WriteLn();
   Correction = {};
   MarkedWords = 0;
   WriteLn(" Making corrections in your document:");

@@ -52,7 +52,7 @@ struct DictWalk {
 };
 
 void DrawCheckBox() {
-  DrawCountsBox(kCheckBox, " Checking dictionary " + DictName + ":",
+  DrawCountsBox(kCheckBox, " Checking dictionary ", DictName,
                 "     Dictionary words      Known words     Unknown words");
 }
 

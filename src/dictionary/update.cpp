@@ -10,6 +10,7 @@
 #include "support/memory/heap_strings.h"
 #include "support/screen/console.h"
 #include "support/screen/progress_intervals.h"
+#include "support/screen/screen_layout.h"
 #include "support/text/short_string.h"
 #include "words/review_records.h"
 #include "words/word_tree.h"
@@ -19,6 +20,9 @@ std::string DictBackup;
 int32_t WordsAdded = 0;
 
 namespace {
+
+constexpr std::string_view kBackupSaved = " Original dictionary saved in ";
+constexpr std::string_view kAddingFrom = " Adding new words to dictionary from ";
 
 struct MergeState {
   int32_t lines_written = 0;
@@ -122,8 +126,9 @@ void CopyRemainingLines() {
 void AnnounceBackup(const std::string& backup) {
   HighVideo();
   WriteLn();
-  Write(" Original dictionary saved in ");
-  WriteLn(backup);
+  Write(kBackupSaved);
+  WriteName(FittedName(backup, kMainLineCells - kBackupSaved.size()));
+  WriteLn();
 }
 
 void AnnounceNewList(const std::string& list) {
@@ -154,8 +159,8 @@ void BeginMerge() {
 }
 
 void AnnounceMerge() {
-  Write(" Adding new words to dictionary from ");
-  Write(DocName);
+  Write(kAddingFrom);
+  WriteName(FittedName(DocName, kMainLineCells - kAddingFrom.size() - 1));
   WriteLn(":");
   LowVideo();
 }

@@ -26,16 +26,19 @@ constexpr int kLineBeforeRow = 1;
 constexpr int kWordLineRow = 2;
 constexpr int kLineAfterRow = 3;
 
+constexpr std::string_view kNoLine = "  (no line)";
+constexpr std::string_view kLineListHead = "  (line ";
+
 void ShowLineList(const LineRef* occurrence) {
   TextColor(kLightGrey);
   if (!occurrence) {
-    Write("  (no line)");
+    Write(kNoLine);
   } else {
-    Write("  (line ");
+    Write(kLineListHead);
     WriteInt(occurrence->line);
     for (const LineRef* later = occurrence->next; later; later = later->next) {
       if (WhereX() > kLineListEnd) {
-        Write("...");
+        Write(kDots);
         break;
       }
       Write(", ");
@@ -190,6 +193,12 @@ void OpenContextDocument() {
   OpenForReading(InFile);
   SetTextBuf(InFile, IoBuffer, kIoBufferSize);
   LineNo = 0;
+}
+
+size_t LineListCells(const LineRef* occurrence) {
+  if (!occurrence) return kNoLine.size();
+  return kLineListHead.size() + std::to_string(occurrence->line).size() +
+         (occurrence->next ? kDots.size() : 0) + 1;
 }
 
 void ShowContext(std::string_view word, const LineRef* occurrence) {

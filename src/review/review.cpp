@@ -8,7 +8,6 @@
 
 #include "review/context.h"
 #include "review/suggest.h"
-#include "support/files/document_coding.h"
 #include "support/files/files.h"
 #include "support/files/located_names.h"
 #include "support/memory/heap.h"
@@ -30,11 +29,10 @@ constexpr int kCommandPauseMs = 100;
 
 // The heading's row holds it up to the column before the counter.
 constexpr size_t kNameRoom = 30;
-// The word and its replacement end by column 56 of their row, so that the
-// line list after them stays on the row; when both are long, each keeps half.
-constexpr size_t kWordRoom = 49;
+// The word and its replacement stand on their row from kReviewWordColumn,
+// the line list after them.
+constexpr size_t kWordRowCells = kMainLineCells - (kReviewWordColumn - 1);
 constexpr std::string_view kArrow = " --> ";
-constexpr size_t kHalfWordRoom = (kWordRoom - kArrow.size()) / 2;
 
 // The suggestions for a correction stand on their row while the correction
 // is typed.
@@ -84,15 +82,17 @@ std::string Fitted(std::string_view s, size_t room, TextCoding coding) {
   return std::string(CellSpan(s, 0, room - 3, coding)) + "...";
 }
 
-// The word, and its replacement after " --> " when there is one, cut to fit
-// in their row before the line list.
-std::string ShownWord(std::string_view word, std::string_view replacement) {
-  const TextCoding coding = DocumentCoding;
-  if (replacement.empty()) return Fitted(word, kWordRoom, coding);
+// The word, and its replacement after " --> " when there is one, cut only
+// where they would not leave the line list its room on their row; when both are
+// long, each keeps half.
+std::string ShownWord(std::string_view word, std::string_view replacement, size_t room) {
+  const TextCoding coding = TypedCoding();
+  if (replacement.empty()) return Fitted(word, room, coding);
+  const size_t half = (room - kArrow.size()) / 2;
   const size_t replacement_cells = CellsOfText(replacement, coding);
-  const size_t word_room = kWordRoom - kArrow.size() - std::min(replacement_cells, kHalfWordRoom);
+  const size_t word_room = room - kArrow.size() - std::min(replacement_cells, half);
   std::string shown = Fitted(word, word_room, coding);
-  const size_t replacement_room = kWordRoom - kArrow.size() - CellsOfText(shown, coding);
+  const size_t replacement_room = room - kArrow.size() - CellsOfText(shown, coding);
   return shown + std::string(kArrow) + Fitted(replacement, replacement_room, coding);
 }
 
@@ -131,7 +131,9 @@ void ShowFixedScreen() {
   WriteInt(MaxAvail() >> 10);
   Write("k free ram.");
   GotoXY(kReviewLabelColumn, kReviewHeadingRow);
-  Write("Reviewing unknown words in " + Fitted(DocName, kNameRoom, TextCoding::kCodePage) + ":");
+  Write("Reviewing unknown words in ");
+  WriteName(FittedName(DocName, kNameRoom));
+  Write(":");
   LowVideo();
   GotoXY(kReviewLabelColumn, kReviewWordRow);
   Write("Word: ");
@@ -183,8 +185,8 @@ void ShowEntry(bool answer_shown) {
   ShowCounter();
   GotoXY(kReviewWordColumn, kReviewWordRow);
   TextColor(kYellow);
-  WriteDocumentText(
-      ShownWord(WordText(Review.current->word), StrText(Review.current->replacement)));
+  WriteDocumentText(ShownWord(WordText(Review.current->word), StrText(Review.current->replacement),
+                              kWordRowCells - LineListCells(Review.occurrence)));
   ClrEol();
   ShowContext(WordText(Review.current->word), Review.occurrence);
   if (answer_shown)
@@ -217,7 +219,7 @@ int ShowSuggestions(SuggestionList& list) {
   for (; shown < list.count; ++shown) {
     const std::string_view gap = shown ? kSuggestionGap : "";
     const std::string_view word = list.words[shown].View();
-    const size_t cells = CellsOfText(word, DocumentCoding);
+    const size_t cells = CellsOfText(word, TypedCoding());
     if (used + gap.size() + cells > kRowWidth) break;
     Write(gap);
     WriteDocumentText(word);

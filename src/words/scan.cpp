@@ -43,7 +43,7 @@ void UpperCaseDocName() {
 }
 
 void DrawScanBox() {
-  DrawCountsBox(kScanBox, " Scanning for words in " + DocName + ":",
+  DrawCountsBox(kScanBox, " Scanning for words in ", DocName,
                 "      Lines      Words      Unique words     Free RAM");
 }
 

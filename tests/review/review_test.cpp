@@ -387,12 +387,13 @@ TEST_F(ReviewRootTest, TheRootWordReviewsLikeAnyOther) {
   EXPECT_EQ(AddCount, 1);
 }
 
+// A long name keeps its end, the file's own name, and loses its beginning.
 TEST_F(ReviewTest, ALongDocumentNameEndsBeforeTheCounter) {
   WriteDocument(NumberedLines(1));
   DocName = "/HOME/SOMEONE/LETTERS/TO/THE/BANK/LETTER.TXT";
   AddUnknown("alpha", {1});
   ASSERT_EQ(RunReview(""), kWaitingForKey);
-  EXPECT_EQ(MainRow(2), Row({{2, "Reviewing unknown words in /HOME/SOMEONE/LETTERS/TO/TH...:"},
+  EXPECT_EQ(MainRow(2), Row({{2, "Reviewing unknown words in ...TERS/TO/THE/BANK/LETTER.TXT:"},
                              {60, "Word 1 of 1"}}));
 }
 
@@ -450,21 +451,21 @@ class ReviewLongWordTest : public ReviewTest, public testing::WithParamInterface
 
 TEST_P(ReviewLongWordTest, ALongWordStaysOnItsRow) {
   ASSERT_EQ(ReviewLongWord(""), kWaitingForKey);
-  EXPECT_EQ(MainRow(5), " Word: " + Word(46) + "...  (line 1...)");
+  EXPECT_EQ(MainRow(5), " Word: " + Word(52) + "...  (line 1...)");
   EXPECT_EQ(MainRow(6), "");
 }
 
 TEST_P(ReviewLongWordTest, ALongWordAndALongReplacementShareTheRow) {
   ASSERT_EQ(ReviewLongWord("C" + Replacement(50) + "\rP"), kWaitingForKey);
   EXPECT_EQ(StrText(UnknownList->replacement), Replacement(50));
-  EXPECT_EQ(MainRow(5), " Word: " + Word(19) + "... --> " + Replacement(19) + "...  (line 1...)");
+  EXPECT_EQ(MainRow(5), " Word: " + Word(22) + "... --> " + Replacement(22) + "...  (line 1...)");
   EXPECT_EQ(MainRow(6), "");
   EXPECT_EQ(MainRow(7).substr(0, 5), " line");
 }
 
 TEST_P(ReviewLongWordTest, AShortReplacementLeavesTheLongWordTheRest) {
   ASSERT_EQ(ReviewLongWord("Cshort\rP"), kWaitingForKey);
-  EXPECT_EQ(MainRow(5), " Word: " + Word(36) + "... --> short  (line 1...)");
+  EXPECT_EQ(MainRow(5), " Word: " + Word(42) + "... --> short  (line 1...)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReviewLongWordTest, testing::ValuesIn(kLongWordCases),

@@ -364,13 +364,23 @@ TEST_F(ScanTest, DrawsTheBoxAndItsCounts) {
   EXPECT_EQ(TextAttr, 0x1f);
 }
 
-TEST_F(ScanTest, LongNameMovesTheRowsDown) {
-  WriteDocument("some words\n");
-  DocName = std::string(35, 'n');
-  ScanDocument();
-  EXPECT_EQ(ScreenText(67, 67, 6), ":");
-  EXPECT_EQ(ScreenText(9, 61, 9), "      Lines      Words      Unique words     Free RAM");
-  EXPECT_EQ(CountsOn(10).words, 2);
+// A name too long for the heading's row keeps its end, the file's own name,
+// and the box's rows their places.
+TEST_F(ScanTest, ALongNameKeepsItsEndAndTheRowsTheirPlaces) {
+  for (size_t length : {34, 35, 60}) {
+    SCOPED_TRACE(length);
+    ResetRun();
+    UseFakeConsole();
+    PaintMainScreen();
+    OpenScreen();
+    WriteDocument("some words\n");
+    DocName = std::string(length - 11, 'N') + "/LETTER.TXT";
+    const std::string shown = length <= 34 ? DocName : "..." + DocName.substr(length - 31);
+    ScanDocument();
+    EXPECT_EQ(ScreenText(9, 67, 6), " Scanning for words in " + shown + ": ");
+    EXPECT_EQ(ScreenText(9, 61, 8), "      Lines      Words      Unique words     Free RAM");
+    EXPECT_EQ(CountsOn(9).words, 2);
+  }
 }
 
 std::vector<std::string> ShownRows;

@@ -213,6 +213,14 @@ int PutUtf8Character(const Utf8Char& ch) {
   }
 }
 
+void PutUtf8Text(std::string_view s) {
+  for (size_t pos = 0; pos < s.size();) {
+    const Utf8Char ch = DecodeUtf8(s, pos);
+    PutUtf8Character(ch);
+    pos += ch.length;
+  }
+}
+
 // Outside the full screen (the start-up messages before it is opened, the
 // report after it is closed), writes are plain text on standard output with
 // the system's own line end; any other control byte is shown as an escape.
@@ -399,11 +407,16 @@ void WriteDocumentText(std::string_view s) {
     for (char c : s) PutDocumentByte(static_cast<uint8_t>(c));
     return;
   }
-  for (size_t pos = 0; pos < s.size();) {
-    const Utf8Char ch = DecodeUtf8(s, pos);
-    PutUtf8Character(ch);
-    pos += ch.length;
+  PutUtf8Text(s);
+}
+
+void WriteName(std::string_view name) {
+  if (!Console.open) return WritePlain(name);
+  if (CodingOfName(name) == TextCoding::kCodePage) {
+    for (char c : name) PutGlyph(static_cast<uint8_t>(c));
+    return;
   }
+  PutUtf8Text(name);
 }
 
 void WriteChar(char c) {

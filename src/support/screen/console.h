@@ -151,6 +151,10 @@ void Write(std::string_view s);
 // edge goes to the next row, a combining mark stays with the character before
 // it, and a byte that is not UTF-8 shows as its code-page glyph.
 void WriteDocumentText(std::string_view s);
+// Writes a file's or a folder's name: as its characters when it is UTF-8
+// (CodingOfName), else as the code page's glyphs; a control code in it shows
+// as its glyph and never moves the cursor.
+void WriteName(std::string_view name);
 void WriteChar(char c);
 // Writes a number right-aligned in width columns; a wider number is written whole.
 void WriteInt(int64_t value, int width = 0);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "support/text/utf8.h"
+
 const char FrameStyles[kFrameStyleCount][8] = {
     {'\x20', '\x20', '\x20', '\x20', '\x20', '\x20', '\x20', '\x20'},
     {'\xDA', '\xC4', '\xBF', '\xB3', '\xB3', '\xC0', '\xC4', '\xD9'},
@@ -49,14 +51,19 @@ void DrawFrame(const Rect& outline, FrameStyle style) {
   Write(HorizontalLine(c[5], c[6], c[7], width));
 }
 
-void DrawCountsBox(const Box& box, std::string_view heading, std::string_view column_heads) {
+void DrawCountsBox(const Box& box, std::string_view heading, std::string_view name,
+                   std::string_view column_heads) {
   LowVideo();
   Window(kFullScreen);
   DrawFrame(box.frame, kFrameDoubleAcross);
   Window(box.inside);
   HighVideo();
   WriteLn();
-  WriteLn(heading);
+  Write(heading);
+  // The row's last cell stays free: a heading that filled it would wrap.
+  const size_t room = static_cast<size_t>(WindowWidth()) - heading.size() - 2;
+  WriteName(FittedName(name, room));
+  WriteLn(":");
   WriteLn();
   TextColor(kLightGreen);
   WriteLn(column_heads);

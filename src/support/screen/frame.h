@@ -37,7 +37,9 @@ struct Box {
 };
 
 // Frames the box on the full screen at low intensity, then writes in the box's
-// window at high intensity a blank row, the heading, another blank row and the
+// window at high intensity a blank row, the heading (its text, the file's name
+// cut at its beginning to fit the row, and ":"), another blank row and the
 // column heads in light green; leaves the cursor at the start of the counts row
 // below them, in yellow.
-void DrawCountsBox(const Box& box, std::string_view heading, std::string_view column_heads);
+void DrawCountsBox(const Box& box, std::string_view heading, std::string_view name,
+                   std::string_view column_heads);

@@ -1,12 +1,18 @@
 // Where the parts of the screens stand, in absolute positions.
 #pragma once
 
+#include <cstddef>
+
 #include "support/screen/frame.h"
 
 // The frame around the whole run, and the window inside it where the phases
 // write.
 constexpr Rect kMainFrame = {2, 1, 80, 25};
 constexpr Rect kMainWindow = {3, 2, 78, 24};
+// The cells a line written in the main window may take: all but the row's
+// last, where a character would take the cursor to the next row before the
+// line's end does.
+constexpr size_t kMainLineCells = kMainWindow.x2 - kMainWindow.x1;
 
 // The counts boxes of the scan and of the dictionary check.
 constexpr Box kScanBox = {{8, 4, 70, 11}, {9, 5, 67, 10}};

@@ -159,6 +159,32 @@ size_t CellsOfText(std::string_view s, TextCoding coding) {
   return cells;
 }
 
+TextCoding CodingOfName(std::string_view name) {
+  for (char c : name)
+    if (static_cast<uint8_t>(c) < 32 || c == 127) return TextCoding::kCodePage;
+  Utf8Check check;
+  CheckUtf8(check, name);
+  return !check.broken && check.continuations == 0 ? TextCoding::kUtf8 : TextCoding::kCodePage;
+}
+
+std::string FittedName(std::string_view name, size_t cells) {
+  constexpr std::string_view kDots = "...";
+  const TextCoding coding = CodingOfName(name);
+  size_t left = CellsOfText(name, coding);
+  if (left <= cells) return std::string(name);
+  const size_t room = cells > kDots.size() ? cells - kDots.size() : 0;
+  size_t pos = 0;
+  while (pos < name.size()) {
+    const size_t length = coding == TextCoding::kUtf8 ? DecodeUtf8(name, pos).length : 1;
+    const size_t here = CellsOfText(name.substr(pos, length), coding);
+    // A mark is never cut from the character it goes with.
+    if (left <= room && here > 0) break;
+    left -= here;
+    pos += length;
+  }
+  return std::string(kDots) + std::string(name.substr(pos));
+}
+
 std::string_view CellSpan(std::string_view s, size_t from, size_t cells, TextCoding coding) {
   if (coding == TextCoding::kCodePage) return s.substr(std::min(from, s.size()), cells);
   const std::string_view rest = s.substr(ByteAtCell(s, from));

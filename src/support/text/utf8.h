@@ -57,6 +57,14 @@ bool IsUtf8Document(const Utf8Check& check);
 // those of its characters, one a byte that is not UTF-8.
 size_t CellsOfText(std::string_view s, TextCoding coding);
 
+// The coding a file's or a folder's name is shown in: UTF-8 when it is
+// well-formed UTF-8 without control codes, else the code page, a cell a byte.
+TextCoding CodingOfName(std::string_view name);
+
+// name whole when it takes at most cells on the screen; else "..." and as much
+// of its end as fits in the other cells, which keeps the file's own name.
+std::string FittedName(std::string_view name, size_t cells);
+
 // The part of s from its first character at cell `from` or after it that fits
 // in the cells given, cut before a character, never inside one; a
 // character's marks stay with it. In the code page, bytes from..from+cells.

@@ -74,6 +74,30 @@ TEST_F(ConsoleTest, DocumentTextShowsACrAsItsGlyph) {
   EXPECT_EQ(WhereX(), 6);
 }
 
+// A name shows as the user typed it: its UTF-8 characters, or else the code
+// page's glyphs, a control code among them too, which never moves the cursor.
+TEST_F(ConsoleTest, NamesShowAsTheirCharactersAndControlCodesAsGlyphs) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string shown;  // columns 1 to 8
+    int end_x;
+  } cases[] = {
+      {"UTF-8", "CAF\xc3\xa9.TXT", "CAF\xc3\xa9.TXT", 9},
+      {"not UTF-8", "CAF\x82.TXT", "CAF\x82.TXT", 9},
+      {"control codes", "a\rb\n\x07\xc3\xa9", "a\rb\n\x07\xc3\xa9 ", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole();
+    OpenScreen();
+    WriteName(c.text);
+    EXPECT_EQ(ScreenText(1, 8, 1), c.shown);
+    EXPECT_EQ(WhereX(), c.end_x);
+    EXPECT_EQ(WhereY(), 1);
+  }
+}
+
 TEST_F(ConsoleTest, WritingWrapsAndScrollsOnlyTheWindow) {
   Window(1, 1, 80, 25);
   Write("outside");

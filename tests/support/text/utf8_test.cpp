@@ -147,4 +147,40 @@ TEST(Utf8Test, SpansFromACellStartAtACharacter) {
   EXPECT_EQ(CellSpan("abc", 5, 2, TextCoding::kCodePage), "");
 }
 
+// A name too long for its place keeps its end, cut before a character.
+TEST(FittedNameTest, KeepsTheEndOfANameCutBeforeACharacter) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t cells;
+    std::string fitted;
+    TextCoding coding;
+  } cases[] = {
+      {"fits", "LETTER.TXT", 10, "LETTER.TXT", TextCoding::kUtf8},
+      {"one too many", "/LETTER.TXT", 10, "...TER.TXT", TextCoding::kUtf8},
+      {"a folder lost", "/home/me/Documents/LETTER.TXT", 21, "...cuments/LETTER.TXT",
+       TextCoding::kUtf8},
+      {"UTF-8 by characters", "caf\xc3\xa9s/caf\xc3\xa9.txt", 11, "...caf\xc3\xa9.txt",
+       TextCoding::kUtf8},
+      {"wide characters", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt", 9, "...\xe8\xaa\x9e.txt",
+       TextCoding::kUtf8},
+      {"no half of a wide character", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt", 8, "....txt",
+       TextCoding::kUtf8},
+      {"a mark stays with its letter",
+       "abcde\xcc\x81"
+       "f",
+       5,
+       "...e\xcc\x81"
+       "f",
+       TextCoding::kUtf8},
+      {"not UTF-8: a byte a cell", "abcd\xe9", 4, "...\xe9", TextCoding::kCodePage},
+      {"control codes: a byte a cell", "a\x1b\xc3\xa9", 4, "a\x1b\xc3\xa9", TextCoding::kCodePage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FittedName(c.text, c.cells), c.fitted);
+    EXPECT_EQ(CodingOfName(c.text), c.coding);
+  }
+}
+
 }  // namespace
