@@ -1,12 +1,12 @@
 // The correction on arbitrary documents and change lists: the backup keeps
 // the document byte for byte, and the rewritten document is, byte for byte,
 // the document's lines as the line reader delivers them, each changed word put
-// back as its replacement (an initial capital carried over, a mark made of the
-// whole word), each line ended as it was (LF, CR LF, or nothing at the end of
-// the data), and then the bytes after the data's end unchanged. Letters may be stretched into long
-// runs, so that long words and long lines come often. Half the documents are
-// made of pieces of UTF-8 text, so that UTF-8 documents come often too: the
-// scan must find their coding, and their words follow the rule of UTF-8.
+// back as its replacement (an initial capital carried over, capitals
+// throughout for a word in capitals, a mark made of the whole word), each line ended as it was (LF,
+// CR LF, or nothing at the end of the data), and then the bytes after the data's end unchanged.
+// Letters may be stretched into long runs, so that long words and long lines come often. Half the
+// documents are made of pieces of UTF-8 text, so that UTF-8 documents come often too: the scan must
+// find their coding, and their words follow the rule of UTF-8.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <map>
@@ -46,9 +46,20 @@ std::string_view WordAt(std::string_view line, size_t pos) {
   return line.substr(pos, end - pos);
 }
 
+// A word in capitals throughout (two letters or more) gets its replacement in
+// capitals; a capital first letter alone, a capital first letter.
 std::string Replaced(std::string_view as_written, const std::string& replacement) {
   std::string result = replacement;
-  if (IsUpper(as_written[0])) result[0] = static_cast<char>(UpperChar(result[0]));
+  size_t capitals = 0, small = 0;
+  for (char c : as_written) {
+    capitals += IsUpper(c);
+    small += IsLower(c);
+  }
+  if (capitals >= 2 && small == 0) {
+    for (char& c : result) c = static_cast<char>(UpperChar(c));
+  } else if (IsUpper(as_written[0])) {
+    result[0] = static_cast<char>(UpperChar(result[0]));
+  }
   return result;
 }
 
@@ -130,6 +141,28 @@ std::string WithTitleCaseFirst(const std::string& text) {
   return result + text.substr(chars[0].bytes.size());
 }
 
+// At least two letters, every one a capital.
+bool IsInCapitals(const std::vector<Character>& word) {
+  size_t capitals = 0;
+  for (const Character& ch : word) {
+    if (ch.Class() != CharClass::kLetter) continue;
+    if (LowerCase(ch.c) == ch.c) return false;
+    ++capitals;
+  }
+  return capitals >= 2;
+}
+
+std::string WithUpperCase(const std::string& text) {
+  std::string result;
+  for (const Character& ch : CharactersOf(text)) {
+    if (ch.valid)
+      AppendUtf8(result, UpperCase(ch.c));
+    else
+      result += ch.bytes;
+  }
+  return result;
+}
+
 std::string CorrectedUtf8Word(const std::vector<Character>& word, const Changes& changes) {
   std::string as_written;
   size_t letters = 0;
@@ -141,6 +174,7 @@ std::string CorrectedUtf8Word(const std::vector<Character>& word, const Changes&
   if (change == changes.end()) return as_written;
   if (change->second.mark) return "[" + Lowered(word, false) + "]";
   const std::string& replacement = change->second.replacement;
+  if (IsInCapitals(word)) return WithUpperCase(replacement);
   return LowerCase(word[0].c) != word[0].c ? WithTitleCaseFirst(replacement) : replacement;
 }
 

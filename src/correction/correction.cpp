@@ -79,14 +79,34 @@ const ReviewEntry* FindChange(std::string_view as_written) {
   return found == Correction.change_index.end() ? nullptr : found->second;
 }
 
-// A capital first letter as written gives the replacement a capital first
-// letter, and nothing more: A to Z in the code page, any capital (É, Ж) in a
-// UTF-8 document.
+// Whether a word of the code page is written in capitals throughout: at
+// least two letters, none of them small.
+bool IsAllCapitals(std::string_view word) {
+  int letters = 0;
+  for (const char c : word) {
+    if (IsLower(c)) return false;
+    letters += IsUpper(c);
+  }
+  return letters >= 2;
+}
+
+std::string UpperCased(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(UpperChar(c));
+  return result;
+}
+
+// A word written in capitals throughout gives a replacement in capitals; a
+// capital first letter alone gives the replacement a capital first letter,
+// and nothing more: A to Z in the code page, any capital (É, Ж) in a UTF-8
+// document.
 std::string WithCaseOf(std::string_view as_written, std::string_view replacement) {
   if (DocumentCoding == TextCoding::kUtf8) {
+    if (IsUtf8AllCapitals(as_written)) return Utf8UpperCased(replacement);
     if (!StartsWithUtf8Capital(as_written)) return std::string(replacement);
     return WithUtf8CapitalFirst(replacement);
   }
+  if (IsAllCapitals(as_written)) return UpperCased(replacement);
   std::string result(replacement);
   if (!result.empty() && IsUpper(as_written[0]))
     result[0] = static_cast<char>(UpperChar(result[0]));
@@ -163,7 +183,8 @@ size_t CorrectWord(std::string_view source, size_t pos, size_t part_end, std::st
   bool marked = false;
   const std::string replacement = ReplacementOf(change, as_written, marked);
   if (marked) MarkedWords++;
-  std::string cased = WithCaseOf(as_written, replacement);
+  // A mark stands as the word lowered, whatever its case.
+  std::string cased = marked ? replacement : WithCaseOf(as_written, replacement);
   ReportChange(source, output, as_written, cased, next);
   output.append(cased);
   return next;

@@ -109,6 +109,31 @@ bool StartsWithUtf8Capital(std::string_view word) {
   return first.valid && IsCapital(first.c);
 }
 
+bool IsUtf8AllCapitals(std::string_view word) {
+  int letters = 0;
+  for (size_t pos = 0; pos < word.size();) {
+    const Utf8Char ch = DecodeUtf8(word, pos);
+    pos += ch.length;
+    if (!ch.valid || !IsWordLetter(ch.c)) continue;
+    if (!IsCapital(ch.c)) return false;
+    ++letters;
+  }
+  return letters >= 2;
+}
+
+std::string Utf8UpperCased(std::string_view text) {
+  std::string result;
+  for (size_t pos = 0; pos < text.size();) {
+    const Utf8Char ch = DecodeUtf8(text, pos);
+    if (ch.valid)
+      AppendUtf8(result, UpperCase(ch.c));
+    else
+      result.push_back(text[pos]);
+    pos += ch.length;
+  }
+  return result;
+}
+
 std::string WithUtf8CapitalFirst(std::string_view text) {
   if (text.empty()) return {};
   const Utf8Char first = DecodeUtf8(text, 0);

@@ -39,3 +39,10 @@ bool StartsWithUtf8Capital(std::string_view word);
 // The text with its first character in title case (É for é, Dž for dž) and
 // the rest as it is.
 std::string WithUtf8CapitalFirst(std::string_view text);
+
+// Whether the word is written in capitals throughout: at least two letters,
+// each a capital (its marks and apostrophes aside).
+bool IsUtf8AllCapitals(std::string_view word);
+
+// The text with every letter in upper case; bytes that are not UTF-8 stay.
+std::string Utf8UpperCased(std::string_view text);

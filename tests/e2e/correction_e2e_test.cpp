@@ -112,6 +112,21 @@ TEST(CorrectionEndToEnd, EveryLineKeepsItsLineEnd) {
   }
 }
 
+// A word in capitals throughout gets its correction in capitals; one with a
+// capital first letter, a capital first letter.
+TEST(CorrectionEndToEnd, AWordInCapitalsIsCorrectedInCapitals) {
+  Letter letter = PlaceLetter();
+  WriteFile(letter.File("LETTER.TXT"), "PLEASE RECIEVE IT.\nRecieve it, and recieve.\n");
+  WriteFile(letter.File("ORTHEX.DCT"), "and\nit\nplease\nreceive\nroot\n");
+  {
+    OrxRun run(letter.options);
+    Decide(run, 1, 1, "creceive\r");
+    EndReview(run);
+    EXPECT_EQ(run.WaitForExit(), 0);
+  }
+  EXPECT_EQ(ReadFile(letter.File("LETTER.TXT")), "PLEASE RECEIVE IT.\nReceive it, and receive.\n");
+}
+
 // A document that is the dictionary itself: its original stays whole under
 // the first backup name, and the dictionary's backup takes another.
 TEST(CorrectionEndToEnd, DocumentThatIsTheDictionaryKeepsItsOriginal) {

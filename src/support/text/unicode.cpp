@@ -75,6 +75,15 @@ char32_t TitleCase(char32_t c) {
   return MappedBy(kTitleCaseRuns, c);
 }
 
+// Of the letters of words, only the four digraphs (DŽ, LJ, NJ, DZ) have a
+// title case apart from their upper case: the capital of each is the first
+// of its three forms, the title case and the small letter follow it.
+char32_t UpperCase(char32_t c) {
+  for (const char32_t capital : {U'\u01C4', U'\u01C7', U'\u01CA', U'\u01F1'})
+    if (c > capital && c <= capital + 2) return capital;
+  return TitleCase(c);
+}
+
 // Below the first character that takes no cell or two, every one takes one:
 // the report and the context ask this of every character they show, nearly
 // all of them below it.

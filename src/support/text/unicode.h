@@ -24,6 +24,10 @@ char32_t LowerCase(char32_t c);
 // word: É for é, Dž for dž); other characters stay.
 char32_t TitleCase(char32_t c);
 
+// Unicode's simple upper-case mapping of a letter (DŽ for dž and for Dž);
+// other characters stay.
+char32_t UpperCase(char32_t c);
+
 // Whether c is a capital: a letter that has a lower-case form of its own.
 inline bool IsCapital(char32_t c) {
   return LowerCase(c) != c;
