@@ -74,6 +74,9 @@ TEST(ReviewEndToEnd, AWholeReviewTypedAtTheKeyboard) {
   ExpectRow(run, 6, " Word: teh  (line 1, 3)");
   ExpectRow(run, 8, "Context", 60, 66);
   ExpectContext(run, "", "Teh cat sat.", "A wrod here.");
+  // The word stands out in its line, in yellow.
+  EXPECT_EQ(run.Screen().Foreground(10).substr(8, 12), "eee" + std::string(9, 'f'));
+  EXPECT_EQ(run.Screen().Foreground(11).substr(8, 12), std::string(12, 'f'));
   ExpectRow(run, 9, "    0", 3, 7);
   ExpectRow(run, 10, "    1", 3, 7);
   ExpectRow(run, 11, "    2", 3, 7);

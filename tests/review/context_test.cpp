@@ -258,7 +258,14 @@ const std::string k69(69, 'y');
 const std::string kCut69 = std::string(65, 'y') + "...";
 
 const LineCase kLineCases[] = {
-    {"leading blanks dropped, a tab kept", "   abc", "\tdef", "     ", "abc|\tdef|"},
+    {"leading blanks dropped, a tab shown as blanks", "   abc", "\tdef", "     ",
+     "abc|        def|"},
+    {"tabs to the next multiple of 8", "a\tbc\t\td", "abcdefgh\tx", "\t",
+     "a       bc              d|abcdefgh        x|"},
+    {"tabs in a long line before it is cut", Repeat("\t", 8) + "x", "", "",
+     std::string(64, ' ') + "x||"},
+    {"tabs counted in cells", kE + kWide + "\tx", "", "", kE + kWide + "     x||",
+     TextCoding::kUtf8},
     {"68 bytes in every row", k68, k68, k68, k68 + "|" + k68 + "|" + k68},
     {"69 bytes cut to 65 and dots", k69, k69, k69, kCut69 + "|" + kCut69 + "|" + kCut69},
     {"68 bytes after leading blanks", "  " + k68, "   " + k68, " " + k68,
@@ -292,6 +299,23 @@ TEST_P(ContextLineTest, EachLineStaysInItsRowOfTheBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ContextLineTest, testing::ValuesIn(kLineCases), CaseName<LineCase>);
+
+// The word under review stands out in its own line, each time it occurs
+// there as a word, in a colour of its own; the other rows and the rest of the
+// line are white.
+TEST_F(ContextTest, TheWordStandsOutInItsLine) {
+  Open("teh one\r\nTeh and\tteh, tehx xteh teh\r\nteh two\r\n");
+  Show("teh", NewWord("teh", {2})->lines);
+  EXPECT_EQ(BoxRow(2), "Teh and teh, tehx xteh teh");
+  const Rect& box = kContextBox.inside;
+  const auto colours = [&](int row) {
+    return ForegroundRow(box.y1 - 1 + row).substr(box.x1 - 1, 30);
+  };
+  EXPECT_EQ(colours(2), "eee" + std::string(5, 'f') + "eee" + std::string(12, 'f') + "eee" +
+                            std::string(4, 'f'));
+  EXPECT_EQ(colours(1), std::string(30, 'f'));
+  EXPECT_EQ(colours(3), std::string(30, 'f'));
+}
 
 struct PartCase {
   const char* name;
