@@ -64,6 +64,39 @@ void Lower(std::string_view word, bool straighten, Text& lowered) {
     taken = AppendLowered(word, pos, straighten, lowered);
 }
 
+// Whether the text may hold a combining mark of U+0300 to U+036F, whose
+// UTF-8 begins with 0xCC or 0xCD.
+bool MayHoldMarks(std::string_view text) {
+  return text.find_first_of("\xCC\xCD") != std::string_view::npos;
+}
+
+// Each letter with the combining marks after it that compose with it becomes
+// the one character they make, so that a word typed with decomposed accents
+// is looked up as the dictionary holds it, composed.
+void ComposeMarks(ShortStr& word) {
+  const std::string_view text = word.View();
+  if (!MayHoldMarks(text)) return;
+  std::string composed;
+  char32_t last = 0;
+  size_t last_at = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    const Utf8Char ch = DecodeUtf8(text, pos);
+    const size_t length = ch.valid ? ch.length : 1;
+    const char32_t together = ch.valid && last ? Composed(last, ch.c) : 0;
+    if (together) {
+      composed.resize(last_at);
+      AppendUtf8(composed, together);
+      last = together;
+    } else {
+      last_at = composed.size();
+      composed.append(text.substr(pos, length));
+      last = ch.valid ? ch.c : 0;
+    }
+    pos += length;
+  }
+  SetStr(word, composed);
+}
+
 }  // namespace
 
 bool IsUtf8LetterAt(std::string_view line, size_t pos) {
@@ -96,6 +129,7 @@ WordSpan Utf8WordAt(std::string_view line, size_t start) {
 void LowerUtf8Word(std::string_view word, ShortStr& lowered) {
   lowered.len = 0;
   Lower(word, true, lowered);
+  ComposeMarks(lowered);
 }
 
 std::string LowerUtf8Letters(std::string_view word) {

@@ -26,8 +26,10 @@ struct WordSpan {
 // holds more than one letter with its marks.
 WordSpan Utf8WordAt(std::string_view line, size_t start);
 
-// The word as it is recorded and looked up: lowered, each ’ as '. A lowered
-// word longer than a short string keeps the characters that fit whole.
+// The word as it is recorded and looked up: lowered, each ’ as ', each letter
+// and the combining accents after it composed into one character where
+// Unicode composes them (e and U+0301 as é). A lowered word longer than a
+// short string keeps the characters that fit whole.
 void LowerUtf8Word(std::string_view word, ShortStr& lowered);
 
 // The word lowered with its apostrophes as written, as its mark shows it.

@@ -264,7 +264,7 @@ TEST_F(Utf8CorrectionTest, ReplacesWholeUtf8Words) {
        "[caf\u00e9]\n"},
       {"combining mark stays with its letter",
        "cafe\u0301 cafe\n",
-       {{"cafe\u0301", "caf\u00e9"}},
+       {{"caf\u00e9", "caf\u00e9"}},
        "caf\u00e9 cafe\n"},
       {"characters outside words copied",
        "\u201cteh\u201d \u65e5\u672cteh\U0001F600\n",

@@ -1,5 +1,6 @@
 // A dictionary per run by language, with the rules beside it: the build's
-// program takes the build's French dictionary with -d fr, and its elisions.
+// program takes the build's French dictionary with -d fr, and its elisions;
+// and accents typed decomposed match the composed ones of a dictionary.
 #include <gtest/gtest.h>
 
 #include "testkit/orx_run.h"
@@ -22,6 +23,21 @@ TEST(LanguageEndToEnd, AFrenchLetterWithTheFrenchDictionaryHasOnlyItsMisspelling
   ASSERT_TRUE(run.WaitForText(0, "go through the words again?"));
   run.Type("n");
   EXPECT_EQ(run.WaitForExit(), 0);
+}
+
+// A word typed with a combining accent is looked up composed; the document
+// keeps its bytes.
+TEST(LanguageEndToEnd, ComposedAndDecomposedAccentsMatch) {
+  OrxOptions options;
+  options.dir = MakeTempDir();
+  options.args = {"LETTER.TXT"};
+  const std::string letter = "Un cafe\xCC\x81 au caf\xC3\xA9.\n";
+  WriteFile(options.dir + "/LETTER.TXT", letter);
+  WriteFile(options.dir + "/ORTHEX.DCT", "au\ncaf\xC3\xA9\nroot\nun\n");
+  OrxRun run(options);
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(run.Lines()[0], "LETTER.TXT: no unknown words; nothing was written.");
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), letter);
 }
 
 TEST(LanguageEndToEnd, TheDictionariesThatCanBeFoundAreListed) {

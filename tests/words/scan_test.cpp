@@ -175,7 +175,8 @@ TEST_F(ScanTest, TakesOutUtf8WordsByTheirRule) {
        "\u03b1\u03b8\u03ae\u03bd\u03b1@1 \u043c\u043e\u0441\u043a\u0432\u0430@1"},
       {"CJK and emoji are outside words", "\u65e5\u672c\u8a9e ok\U0001F600ab \u00e9\n", 2, 2,
        "ab@1 ok@1"},
-      {"combining marks stay with their letters", "cafe\u0301s e\u0301\n", 1, 1, "cafe\u0301s@1"},
+      // and are recorded composed with them, as dictionaries hold them.
+      {"combining marks stay with their letters", "cafe\u0301s e\u0301\n", 1, 1, "caf\u00e9s@1"},
       {"curly quotes around words", "\u201cHello,\u201d she said \u2018twice\u2019.\n", 4, 4,
        "hello@1 said@1 she@1 twice@1"},
       {"a byte order mark", "\xef\xbb\xbfZo\u00eb\n", 1, 1, "zo\u00eb@1"},

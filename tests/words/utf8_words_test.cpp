@@ -53,7 +53,13 @@ TEST(Utf8WordsTest, WordsAreLookedUpLoweredWithStraightApostrophes) {
       {"\xd0\x9c\xd0\x9e\xd0\xa1\xd0\x9a\xd0\x92\xd0\x90",
        "\xd0\xbc\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0"},
       {"\xc4\xb0stanbul", "istanbul"},  // İ lowers to a shorter i
-      {"CAFE\xcc\x81", "cafe\xcc\x81"},
+      // Decomposed accents are looked up composed, as dictionaries hold them.
+      {"CAFE\xcc\x81", "caf\xc3\xa9"},
+      {"Cafe\xcc\x81s", "caf\xc3\xa9s"},
+      {"Vie\xcc\xa3\xcc\x82t", "vi\xe1\xbb\x87t"},  // ệ of a dot below and a circumflex
+      {"\xd0\xb8\xcc\x86", "\xd0\xb9"},             // й of и and a breve
+      {"x\xcc\x81y", "x\xcc\x81y"},                 // x takes no acute of its own
+      {"\xc3\xa9\xcc\x81t\xc3\xa9", "\xc3\xa9\xcc\x81t\xc3\xa9"},  // é has its acute
   };
   for (const Case& c : cases) {
     ShortStr lowered;

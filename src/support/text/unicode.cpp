@@ -71,6 +71,23 @@ char32_t LowerCase(char32_t c) {
   return MappedBy(kLowerCaseRuns, c);
 }
 
+char32_t Composed(char32_t letter, char32_t mark) {
+  struct Composition {
+    char32_t letter, mark, composed;
+  };
+  static constexpr Composition kCompositions[] = {
+#include "support/text/compositions.inc"
+  };
+  const auto* found = std::lower_bound(
+      std::begin(kCompositions), std::end(kCompositions), Composition{letter, mark, 0},
+      [](const Composition& a, const Composition& b) {
+        return a.letter != b.letter ? a.letter < b.letter : a.mark < b.mark;
+      });
+  return found != std::end(kCompositions) && found->letter == letter && found->mark == mark
+             ? found->composed
+             : 0;
+}
+
 char32_t TitleCase(char32_t c) {
   return MappedBy(kTitleCaseRuns, c);
 }

@@ -20,6 +20,11 @@ bool IsWordLetter(char32_t c);
 // Unicode's simple lower-case mapping of a letter; other characters stay.
 char32_t LowerCase(char32_t c);
 
+// The one character that a letter and a combining mark after it make in
+// Unicode's canonical composition (é for e and U+0301), or 0 when they make
+// none.
+char32_t Composed(char32_t letter, char32_t mark);
+
 // Unicode's simple title-case mapping of a letter (the capital that starts a
 // word: É for é, Dž for dž); other characters stay.
 char32_t TitleCase(char32_t c);
