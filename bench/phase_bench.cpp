@@ -101,57 +101,11 @@ void Review(ReviewKeys keys, const std::string& document, const std::string& dic
   ReviewWords();
 }
 
-// Whether phases run to their end, their run-time error kept off the output.
-bool RunsToTheEnd(const std::function<void()>& phases) {
-  ThrowAtRunEnd();
-  int code = -1;
-  StdoutOf([&] { code = ExitCodeOf(phases); });
-  return code == -1;
-}
-
-// Whether the scan, the check and the review of the document fit the heap.
-bool FitsTheHeap(ReviewKeys keys, const std::string& document) {
-  StartQuietRun(document, kDictionary);
-  if (!RunsToTheEnd([] {
-        ScanDocument();
-        CheckDictionary();
-      }))
-    return false;
-  StartQuietRun(document, kDictionary, keys(UnknownCount));
-  return RunsToTheEnd([] {
-    ScanDocument();
-    CheckDictionary();
-    ReviewWords();
-  });
-}
-
-// The longest start of the whole Jargon File, cut at a line end, whose run
-// with the keys given fits the heap: found once, by halving.
-const std::string& LargestFittingText(ReviewKeys keys) {
-  static std::string text;
-  if (!text.empty()) return text;
-  const std::string whole = ReadFile(ORX_JARGON_WHOLE);
-  const std::string trial = MakeTempDir() + "/TRIAL.TXT";
-  size_t fits = 0, fails = whole.size() + 1;
-  while (fails - fits > 1) {
-    const size_t middle = (fits + fails) / 2;
-    WriteFile(trial, whole.substr(0, whole.rfind('\n', middle) + 1));
-    (FitsTheHeap(keys, trial) ? fits : fails) = middle;
-  }
-  text = whole.substr(0, whole.rfind('\n', fits) + 1);
-  return text;
-}
-
-// The text of the benchmark's document: a file's, or the largest that fits.
-std::string TextOf(const std::string& path, ReviewKeys keys) {
-  return path.empty() ? LargestFittingText(keys) : ReadFile(path);
-}
-
 // The corrections the review chose, made in the document.
 void BM_Correction(benchmark::State& state, const std::string& path, ReviewKeys keys) {
   const std::string dir = MakeTempDir();
   const std::string document = dir + "/DOC.TXT";
-  const std::string text = TextOf(path, keys);
+  const std::string text = ReadFile(path);
   WriteFile(document, text);
   Review(keys, document, kDictionary);
   for (auto _ : state) {
@@ -175,7 +129,7 @@ void BM_Update(benchmark::State& state, const std::string& path, ReviewKeys keys
   const std::string document = dir + "/DOC.TXT";
   const std::string words = ReadFile(kDictionary);
   WriteFile(dictionary, words);
-  WriteFile(document, TextOf(path, keys));
+  WriteFile(document, ReadFile(path));
   Review(keys, document, dictionary);
   for (auto _ : state) {
     state.PauseTiming();
@@ -203,6 +157,7 @@ void BM_Suggest(benchmark::State& state, const std::string& dictionary, const ch
 
 const std::string kGpl = ORX_GPL_TEXT;
 const std::string kJargon = ORX_JARGON_TEXT;
+const std::string kJargon1m = ORX_JARGON_1M_TEXT;
 const std::string kLargeDictionary = ORX_LARGE_DICTIONARY;
 
 }  // namespace
@@ -220,13 +175,13 @@ BENCHMARK_CAPTURE(BM_Check, jargon, kJargon)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Correction, gpl3, kGpl, EveryWordWith<'M'>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Correction, jargon, kJargon, EveryWordWith<'M'>)
     ->Unit(benchmark::kMicrosecond);
-// The largest document whose run fits the heap, 100 words added and the rest
-// marked: no document the program takes makes more work for the correction.
-BENCHMARK_CAPTURE(BM_Correction, largest, "", HundredAddedTheRestMarked)
+// The 1 MB text, 100 words added and the rest marked.
+BENCHMARK_CAPTURE(BM_Correction, jargon_1m, kJargon1m, HundredAddedTheRestMarked)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Update, gpl3, kGpl, EveryWordWith<'A'>)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Update, jargon, kJargon, EveryWordWith<'A'>)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Update, largest, "", HundredAddedTheRestMarked)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Update, jargon_1m, kJargon1m, HundredAddedTheRestMarked)
+    ->Unit(benchmark::kMicrosecond);
 
 // A short, a middling and a long word, and one that nothing is near.
 BENCHMARK_CAPTURE(BM_Suggest, teh, kDictionary, "teh")->Unit(benchmark::kMillisecond);
