@@ -113,9 +113,10 @@ std::string WithCaseOf(std::string_view as_written, std::string_view replacement
   return result;
 }
 
-// The first characters of text that the report shows.
+// The first characters of text that the report shows, cut as the screen shows
+// them: a typed correction may be UTF-8 in an ASCII document.
 std::string_view Shown(std::string_view text, size_t chars) {
-  return CellSpan(text, 0, chars, DocumentCoding);
+  return CellSpan(text, 0, chars, TypedCoding());
 }
 
 // The start of the line as changed so far: the output made, the replacement
