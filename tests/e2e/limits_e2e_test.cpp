@@ -22,13 +22,6 @@ std::string SyntheticWord(int n, int letters = 5) {
   return word;
 }
 
-std::set<std::string> FilesIn(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.insert(entry.path().filename().string());
-  return names;
-}
-
 bool TranscriptShows(const OrxRun& run, std::string_view text) {
   for (const std::string& line : run.Transcript())
     if (line.find(text) != std::string::npos) return true;

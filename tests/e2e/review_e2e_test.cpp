@@ -200,13 +200,6 @@ OrxOptions ThreeWordLetter() {
   return options;
 }
 
-std::set<std::string> FilesIn(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.insert(entry.path().filename().string());
-  return names;
-}
-
 // Arrows, page keys and function keys arrive as a 0 and a scan code, and the
 // scan codes of Right, Down, PgUp and F9 are those of M, P, I and C: each is
 // one unknown key, and nothing is decided or written.
