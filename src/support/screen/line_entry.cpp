@@ -76,7 +76,7 @@ size_t Characters(const Entry& e) {
 // as fits. Draws it in the field and puts the cursor at that place.
 void ShowEntry(Entry& e) {
   if (e.at < e.first) e.first = e.at;
-  while (Cells(e, e.first, e.at) > e.room) e.first = PlaceAfter(e, e.first);
+  while (e.first < e.at && Cells(e, e.first, e.at) > e.room) e.first = PlaceAfter(e, e.first);
   while (e.first > 0 && Cells(e, PlaceBefore(e, e.first), e.text.size()) <= e.room)
     e.first = PlaceBefore(e, e.first);
   GotoXY(e.x, e.y);
@@ -103,6 +103,8 @@ bool Insert(Entry& e, std::string_view ch) {
     return false;
   e.text.insert(e.at, ch);
   e.at += ch.size();
+  // Marks the entry began with go with a character put in before them.
+  while (e.at < e.text.size() && TakesNoCell(e, e.at)) e.at += CharLength(e, e.at);
   return true;
 }
 

@@ -286,6 +286,8 @@ TEST_F(Utf8LineEntryTest, Utf8LineEntryMovesOverWholeCharactersWithTheirMarks) {
        "ax\xe6\x97\xa5"
        "e\xcc\x81"},
       {"right over a letter and its mark", "e\xcc\x81" + kHome + kRight + "x\r", "e\xcc\x81x"},
+      {"a letter put in before a mark the entry began with", "\xcc\x81" + kHome + "ex\r",
+       "e\xcc\x81x"},
       {"delete takes a letter with its mark",
        "ae\xcc\x81"
        "b" +
@@ -299,6 +301,21 @@ TEST_F(Utf8LineEntryTest, Utf8LineEntryMovesOverWholeCharactersWithTheirMarks) {
     ReadLine(line);
     EXPECT_EQ(line.View(), c.line);
   }
+}
+
+// Wide characters keep to the field too: one that would not fit whole is
+// left out of the part shown.
+TEST_F(Utf8LineEntryTest, WideCharactersNeverRunPastTheWindowsEdge) {
+  UseTestSyscalls();
+  const std::string wide = "\xe6\x97\xa5";
+  UseFakeConsole(Repeat(wide, 5), TextCoding::kUtf8);
+  Window(3, 2, 12, 5);
+  GotoXY(3, 1);
+  ShortStr line;
+  StdoutOf([&] { ExitCodeOf([&] { ReadLine(line); }); });
+  EXPECT_EQ(ScreenText(5, 13, 2), Repeat(wide, 3) + "   ");
+  EXPECT_EQ(WhereX(), 9);
+  EXPECT_EQ(ScreenRow(3), std::string(80, ' '));
 }
 
 // Typed text goes into the document in its own coding: an ASCII document is
