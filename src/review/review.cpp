@@ -59,9 +59,6 @@ constexpr MenuLine kMenu[] = {
     {"Quit     - ", "Keep the decisions made so far and end the review"},
 };
 
-// What ReadKey gives for a key without a character, before its scan code.
-constexpr uint8_t kKeyWithoutChar = 0;
-
 // What a command leaves: the next word; the same word with the command's
 // answer readable on the prompt's row until the next key; the same word with
 // the prompt drawn again; or the end of the review, the decisions kept.

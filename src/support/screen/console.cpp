@@ -28,8 +28,6 @@ int NoKey() {
 
 const ConsoleBackend NoDisplay = {DrawNothing, DrawNothing, NoKey, BeepNothing, CloseNothing};
 
-// What ReadKey returns for a key without a character; its scan code follows.
-constexpr uint8_t kKeyWithoutChar = 0;
 constexpr int64_t kShowIntervalNs = 30'000'000;
 
 // Everything the console keeps but the backend and the attribute.

@@ -52,6 +52,8 @@ struct Cell {
 // A key from a backend: a byte 0-255, or kExtendedKey plus the PC scan code of
 // a key that has no character (ReadKey then returns 0 and the scan code).
 constexpr int kExtendedKey = 256;
+// What ReadKey returns for a key without a character; its scan code follows.
+constexpr uint8_t kKeyWithoutChar = 0;
 
 // Scan codes of the keys without a character.
 enum ScanCode : uint8_t {

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr size_t kLineEntryLimit = 126;
-// What ReadKey returns for a key without a character; its scan code follows.
-constexpr uint8_t kKeyWithoutChar = 0;
 
 struct LineEntryState {
   ShortStr previous;  // the entry Ctrl-D and Ctrl-F bring back
