@@ -74,10 +74,13 @@ void CountLine() {
   ++Check.lines_read;
 }
 
+// A run that could not read its dictionary ends with the opening's error
+// number, never as a run that checked the document.
 void OpenDictionary() {
-  if (TryOpenWithIoBuffer(DictName) == 0) return;
+  const int error = TryOpenWithIoBuffer(DictName);
+  if (error == 0) return;
   WriteLn(" Can't open dictionary file.");
-  Halt(0);
+  Halt(error);
 }
 
 void DropTrailingBlanks(DictWalk& walk) {

@@ -47,18 +47,23 @@ void DrawScanBox() {
                 "      Lines      Words      Unique words     Free RAM");
 }
 
-bool TryOpenDocument() {
-  if (TryOpenWithIoBuffer(DocFile) != 0) return false;
+// Returns the error number of the opening, 0 when it succeeded.
+int TryOpenDocument() {
+  const int error = TryOpenWithIoBuffer(DocFile);
+  if (error != 0) return error;
   bool ascii_text = false;
   DocumentCoding = CodingOfFile(InFile, &ascii_text);
   SetConsoleCoding(DocumentCoding, ascii_text);
-  return true;
+  return 0;
 }
 
+// A run that could not read its document ends with the opening's error
+// number, never as a run that checked it.
 void OpenDocument() {
-  if (TryOpenDocument()) return;
+  const int error = TryOpenDocument();
+  if (error == 0) return;
   WriteLn(" Can't open input file.");
-  Halt(0);
+  Halt(error);
 }
 
 // Rewrites the counts row in place.
@@ -301,7 +306,7 @@ void ScanDocument() {
 
 bool ScanDocumentUnseen() {
   CountsShown = false;
-  if (!TryOpenDocument()) return false;
+  if (TryOpenDocument() != 0) return false;
   ReadDocument();
   BuildSortedList();
   return true;

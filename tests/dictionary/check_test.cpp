@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CheckShowingTest, testing::ValuesIn(kShowingCase
 TEST_F(CheckTest, EndsTheRunWhenTheDictionaryCannotBeOpened) {
   DictName = PathOf("MISSING.DCT");
   SetSortedWords({"root"});
-  EXPECT_EQ(ExitCodeOf([] { CheckDictionary(); }), 0);
+  EXPECT_EQ(ExitCodeOf([] { CheckDictionary(); }), 2);  // file not found
   EXPECT_EQ(ScreenText(9, 36, kCountsRow), " Can't open dictionary file.");
   EXPECT_EQ(ForegroundRow(kCountsRow).substr(8, 28), std::string(28, 'e'));
 }

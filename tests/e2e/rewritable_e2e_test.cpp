@@ -67,6 +67,20 @@ TEST(RewritableEndToEnd, ADocumentTheUserMayNotRewriteIsRefusedUntouched) {
   }
 }
 
+// A document the user may write but not read passes the start-up and cannot
+// be scanned: the run says so in the scan's box and ends with the error
+// number of the opening, never as a run that checked it.
+TEST(RewritableEndToEnd, ADocumentThatCannotBeReadEndsTheRunWithItsErrorNumber) {
+  OrxOptions options = LetterOfOrdinaryUser();
+  CopyDictionary(options.dir);
+  chmod((options.dir + "/LETTER.TXT").c_str(), 0200);
+  OrxRun run(options);
+  EXPECT_EQ(run.WaitForExit(), 5);  // access denied
+  EXPECT_TRUE(run.FirstShowing(9, "Can't open input file.").has_value());
+  chmod((options.dir + "/LETTER.TXT").c_str(), 0644);
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), kLetter);
+}
+
 // The user's own lists, in a folder of theirs that does not exist yet.
 std::string GiveUserListFolder(OrxOptions& options) {
   const std::string data = MakeTempDir();

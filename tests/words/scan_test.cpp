@@ -424,7 +424,7 @@ TEST_F(ScanTest, ShowsTheCountsEveryHundredWords) {
 TEST_F(ScanTest, MissingDocumentEndsTheRunInTheBox) {
   DocFile = dir_ + "/missing.txt";
   DocName = "missing.txt";
-  EXPECT_EQ(ExitCodeOf(ScanDocument), 0);
+  EXPECT_EQ(ExitCodeOf(ScanDocument), 2);  // file not found
   auto padded = [](std::string s) { return s.append(59 - s.size(), ' '); };
   EXPECT_EQ(ScreenText(9, 67, 8), padded("      Lines      Words      Unique words     Free RAM"));
   EXPECT_EQ(ScreenText(9, 67, 9), padded(" Can't open input file."));
