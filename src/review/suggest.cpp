@@ -646,12 +646,14 @@ void FindSuggestions(std::string_view word, std::string_view dictionary, const R
                      SuggestionList& list) {
   list.count = 0;
   if (word.empty() || word.size() > kMaxSuggestedLength) return;
-  StartSearch(word);
+  // After an elision ("l'etudierons") the rest is looked for, the elision kept.
+  const std::string_view elision = word.substr(0, ElisionLength(word));
+  StartSearch(word.substr(elision.size()));
   ConsiderDictionary(dictionary);
   if (!UserList.empty()) ConsiderDictionary(UserList);
   ConsiderAddedWords(unknown);
   WeighCommonness(dictionary);
   std::sort(Search.pool, Search.pool + Search.pool_count, ByRank);
   for (int i = 0; i < Search.pool_count && list.count < kMaxSuggestions; ++i)
-    SetStr(list.words[list.count++], Search.pool[i].View());
+    SetStr(list.words[list.count++], std::string(elision).append(Search.pool[i].View()));
 }

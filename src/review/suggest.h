@@ -42,7 +42,8 @@ void ResetSuggestions();
 // Fills list with the best suggestions for the lower-case word, best first,
 // each once, never the word itself: from the dictionary file, the user's own
 // list (UserList), and the entries of unknown whose replacement is the add
-// marker. A dictionary or a
+// marker. A word that begins with an elision of the language is answered with
+// the suggestions for the rest, each after the same elision. A dictionary or a
 // table that cannot be opened adds nothing; a failed read ends the run
 // through the I/O check.
 void FindSuggestions(std::string_view word, std::string_view dictionary, const ReviewEntry* unknown,

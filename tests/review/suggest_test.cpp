@@ -310,3 +310,15 @@ TEST_F(SuggestTest, AccentOnlyCorrectionsAreRankedFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SuggestTest, AfterAnElisionTheRestIsCorrected) {
+  WriteFile(PathOf("ORTHEX.DCT"), "lac\nlacet\n\xC3\xA9tudierons\n");
+  Language.elisions = {"l'"};
+  const std::vector<std::string> words = Suggest("l'etudierons");
+  ASSERT_FALSE(words.empty());
+  EXPECT_EQ(words[0], "l'\xC3\xA9tudierons");
+}
+
+}  // namespace
