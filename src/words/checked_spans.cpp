@@ -74,10 +74,12 @@ void FindProse(std::string_view text, TextParts& prose) {
   }
 }
 
-// The prose in order, parts that overlap or touch made one.
+// The prose in order, parts that overlap or touch made one. The parser hands
+// most of it out in order already.
 void SortAndJoin(TextParts& prose) {
-  std::sort(prose.begin(), prose.end(),
-            [](const TextPart& a, const TextPart& b) { return a.start < b.start; });
+  const auto by_start = [](const TextPart& a, const TextPart& b) { return a.start < b.start; };
+  if (!std::is_sorted(prose.begin(), prose.end(), by_start))
+    std::sort(prose.begin(), prose.end(), by_start);
   size_t kept = 0;
   for (const TextPart& part : prose) {
     if (part.start >= part.end) continue;
@@ -97,14 +99,55 @@ void KeepPartsOfLines(const DocumentLines& lines, const TextParts& prose) {
   size_t next = 0;
   for (size_t i = 0; i < lines.Count(); ++i) {
     Checked.first_part[i] = static_cast<uint32_t>(Checked.parts.size());
-    const uint32_t start = lines.starts[i];
-    const uint32_t end = start + static_cast<uint32_t>(lines.Line(i).size());
+    const uint32_t start = lines.starts[i], end = lines.ends[i];
     while (next < prose.size() && prose[next].end <= start) ++next;
     for (size_t p = next; p < prose.size() && prose[p].start < end; ++p)
       Checked.parts.push_back(
           {std::max(prose[p].start, start) - start, std::min(prose[p].end, end) - start});
   }
   Checked.first_part[lines.Count()] = static_cast<uint32_t>(Checked.parts.size());
+}
+
+// The lines of the data, which ends at a 26 where a line begins.
+void FindLines(DocumentLines& lines) {
+  std::string& text = lines.text;
+  for (size_t start = 0; start < text.size();) {
+    if (text[start] == 26) {
+      text.resize(start);
+      break;
+    }
+    size_t lf = text.find('\n', start);
+    const size_t next = lf == std::string::npos ? text.size() : lf + 1;
+    if (lf == std::string::npos)
+      lf = text.size();
+    else if (lf > start && text[lf - 1] == '\r')
+      --lf;
+    lines.starts.push_back(static_cast<uint32_t>(start));
+    lines.ends.push_back(static_cast<uint32_t>(lf));
+    start = next;
+  }
+}
+
+// Whether no byte of text can belong to a word: ASCII, and neither a letter
+// nor an apostrophe.
+bool HoldsNoWordByte(std::string_view text) {
+  for (char c : text)
+    if (KindOf(c) != kOutsideWords || static_cast<uint8_t>(c) >= 0x80) return false;
+  return true;
+}
+
+// The checked parts, those that only bytes outside words lie between made
+// one: the words are the same, and the scan takes fewer and longer parts.
+void JoinAcrossGapsWithoutWords(std::string_view text, TextParts& parts) {
+  size_t kept = 0;
+  for (const TextPart& part : parts) {
+    if (kept > 0 &&
+        HoldsNoWordByte(text.substr(parts[kept - 1].end, part.start - parts[kept - 1].end)))
+      parts[kept - 1].end = part.end;
+    else
+      parts[kept++] = part;
+  }
+  parts.resize(kept);
 }
 
 }  // namespace
@@ -136,25 +179,26 @@ std::string_view NameOfMode(MarkupMode mode) {
   return "plain";
 }
 
-std::string_view DocumentLines::Line(size_t index) const {
-  const uint32_t start = starts[index];
-  const uint32_t end =
-      index + 1 < starts.size() ? starts[index + 1] : static_cast<uint32_t>(text.size());
-  return std::string_view(text).substr(start, end - 1 - start);
-}
-
 DocumentLines ReadCheckedSpans(TextFile& f) {
   DocumentLines lines;
   lines.text.reserve(FileSize(f));
-  std::string spare;
-  while (!Eof(f)) {
-    lines.starts.push_back(static_cast<uint32_t>(lines.text.size()));
-    lines.text.append(GetLineView(f, spare)).push_back('\n');
-  }
+  ReadRest(f, lines.text);
+  FindLines(lines);
   TextParts prose;
   FindProse(lines.text, prose);
   SortAndJoin(prose);
-  KeepPartsOfLines(lines, prose);
+  TextParts checked;
+  checked.reserve(prose.size());
+  for (const TextPart& part : prose) {
+    const std::string_view bytes =
+        std::string_view(lines.text).substr(part.start, part.end - part.start);
+    if (MayHoldLink(bytes))
+      KeepOutsideLinks(lines.text, part, checked);
+    else
+      checked.push_back(part);
+  }
+  JoinAcrossGapsWithoutWords(lines.text, checked);
+  KeepPartsOfLines(lines, checked);
   return lines;
 }
 
@@ -162,14 +206,16 @@ void CheckedParts(uint32_t line_no, std::string_view line, TextParts& parts) {
   parts.clear();
   const auto size = static_cast<uint32_t>(line.size());
   if (DocumentMode == MarkupMode::kPlain) {
-    parts.push_back({0, size});
+    if (MayHoldLink(line))
+      KeepOutsideLinks(line, {0, size}, parts);
+    else
+      parts.push_back({0, size});
   } else if (line_no >= 1 && line_no < Checked.first_part.size()) {
     for (uint32_t p = Checked.first_part[line_no - 1]; p < Checked.first_part[line_no]; ++p) {
       const TextPart part = Checked.parts[p];
       if (part.start < size) parts.push_back({part.start, std::min(part.end, size)});
     }
   }
-  if (MayHoldLink(line)) RemoveLinks(line, parts);
 }
 
 size_t FindCheckedWord(uint32_t line_no, std::string_view line, std::string_view word,

@@ -34,18 +34,23 @@ bool ModeNamed(std::string_view name, MarkupMode& mode);
 // The name of a mode, as the command line takes it.
 std::string_view NameOfMode(MarkupMode mode);
 
-// The lines of a document read whole: their text, each line followed by an LF
-// (a CR that ended a line is gone), and where each line starts.
+// The lines of a document read whole, by the line reader's rules: the data
+// up to a 26 where a line begins, each line ending at its LF, a CR right
+// before the LF belonging to the line's end. The lines are views into the
+// text, which is the data as it stands.
 struct DocumentLines {
   std::string text;
   std::vector<uint32_t> starts;
+  std::vector<uint32_t> ends;
   size_t Count() const { return starts.size(); }
-  std::string_view Line(size_t index) const;
+  std::string_view Line(size_t index) const {
+    return std::string_view(text).substr(starts[index], ends[index] - starts[index]);
+  }
 };
 
-// Reads the rest of f, whose data starts there, line by line as GetLine does,
-// finds the prose of its lines by DocumentMode (not plain), and keeps the
-// checked spans of every line for CheckedParts; returns the lines read.
+// Reads the rest of f, whose data starts there, finds the prose of its lines
+// by DocumentMode (not plain), and keeps the checked spans of every line for
+// CheckedParts; returns the lines read.
 DocumentLines ReadCheckedSpans(TextFile& f);
 
 // The checked parts of line number line_no (from 1) of the document, whose

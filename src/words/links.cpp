@@ -99,23 +99,6 @@ bool MayStartLink(char c) {
   return c == ':' || c == '.' || c == '@';
 }
 
-// Takes the links out of the one part [start, end) of text, appending what
-// is left of it to kept.
-void KeepOutsideLinks(std::string_view text, TextPart part, TextParts& kept) {
-  const std::string_view own = text.substr(0, part.end);
-  uint32_t from = part.start;
-  for (size_t pos = part.start; pos < own.size(); ++pos) {
-    if (!MayStartLink(own[pos])) continue;
-    TextPart link = LinkAt(own, pos);
-    if (link.end == 0) continue;
-    if (link.start < from) link.start = from;
-    if (link.start > from) kept.push_back({from, link.start});
-    from = link.end;
-    pos = link.end > pos ? link.end - 1 : pos;
-  }
-  if (from < part.end) kept.push_back({from, part.end});
-}
-
 }  // namespace
 
 #if defined(__SSE2__) && !defined(ORX_PLAIN_BYTES)
@@ -146,8 +129,17 @@ bool MayHoldLink(std::string_view text) {
 }
 #endif
 
-void RemoveLinks(std::string_view text, TextParts& parts) {
-  TextParts kept;
-  for (const TextPart& part : parts) KeepOutsideLinks(text, part, kept);
-  parts.swap(kept);
+void KeepOutsideLinks(std::string_view text, TextPart part, TextParts& kept) {
+  const std::string_view own = text.substr(0, part.end);
+  uint32_t from = part.start;
+  for (size_t pos = part.start; pos < own.size(); ++pos) {
+    if (!MayStartLink(own[pos])) continue;
+    TextPart link = LinkAt(own, pos);
+    if (link.end == 0) continue;
+    if (link.start < from) link.start = from;
+    if (link.start > from) kept.push_back({from, link.start});
+    from = link.end;
+    pos = link.end > pos ? link.end - 1 : pos;
+  }
+  if (from < part.end) kept.push_back({from, part.end});
 }

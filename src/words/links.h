@@ -12,6 +12,6 @@
 // quickly, and then text holds none.
 bool MayHoldLink(std::string_view text);
 
-// Takes the links and addresses out of the parts of text, in place: a part
-// that holds one becomes the parts before and after it.
-void RemoveLinks(std::string_view text, TextParts& parts);
+// Appends to kept what of the part of text lies outside its links and
+// addresses: the part itself when it holds none, else the parts around them.
+void KeepOutsideLinks(std::string_view text, TextPart part, TextParts& kept);

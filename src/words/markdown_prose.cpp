@@ -90,8 +90,10 @@ int LeaveSpan(MD_SPANTYPE type, void*, void* userdata) {
 bool IsAutolinkText(const MarkdownWalk& walk, const MD_CHAR* bytes, MD_SIZE size) {
   const std::string_view shown(bytes, size);
   const uint32_t at = OffsetOf(walk, bytes);
+  constexpr std::string_view kMailto = "mailto:";
+  const std::string_view href = walk.link_href;
   return at > 0 && walk.text[at - 1] == '<' &&
-         (walk.link_href == shown || walk.link_href == "mailto:" + std::string(shown));
+         (href == shown || (href.starts_with(kMailto) && href.substr(kMailto.size()) == shown));
 }
 
 void AddHtml(MarkdownWalk& walk, uint32_t start, uint32_t end) {

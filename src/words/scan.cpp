@@ -47,13 +47,20 @@ void DrawScanBox() {
                 "      Lines      Words      Unique words     Free RAM");
 }
 
-// Returns the error number of the opening, 0 when it succeeded.
+void UseCoding(TextCoding coding, bool ascii_text) {
+  DocumentCoding = coding;
+  SetConsoleCoding(coding, ascii_text);
+}
+
+// Returns the error number of the opening, 0 when it succeeded. A plain
+// document's coding is found by reading it once before the scan; a marked-up
+// one is read whole, and its coding found in memory.
 int TryOpenDocument() {
   const int error = TryOpenWithIoBuffer(DocFile);
-  if (error != 0) return error;
+  if (error != 0 || DocumentMode != MarkupMode::kPlain) return error;
   bool ascii_text = false;
-  DocumentCoding = CodingOfFile(InFile, &ascii_text);
-  SetConsoleCoding(DocumentCoding, ascii_text);
+  const TextCoding coding = CodingOfFile(InFile, &ascii_text);
+  UseCoding(coding, ascii_text);
   return 0;
 }
 
@@ -269,6 +276,9 @@ void ReadPlainLines() {
 
 void ReadMarkedUpLines() {
   const DocumentLines lines = ReadCheckedSpans(InFile);
+  bool ascii_text = false;
+  const TextCoding coding = CodingOfData(lines.text, &ascii_text);
+  UseCoding(coding, ascii_text);
   for (size_t i = 0; i < lines.Count(); ++i) {
     ++LineNo;
     RecordCheckedWordsOf(lines.Line(i));

@@ -114,6 +114,9 @@ const Case kMarkdownCases[] = {
     {"escapes separate", kMarkdown, "one\\*two\\_three\n", "one@1 three@1 two@1"},
     {"hard and soft breaks", kMarkdown, "one  \ntwo\nthree\n", "one@1 three@3 two@2"},
     {"crlf line ends", kMarkdown, "# Hed\r\n\r\n`cd` wrd\r\n", "hed@1 wrd@3"},
+    {"the data ends at a 26 where a line begins", kMarkdown, "# Hed\n\x1a# Gone\n", "hed@1"},
+    {"a 26 inside a line", kMarkdown, "one\x1atwo\n", "one@1 two@1"},
+    {"a last line without its end", kMarkdown, "one\r\n`cd` two", "one@1 two@2"},
 };
 INSTANTIATE_TEST_SUITE_P(Markdown, CheckedSpansTest, testing::ValuesIn(kMarkdownCases),
                          CaseName<Case>);
@@ -204,8 +207,8 @@ TEST(LinksTest, MayHoldLinkWheneverALinkIsRemoved) {
                                std::string(33, '.') + "www.q"};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
-    TextParts parts = {{0, static_cast<uint32_t>(text.size())}};
-    RemoveLinks(text, parts);
+    TextParts parts;
+    KeepOutsideLinks(text, {0, static_cast<uint32_t>(text.size())}, parts);
     const bool removed = parts.size() != 1 || parts[0].end != text.size();
     if (removed) {
       EXPECT_TRUE(MayHoldLink(text));

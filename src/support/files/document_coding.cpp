@@ -20,6 +20,11 @@ size_t EndOfData(std::string_view bytes, char before) {
   return std::string_view::npos;
 }
 
+TextCoding CodingOfCheck(const Utf8Check& check, bool* ascii_text) {
+  if (ascii_text) *ascii_text = !check.broken && !check.beyond_ascii;
+  return IsUtf8Document(check) ? TextCoding::kUtf8 : TextCoding::kCodePage;
+}
+
 }  // namespace
 
 TextCoding CodingOfFile(TextFile& f, bool* ascii_text) {
@@ -36,8 +41,13 @@ TextCoding CodingOfFile(TextFile& f, bool* ascii_text) {
   const uint16_t size = f.buf_size;
   OpenForReading(f);
   SetTextBuf(f, buffer, size);
-  if (ascii_text) *ascii_text = !check.broken && !check.beyond_ascii;
-  return IsUtf8Document(check) ? TextCoding::kUtf8 : TextCoding::kCodePage;
+  return CodingOfCheck(check, ascii_text);
+}
+
+TextCoding CodingOfData(std::string_view data, bool* ascii_text) {
+  Utf8Check check;
+  CheckUtf8(check, data.substr(0, EndOfData(data, kLineFeed)));
+  return CodingOfCheck(check, ascii_text);
 }
 
 void ResetDocumentCoding() {

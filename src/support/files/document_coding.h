@@ -5,6 +5,8 @@
 // document or shows its text follows it.
 #pragma once
 
+#include <string_view>
+
 #include "support/files/files.h"
 #include "support/text/utf8.h"
 
@@ -16,6 +18,10 @@ extern TextCoding DocumentCoding;
 // the buffer it had; ascii_text, when given, is set to whether the data is
 // ASCII alone. A failed read or opening ends the run.
 TextCoding CodingOfFile(TextFile& f, bool* ascii_text = nullptr);
+
+// The coding of a document's data held whole in memory, which ends at its 26
+// (a document read at once); ascii_text as for CodingOfFile.
+TextCoding CodingOfData(std::string_view data, bool* ascii_text = nullptr);
 
 // The code page, as before any document is opened.
 void ResetDocumentCoding();

@@ -205,6 +205,14 @@ void CopyRest(TextFile& in, TextFile& out) {
   }
 }
 
+void ReadRest(TextFile& in, std::string& data) {
+  ExpectMode(in, FileMode::kInput, "reading");
+  while (in.buf_pos < in.buf_end || FillBuffer(in) > 0) {
+    data.append(BufferedRest(in));
+    in.buf_pos = in.buf_end;
+  }
+}
+
 void FlushToDisk(TextFile& f) {
   ExpectMode(f, FileMode::kOutput, "writing");
   WriteOut(f);

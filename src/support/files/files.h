@@ -82,6 +82,9 @@ void Write(TextFile& f, std::string_view s);
 // Writes every byte of the input file in that is not read yet to the output
 // file out, unchanged: what stands after the data's end (a 26 and all after it).
 void CopyRest(TextFile& in, TextFile& out);
+// Appends every byte of the input file in that is not read yet to data, as it
+// stands: a document read whole. A failed read ends the run.
+void ReadRest(TextFile& in, std::string& data);
 // Writes out the buffer, then makes sure the data is on the disk (output only).
 void FlushToDisk(TextFile& f);
 void Close(TextFile& f);
