@@ -17,6 +17,7 @@
 #include "testkit/quiet_run.h"
 #include "testkit/run_end.h"
 #include "testkit/temp_dir.h"
+#include "words/checked_spans.h"
 #include "words/review_records.h"
 #include "words/scan.h"
 
@@ -53,10 +54,13 @@ void BM_GetLine(benchmark::State& state, const std::string& path, bool own_buffe
   state.SetBytesProcessed(state.iterations() * SizeOf(path));
 }
 
-void BM_Scan(benchmark::State& state, const std::string& path) {
+// The scan of the document read in a mode: a Markdown text read as plain
+// text and as Markdown is the same bytes scanned both ways.
+void BM_Scan(benchmark::State& state, const std::string& path, MarkupMode mode) {
   for (auto _ : state) {
     state.PauseTiming();
     StartQuietRun(path, kDictionary);
+    DocumentMode = mode;
     state.ResumeTiming();
     ScanDocument();
   }
@@ -158,6 +162,7 @@ void BM_Suggest(benchmark::State& state, const std::string& dictionary, const ch
 const std::string kGpl = ORX_GPL_TEXT;
 const std::string kJargon = ORX_JARGON_TEXT;
 const std::string kJargon1m = ORX_JARGON_1M_TEXT;
+const std::string kMarkdown = ORX_MARKDOWN_TEXT;
 const std::string kLargeDictionary = ORX_LARGE_DICTIONARY;
 
 }  // namespace
@@ -168,8 +173,12 @@ BENCHMARK_CAPTURE(BM_GetLine, dictionary, kDictionary, false)->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_GetLine, jargon_128_byte_buffer, kJargon, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GetLine, dictionary_128_byte_buffer, kDictionary, true)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Scan, gpl3, kGpl)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Scan, jargon, kJargon)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Scan, gpl3, kGpl, MarkupMode::kPlain)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Scan, jargon, kJargon, MarkupMode::kPlain)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Scan, markdown_as_plain, kMarkdown, MarkupMode::kPlain)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Scan, markdown_as_markdown, kMarkdown, MarkupMode::kMarkdown)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Check, gpl3, kGpl)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Check, jargon, kJargon)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Correction, gpl3, kGpl, EveryWordWith<'M'>)->Unit(benchmark::kMicrosecond);
