@@ -22,6 +22,7 @@
 #include "words/word_tree.h"
 
 std::string DocBackup;
+std::string DocKept;
 int32_t ReplacedWords = 0;
 int32_t MarkedWords = 0;
 
@@ -249,13 +250,16 @@ void CorrectDocument() {
   WriteCounts();
   WriteLn();
   for (int i = 0; i < 4; i++) WriteLn();
-  FinishRewrite();
-  DocBackup = backup;
   ReplacedWords = Correction.changes;
+  if (FinishRewrite())
+    DocBackup = backup;
+  else
+    DocKept = KeepNewTextBeside();
 }
 
 void ResetCorrection() {
   Correction = {};
   DocBackup = {};
+  DocKept = {};
   ReplacedWords = MarkedWords = 0;
 }

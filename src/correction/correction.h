@@ -6,9 +6,12 @@
 #include <string>
 
 // What the correction did, for the report after the run: the document's
-// backup ("" when the phase had nothing to do), and the words it replaced,
-// MarkedWords of them with their marks.
+// backup ("" when the phase had nothing to do), the name its corrected text
+// was kept under when another program changed the document meanwhile and the
+// document was left as that program made it ("" otherwise), and the words it
+// replaced, MarkedWords of them with their marks.
 extern std::string DocBackup;
+extern std::string DocKept;
 extern int32_t ReplacedWords;
 extern int32_t MarkedWords;
 

@@ -17,6 +17,7 @@
 
 std::string DictWritten;
 std::string DictBackup;
+std::string DictKept;
 int32_t WordsAdded = 0;
 
 namespace {
@@ -42,6 +43,10 @@ struct MergeState {
   bool line_open = false;
 };
 MergeState Merge;
+
+// Merges into a dictionary that other programs keep changing meanwhile, after
+// which the merged words are kept beside it.
+constexpr int kMergesAtMost = 5;
 
 void ReadOldLine() {
   if (Eof(InFile)) {
@@ -184,18 +189,27 @@ void MergeNewWords() {
 
 void UpdateDictionary() {
   if (AddCount == 0) return;
-  BeginMerge();
-  AnnounceMerge();
-  MergeNewWords();
-  WriteCounts();
-  WriteLn();
-  WriteLn();
-  FinishRewrite();
+  for (int merges = 1;; merges++) {
+    BeginMerge();
+    AnnounceMerge();
+    MergeNewWords();
+    WriteCounts();
+    WriteLn();
+    WriteLn();
+    if (FinishRewrite()) return;
+    if (merges == kMergesAtMost) break;
+    DropNewText();
+    HighVideo();
+    WriteLn(" The dictionary was changed meanwhile; merging the words into it again.");
+  }
+  DictBackup = {};
+  DictKept = KeepNewTextBeside();
 }
 
 void ResetUpdate() {
   Merge = {};
   DictWritten = {};
   DictBackup = {};
+  DictKept = {};
   WordsAdded = 0;
 }

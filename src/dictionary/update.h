@@ -11,9 +11,12 @@
 // What the update did, for the report after the run: the file that got the
 // words, the dictionary or the user's own list ("" when the phase had nothing
 // to do), the backup of its previous text ("" when the list was made anew),
-// and the words added.
+// and the words added. Where another program changed the file meanwhile, the
+// words are merged again into the file as it is now; where it kept changing
+// it, the merged text is kept beside it under DictKept, and DictBackup is "".
 extern std::string DictWritten;
 extern std::string DictBackup;
+extern std::string DictKept;
 extern int32_t WordsAdded;
 
 void ResetUpdate();

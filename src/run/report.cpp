@@ -23,12 +23,31 @@ std::string DocumentShown() {
   return DocFile + " (read as " + std::string(NameOfMode(DocumentMode)) + ")";
 }
 
+// Exit code of a run that kept a text beside the file another program
+// changed meanwhile.
+constexpr int kChangedMeanwhile = 6;
+
 void ReportDocument() {
+  if (!DocKept.empty()) {
+    WriteLn(DocumentShown() +
+            " was changed by another program while orx rewrote it: that version stays under its "
+            "name, and orx's text, with " +
+            Words(ReplacedWords - MarkedWords) + " corrected and " + std::to_string(MarkedWords) +
+            " marked, is kept in " + DocKept + ".");
+    return;
+  }
   WriteLn(DocumentShown() + ": " + Words(ReplacedWords - MarkedWords) + " corrected, " +
           std::to_string(MarkedWords) + " marked; the original is kept in " + DocBackup + ".");
 }
 
 void ReportDictionary() {
+  if (!DictKept.empty()) {
+    WriteLn(DictWritten + " kept changing while orx added " + Words(WordsAdded) +
+            " to it: it stays as the other program left it, and the dictionary with the words "
+            "added is kept in " +
+            DictKept + ".");
+    return;
+  }
   if (DictBackup.empty()) {
     WriteLn(DictWritten + ": a new list of your own words, with " + Words(WordsAdded) + " added; " +
             DictName + " is unchanged.");
@@ -45,10 +64,14 @@ void WriteRunReport() {
     WriteLn(DocumentShown() + ": no unknown words; nothing was written.");
     return;
   }
-  if (DocBackup.empty() && DictWritten.empty()) {
+  if (DocBackup.empty() && DocKept.empty() && DictWritten.empty()) {
     WriteLn(DocumentShown() + ": nothing to change; no file was written.");
     return;
   }
-  if (!DocBackup.empty()) ReportDocument();
+  if (!DocBackup.empty() || !DocKept.empty()) ReportDocument();
   if (!DictWritten.empty()) ReportDictionary();
+}
+
+int RunExitCode() {
+  return DocKept.empty() && DictKept.empty() ? 0 : kChangedMeanwhile;
 }

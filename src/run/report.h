@@ -5,3 +5,8 @@
 
 // Writes the report on standard output; the screen must be closed.
 void WriteRunReport();
+
+// The exit code of a run that went to its end: 0, or 6 when another program
+// changed the document or the dictionary while it was rewritten and orx's text
+// was kept beside it.
+int RunExitCode();

@@ -258,5 +258,5 @@ void RunOrthex(int argc, char** argv) {
   RunPhases();
   RestorePlainScreen();
   WriteRunReport();
-  Halt(0);
+  Halt(RunExitCode());
 }

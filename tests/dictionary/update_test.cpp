@@ -464,3 +464,56 @@ TEST_F(UpdateTest, AnInterruptEndsTheWaitTouchingNothing) {
 }
 
 }  // namespace
+
+// Another program saves the dictionary by a rename right before the merged
+// text would take its place, the first `times` times: the words are merged
+// again into the dictionary as it is then; one that keeps changing is left as
+// the other program made it, and the merged text is kept beside it.
+int SavesLeft = 0;
+int SavesMade = 0;
+std::string SavedDictionary;
+
+int Swaps = 0;
+
+// Each save comes before a swap that would put the merged text in place, not
+// before the swap back.
+int SavedMeanwhile(const char* a, const char* b) {
+  if (Swaps++ % 2 == 0 && SavesLeft > 0) {
+    --SavesLeft;
+    const std::string text = "ant\nbee\nelk" + std::to_string(++SavesMade) + "\n";
+    WriteFile(SavedDictionary + ".swp", text);
+    rename((SavedDictionary + ".swp").c_str(), SavedDictionary.c_str());
+  }
+  return RealSyscalls.rename_exchange(a, b);
+}
+
+TEST_F(UpdateTest, ADictionaryChangedMeanwhileGetsTheWordsMergedAgain) {
+  for (int times : {1, 5}) {
+    SCOPED_TRACE(std::to_string(times) + " saves");
+    ResetUpdate();
+    WriteDictionary("ant\ncat\n");
+    unlink(PathOf("ORTHEX.DC$").c_str());
+    unlink((DictName + ".orx").c_str());
+    SavedDictionary = DictName;
+    SavesLeft = times;
+    SavesMade = Swaps = 0;
+    Sys.rename_exchange = SavedMeanwhile;
+    UnknownList = nullptr;
+    SetEntries({{"bee", kAdd}, {"dog", kAdd}});
+    RunUpdate();
+    const std::string last = "ant\nbee\nelk" + std::to_string(times) + "\n";
+    if (times == 1) {
+      EXPECT_EQ(ReadFile(DictName), "ant\nbee\ndog\nelk1\n");
+      EXPECT_EQ(ReadFile(DictBackup), last);
+      EXPECT_EQ(DictKept, "");
+      EXPECT_EQ(WordsAdded, 1);
+    } else {
+      EXPECT_EQ(ReadFile(DictName), last);
+      EXPECT_EQ(DictKept, DictName + ".orx");
+      EXPECT_EQ(ReadFile(DictKept), "ant\nbee\ndog\nelk4\n");
+      EXPECT_EQ(DictBackup, "");
+      EXPECT_FALSE(FileExists(PathOf("ORTHEX.DC$")));
+    }
+    EXPECT_FALSE(FileExists(NewTextName(DictName)));
+  }
+}

@@ -97,3 +97,31 @@ TEST(ReportModeTest, NamesTheModeWhenItWasNotPlain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file another program changed during its rewrite stays as that program
+// left it; the report says where orx's text is kept, and the run ends with 6.
+TEST(ReportKeptTest, SaysWhereTheTextKeptBesideIsAndEndsWithSix) {
+  UseTestSyscalls();
+  ResetRun();
+  DocFile = "letter.txt";
+  UnknownCount = 2;
+  EXPECT_EQ(RunExitCode(), 0);
+  DocKept = "letter.txt.orx";
+  ReplacedWords = 2;
+  MarkedWords = 1;
+  DictWritten = "ORTHEX.DCT";
+  DictKept = "ORTHEX.DCT.orx";
+  WordsAdded = 1;
+  EXPECT_EQ(
+      StdoutOf(WriteRunReport),
+      "letter.txt was changed by another program while orx rewrote it: that version stays "
+      "under its name, and orx's text, with 1 word corrected and 1 marked, is kept in "
+      "letter.txt.orx.\n"
+      "ORTHEX.DCT kept changing while orx added 1 word to it: it stays as the other "
+      "program left it, and the dictionary with the words added is kept in ORTHEX.DCT.orx.\n");
+  EXPECT_EQ(RunExitCode(), 6);
+}
+
+}  // namespace

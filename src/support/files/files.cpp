@@ -242,11 +242,10 @@ void Replace(std::string_view from, std::string_view to) {
   if (Sys.rename(std::string(from).c_str(), std::string(to).c_str()) != 0) FailToRename(from, to);
 }
 
-bool LinkOrRename(std::string_view from, std::string_view to) {
-  if (Sys.link(std::string(from).c_str(), std::string(to).c_str()) == 0) return false;
+bool Link(std::string_view from, std::string_view to) {
+  if (Sys.link(std::string(from).c_str(), std::string(to).c_str()) == 0) return true;
   if (!NoHardLinks()) FailToRename(from, to);
-  Rename(from, to);
-  return true;
+  return false;
 }
 
 std::string_view FolderPart(std::string_view name) {

@@ -94,10 +94,9 @@ int TryErase(std::string_view name);
 void Rename(std::string_view from, std::string_view to);
 // Renames, replacing the file under the new name in one step.
 void Replace(std::string_view from, std::string_view to);
-// Gives the file the second name to, where the file system has such links;
-// where it has none, renames it instead and returns true (from is gone then).
-// Fails (error 5) when to exists.
-bool LinkOrRename(std::string_view from, std::string_view to);
+// Gives the file the second name to; false, with nothing done, where the file
+// system has no hard links. Fails (error 5) when to exists.
+bool Link(std::string_view from, std::string_view to);
 // A name up to and including its last slash, what a name beside it starts
 // with: "dir/name" -> "dir/", "/name" -> "/", "name" -> "".
 std::string_view FolderPart(std::string_view name);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "support/files/file_lock.h"
@@ -15,8 +16,24 @@
 
 namespace {
 
-// How far the rewrite in progress has gone, so that an error can undo it.
-enum class RewriteStage { kNone, kCreating, kWriting, kMovedAside };
+// How far the rewrite in progress has gone, so that an error can undo it:
+// the new text made, written whole, the original given its old-text name as
+// well, the two swapped (the new text under the name), or, where there are no
+// hard links, the original renamed to the backup name.
+enum class RewriteStage { kNone, kCreating, kWriting, kWritten, kOldLinked, kSwapped, kMovedAside };
+
+// A file as the rewrite read it: another program's save, in place or by a
+// rename, changes one of them.
+struct FileSeen {
+  FileId id;
+  int64_t size = 0;
+  int64_t mtime_sec = 0;
+  int64_t mtime_nsec = 0;
+  bool operator==(const FileSeen&) const = default;
+};
+
+// Names tried for a new text that cannot take the place of the file.
+constexpr int kKeptNames = 100;
 
 constexpr int kMaxLinks = 40;
 constexpr int32_t kLockRetryMs = 100;
@@ -30,6 +47,8 @@ struct RewriteState {
   std::string target;
   std::string backup;
   std::string new_text;
+  std::string old_text;
+  FileSeen source;
   // The document of this run and the files its rewrites made or kept as
   // backups: no backup may replace one of them.
   std::vector<FileId> protected_files;
@@ -86,20 +105,106 @@ void WaitForLock(const std::string& target) {
   if (LockWait.show) LockWait.show({});
 }
 
-// Keeps the original under the backup name and puts the new text under the
-// name.
-void PutNewTextInPlace() {
-  EraseUnlessProtected(Rewrite.backup);
-  // Fails when an old backup could not be erased: the original is still whole
-  // under its name.
-  if (LinkOrRename(Rewrite.target, Rewrite.backup)) Rewrite.stage = RewriteStage::kMovedAside;
-  Replace(Rewrite.new_text, Rewrite.target);
-  Protect(Rewrite.backup);
+FileSeen SeenOf(const struct stat& st) {
+  return {{st.st_dev, st.st_ino}, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 }
 
-// Removes a partial new text and, where the original was already renamed to
-// the backup name, renames it back; returns a note for the error message when
-// even that failed, else "".
+// True when name holds the file the rewrite read, as it was then.
+bool HoldsSource(const std::string& name) {
+  struct stat st;
+  return Sys.stat(name.c_str(), &st) == 0 && SeenOf(st) == Rewrite.source;
+}
+
+// An old text that is only another name of a file kept elsewhere is what a
+// killed run left; one that is the only name of its file holds an original
+// that a failed run could not keep as its backup, and stays.
+void ClearOldText(const std::string& old_text) {
+  struct stat st;
+  if (Sys.stat(old_text.c_str(), &st) == 0 && st.st_nlink > 1) TryErase(old_text);
+}
+
+// Where the file system has no hard links, the original is renamed to the
+// backup name, replacing the old backup in the same step, and the new text is
+// renamed to the name.
+void MoveOriginalAside() {
+  Replace(Rewrite.target, Rewrite.backup);
+  Rewrite.stage = RewriteStage::kMovedAside;
+  Replace(Rewrite.new_text, Rewrite.target);
+}
+
+// Puts the new text under the name in one swap, and swaps back when what the
+// swap took from the name is not the file the rewrite read: another program
+// saved it in the moment since it was looked at. Where the file system cannot
+// swap, the new text replaces the name.
+bool SwapNewTextIn() {
+  if (Sys.rename_exchange(Rewrite.new_text.c_str(), Rewrite.target.c_str()) != 0) {
+    if (errno != EINVAL && errno != ENOSYS)
+      RunError(LastErrorNumber(false),
+               "putting the new text in " + Rewrite.target + ": " + LastErrorText());
+    Replace(Rewrite.new_text, Rewrite.target);
+    return true;
+  }
+  Rewrite.stage = RewriteStage::kSwapped;
+  if (HoldsSource(Rewrite.new_text)) {
+    TryErase(Rewrite.new_text);
+    return true;
+  }
+  if (Sys.rename_exchange(Rewrite.new_text.c_str(), Rewrite.target.c_str()) != 0) {
+    // Both texts are whole, each under a name the message gives.
+    Rewrite.stage = RewriteStage::kNone;
+    RunError(LastErrorNumber(false), "putting back " + Rewrite.target + ", which another program " +
+                                         "changed meanwhile: its text is in " + Rewrite.new_text +
+                                         ", the corrected one under " + Rewrite.target + ": " +
+                                         LastErrorText());
+  }
+  Rewrite.stage = RewriteStage::kOldLinked;
+  return false;
+}
+
+// Keeps the original under the backup name and puts the new text under the
+// name, unless the name no longer holds the file as the rewrite read it; then
+// nothing is replaced and the new text stays whole under its own name. The
+// original gets a name of its own first, and becomes the backup only once the
+// new text is in place, so that an old backup goes only for a whole new one.
+bool PutNewTextInPlace() {
+  if (!HoldsSource(Rewrite.target)) return false;
+  ClearOldText(Rewrite.old_text);
+  if (!Link(Rewrite.target, Rewrite.old_text)) {
+    MoveOriginalAside();
+    return true;
+  }
+  Rewrite.stage = RewriteStage::kOldLinked;
+  if (!HoldsSource(Rewrite.old_text) || !SwapNewTextIn()) {
+    TryErase(Rewrite.old_text);
+    Rewrite.stage = RewriteStage::kWritten;
+    return false;
+  }
+  Replace(Rewrite.old_text, Rewrite.backup);
+  return true;
+}
+
+// Takes the steps back that a rewrite ended at stage has made; returns a note
+// for the error message where the original is not under its name, else "".
+std::string UndoStage(RewriteStage stage) {
+  switch (stage) {
+    case RewriteStage::kMovedAside:
+      if (Sys.rename_noreplace(Rewrite.backup.c_str(), Rewrite.target.c_str()) == 0) return {};
+      return "the original " + Rewrite.target + " is kept whole in " + Rewrite.backup;
+    case RewriteStage::kSwapped:
+      // The new text is whole under the name: the original is only to be kept.
+      if (Sys.rename(Rewrite.old_text.c_str(), Rewrite.backup.c_str()) == 0) return {};
+      return "the original " + Rewrite.target + " is kept whole in " + Rewrite.old_text;
+    case RewriteStage::kOldLinked:
+      Sys.unlink(Rewrite.old_text.c_str());
+      return {};
+    default:
+      return {};
+  }
+}
+
+// Removes a partial new text and takes back the steps made towards putting
+// it in place; returns a note for the error message when even that failed,
+// else "".
 std::string AbandonRewrite(bool) {
   RewriteStage stage = Rewrite.stage;
   Rewrite.stage = RewriteStage::kNone;
@@ -107,12 +212,32 @@ std::string AbandonRewrite(bool) {
   // The create may have failed after the open.
   bool created = stage != RewriteStage::kCreating || OutFile.mode == FileMode::kOutput;
   ResetFiles();
-  std::string note;
-  if (stage == RewriteStage::kMovedAside &&
-      Sys.rename_noreplace(Rewrite.backup.c_str(), Rewrite.target.c_str()) != 0)
-    note = "the original " + Rewrite.target + " is kept whole in " + Rewrite.backup;
+  std::string note = UndoStage(stage);
+  // After a swap the new text's name holds the original, which another name keeps.
   if (created) Sys.unlink(Rewrite.new_text.c_str());
   return note;
+}
+
+// A new file's name must still be free: it never replaces a file that
+// appeared there meanwhile.
+bool PutNewFileInPlace() {
+  if (Sys.rename_noreplace(Rewrite.new_text.c_str(), Rewrite.target.c_str()) == 0) return true;
+  if (errno != EEXIST) Rename(Rewrite.new_text, Rewrite.target);
+  return false;
+}
+
+// What a run killed in the rewrite of target left: a new text goes; an old
+// text that is still the file under the name goes too, and one that the new
+// text had already taken the place of becomes the backup, as it would have.
+void ClearRewriteOf(const std::string& target) {
+  EraseUnlessProtected(NewTextName(target));
+  const std::string old_text = OldTextName(target);
+  FileId old_id, now;
+  if (!IdentityOf(old_text, old_id)) return;
+  if (IdentityOf(target, now) && now == old_id)
+    TryErase(old_text);
+  else
+    Sys.rename(old_text.c_str(), BackupName(target).c_str());
 }
 
 // From here until FinishRewrite an end of the run undoes the rewrite; backup
@@ -123,6 +248,7 @@ void HoldRewrite(const std::string& target, const std::string& backup) {
   Rewrite.target = target;
   Rewrite.backup = backup;
   Rewrite.new_text = NewTextName(target);
+  Rewrite.old_text = OldTextName(target);
 }
 
 // A new text left by a killed run is erased first: the lock of the file the
@@ -146,6 +272,16 @@ void OpenSource(const std::string& name) {
   Assign(InFile, name);
   OpenForReading(InFile);
   SetTextBuf(InFile, SourceBuffer, kIoBufferSize);
+  struct stat st;
+  if (Sys.fstat(InFile.handle, &st) != 0)
+    RunError(LastErrorNumber(true), "reading " + name + ": " + LastErrorText());
+  Rewrite.source = SeenOf(st);
+}
+
+// The new text is kept, and the run goes on.
+void EndHold() {
+  Rewrite.stage = RewriteStage::kNone;
+  HoldInterrupts(false);
 }
 
 }  // namespace
@@ -176,19 +312,24 @@ std::string NewTextName(std::string_view name) {
   return std::string(folder) + "." + std::string(name.substr(folder.size())) + ".orx-new";
 }
 
+std::string OldTextName(std::string_view name) {
+  std::string_view folder = FolderPart(name);
+  return std::string(folder) + "." + std::string(name.substr(folder.size())) + ".orx-old";
+}
+
 bool ClaimDocument(const std::string& name) {
   LockState state = TryLockFile(name);
   if (state == LockState::kBusy) return false;
   if (state == LockState::kNoFile) return true;
   Protect(name);
-  EraseUnlessProtected(NewTextName(RewriteTarget(name)));
+  ClearRewriteOf(RewriteTarget(name));
   return true;
 }
 
 void ClearLeftovers(const std::string& name) {
   LockState state = TryLockFile(name);
   if (state == LockState::kBusy || state == LockState::kNoFile) return;
-  EraseUnlessProtected(NewTextName(RewriteTarget(name)));
+  ClearRewriteOf(RewriteTarget(name));
   if (state == LockState::kTaken) ReleaseLock(name);
 }
 
@@ -238,19 +379,39 @@ bool MayCreate(const std::string& name) {
   return Sys.access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-void FinishRewrite() {
+bool FinishRewrite() {
   FlushToDisk(OutFile);
   Close(OutFile);
   // The original is only read: it needs no handle to be kept as the backup.
   Close(InFile);
-  // A new file's name must still be free: it never replaces a file that
-  // appeared there meanwhile.
-  if (Rewrite.backup.empty())
-    Rename(Rewrite.new_text, Rewrite.target);
-  else
-    PutNewTextInPlace();
+  Rewrite.stage = RewriteStage::kWritten;
+  if (!(Rewrite.backup.empty() ? PutNewFileInPlace() : PutNewTextInPlace())) return false;
   Rewrite.stage = RewriteStage::kNone;
   Protect(Rewrite.target);
+  if (!Rewrite.backup.empty()) Protect(Rewrite.backup);
   SyncFolderOf(Rewrite.target);
   HoldInterrupts(false);
+  return true;
+}
+
+std::string KeepNewTextBeside() {
+  for (int n = 0; n < kKeptNames; n++) {
+    std::string kept = Rewrite.target + ".orx" + (n == 0 ? "" : std::to_string(n));
+    if (Sys.rename_noreplace(Rewrite.new_text.c_str(), kept.c_str()) == 0) {
+      EndHold();
+      SyncFolderOf(kept);
+      return kept;
+    }
+    if (errno != EEXIST) break;
+  }
+  // The new text stays under its own name, which the message gives.
+  const std::string why = LastErrorText();
+  EndHold();
+  RunError(LastErrorNumber(false), "keeping the new text of " + Rewrite.target + ": it is in " +
+                                       Rewrite.new_text + ": " + why);
+}
+
+void DropNewText() {
+  TryErase(Rewrite.new_text);
+  EndHold();
 }

@@ -3,13 +3,22 @@
 //
 // The new text is written beside the file under its new-text name
 // (".NAME.orx-new" for NAME), made safe on the disk, and only then put under
-// the name in one step, the original kept as the backup by a second name: a
-// hard link, so that whenever the run is stopped, even killed, the name holds
-// the whole original or the whole new text, and the backup is never the only
-// whole copy of the file. Where the file system has no hard links the
-// original is renamed to the backup name instead, and for the moment between
-// the two renames only the backup holds it. A new-text file left by a killed
-// run is removed by the next run that takes the file.
+// the name in one step, the original kept by a second name: a hard link, its
+// old-text name (".NAME.orx-old"), which becomes the backup name once the new
+// text is in place, so that whenever the run is stopped, even killed, the name
+// holds the whole original or the whole new text, an old backup goes only for
+// a whole new one, and the backup is never the only whole copy of the file.
+// Where the file system has no hard links the original is renamed to the
+// backup name instead, and for the moment between the two renames only the
+// backup holds it. A new-text file left by a killed run is removed by the next
+// run that takes the file.
+//
+// The file is read through the handle the rewrite opened, and the name must
+// still hold that file, with the size and modification time it had then, when
+// the new text is to take its place: the new text and the original trade
+// places in one swap, and trade back when what the name held was not the
+// file read, so that another program's save, in place or by a rename, at any
+// moment of the rewrite, is never replaced.
 //
 // Backup name: the name with its last character replaced by "$"; a name that
 // already ends in "$" gets one more "$" instead, so that the two always differ.
@@ -71,11 +80,25 @@ void BeginRewrite(const std::string& target, const std::string& backup);
 // under target's name until it is whole.
 void BeginNewFile(const std::string& target);
 
+std::string OldTextName(std::string_view name);
+
 // Writes the new text out to the disk and closes both files; then, for a
-// rewrite, erases an old backup (ignoring a failure), keeps the original under
-// the backup name and puts the new text under the name; for a new file, puts
-// it under its name, which must still be free.
-void FinishRewrite();
+// rewrite, keeps the original under the backup name, replacing an old backup,
+// and puts the new text under the name; for a new file, puts it under its
+// name. Returns false, with nothing replaced and the whole new text kept under
+// its new-text name, when another program changed the file meanwhile (or, for
+// a new file, made one under the name): the caller then keeps the new text
+// with KeepNewTextBeside or drops it with DropNewText.
+[[nodiscard]] bool FinishRewrite();
+
+// Gives the new text of a rewrite that FinishRewrite could not put in place a
+// name of its own beside the file, "NAME.orx" (or "NAME.orx1", ...), and
+// returns it; a failure ends the run, the new text kept under its new-text
+// name, which the message gives.
+std::string KeepNewTextBeside();
+
+// Erases the new text of a rewrite that FinishRewrite could not put in place.
+void DropNewText();
 
 // Why the user may not rewrite the target, asked before the work that leads to
 // the rewrite: "" when nothing stands in the way, else the reason for a

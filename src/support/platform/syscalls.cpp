@@ -74,6 +74,9 @@ int RealRenameNoReplace(const char* from, const char* to) {
 int RealRename(const char* from, const char* to) {
   return ::rename(from, to);
 }
+int RealRenameExchange(const char* a, const char* b) {
+  return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE);
+}
 int RealLink(const char* from, const char* to) {
   return ::link(from, to);
 }
@@ -118,11 +121,30 @@ void RealDieOf(int signal_number) {
 }  // namespace
 
 const SyscallTable RealSyscalls = {
-    RealOpen,        RealRead,   RealWrite,           RealClose,     RealFsync,
-    RealFchmod,      RealFchown, RealFstat,           RealStat,      RealReadlink,
-    RealAccess,      RealUnlink, RealRenameNoReplace, RealRename,    RealLink,
-    RealMkdir,       RealFlock,  RealClockGettime,    RealNanosleep, RealMapMemory,
-    RealUnmapMemory, RealExit,   RealDieOf,
+    RealOpen,
+    RealRead,
+    RealWrite,
+    RealClose,
+    RealFsync,
+    RealFchmod,
+    RealFchown,
+    RealFstat,
+    RealStat,
+    RealReadlink,
+    RealAccess,
+    RealUnlink,
+    RealRenameNoReplace,
+    RealRename,
+    RealRenameExchange,
+    RealLink,
+    RealMkdir,
+    RealFlock,
+    RealClockGettime,
+    RealNanosleep,
+    RealMapMemory,
+    RealUnmapMemory,
+    RealExit,
+    RealDieOf,
 };
 
 SyscallTable Sys = RealSyscalls;

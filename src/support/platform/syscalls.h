@@ -26,6 +26,9 @@ struct SyscallTable {
   int (*rename_noreplace)(const char* from, const char* to);
   // Renames, replacing whatever to names, in one step.
   int (*rename)(const char* from, const char* to);
+  // Swaps the files under the two names in one step; fails with EINVAL where
+  // the file system cannot.
+  int (*rename_exchange)(const char* a, const char* b);
   // A second name for a file; fails with EEXIST when to exists.
   int (*link)(const char* from, const char* to);
   int (*mkdir)(const char* path, mode_t mode);

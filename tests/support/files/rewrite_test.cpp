@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ enum class Call {
   kUnlink,
   kRename,
   kReplace,
+  kExchange,
   kLink,
   kOpen,
   kFchmod,
@@ -45,9 +47,10 @@ enum class Call {
   kWrite,
   kFsync,
   kClose,
-  kMkdir
+  kMkdir,
+  kStat
 };
-constexpr int kCallKinds = 13;
+constexpr int kCallKinds = 15;
 
 // The nth call of an entry fails with error; with every_time so does each
 // later one. A short write takes half the bytes and leaves the error to the
@@ -64,6 +67,16 @@ std::vector<Fault> Faults;
 int CallCounts[kCallKinds];
 std::string Stdout;
 
+// What another program does right before the rewrite's call number
+// MeanwhileAt, counting every call the faults see.
+std::function<void()> Meanwhile;
+int MeanwhileAt = 0;
+int AllCalls = 0;
+
+void CountCall() {
+  if (++AllCalls == MeanwhileAt && Meanwhile) Meanwhile();
+}
+
 const Fault* FaultFor(Call call, int n) {
   for (const Fault& f : Faults)
     if (f.call == call && (n == f.nth || (f.every_time && n > f.nth))) return &f;
@@ -72,6 +85,7 @@ const Fault* FaultFor(Call call, int n) {
 
 // Counts the call; true (with errno set) when it is to fail.
 bool Fails(Call call) {
+  CountCall();
   const Fault* f = FaultFor(call, ++CallCounts[static_cast<int>(call)]);
   if (f) errno = f->error;
   return f != nullptr;
@@ -88,6 +102,9 @@ int FaultyRename(const char* a, const char* b) {
 }
 int FaultyReplace(const char* a, const char* b) {
   return Fails(Call::kReplace) ? -1 : RealSyscalls.rename(a, b);
+}
+int FaultyExchange(const char* a, const char* b) {
+  return Fails(Call::kExchange) ? -1 : RealSyscalls.rename_exchange(a, b);
 }
 int FaultyLink(const char* a, const char* b) {
   return Fails(Call::kLink) ? -1 : RealSyscalls.link(a, b);
@@ -110,6 +127,9 @@ int FaultyFsync(int fd) {
 int FaultyClose(int fd) {
   return Fails(Call::kClose) ? -1 : RealSyscalls.close(fd);
 }
+int FaultyStat(const char* p, struct stat* st) {
+  return Fails(Call::kStat) ? -1 : RealSyscalls.stat(p, st);
+}
 int FaultyMkdir(const char* p, mode_t m) {
   return Fails(Call::kMkdir) ? -1 : RealSyscalls.mkdir(p, m);
 }
@@ -119,6 +139,7 @@ ssize_t FaultyWrite(int fd, const void* buf, size_t n) {
     Stdout.append(static_cast<const char*>(buf), n);
     return static_cast<ssize_t>(n);
   }
+  CountCall();
   int call = ++CallCounts[static_cast<int>(Call::kWrite)];
   const Fault* f = FaultFor(Call::kWrite, call);
   if (f && f->short_write && call == f->nth) return RealSyscalls.write(fd, buf, n / 2);
@@ -133,6 +154,7 @@ void UseFaultySyscalls() {
   Sys.unlink = FaultyUnlink;
   Sys.rename_noreplace = FaultyRename;
   Sys.rename = FaultyReplace;
+  Sys.rename_exchange = FaultyExchange;
   Sys.link = FaultyLink;
   Sys.open = FaultyOpen;
   Sys.fchmod = FaultyFchmod;
@@ -142,6 +164,7 @@ void UseFaultySyscalls() {
   Sys.fsync = FaultyFsync;
   Sys.close = FaultyClose;
   Sys.mkdir = FaultyMkdir;
+  Sys.stat = FaultyStat;
 }
 
 // Long enough for many refills of the backup's buffer and for more than one
@@ -173,7 +196,7 @@ void CopyInCapitals() {
 void RewriteInCapitals(const std::string& target, const std::string& backup) {
   BeginRewrite(target, backup);
   CopyInCapitals();
-  FinishRewrite();
+  ASSERT_TRUE(FinishRewrite());
 }
 
 class RewriteTest : public ::testing::Test {
@@ -186,6 +209,7 @@ class RewriteTest : public ::testing::Test {
     PlaceFiles();
   }
   void TearDown() override {
+    Meanwhile = nullptr;
     std::filesystem::remove_all(dir);
     Sys = RealSyscalls;
     ResetFiles();
@@ -194,8 +218,12 @@ class RewriteTest : public ::testing::Test {
 
   // The document, and an old backup that the rewrite replaces.
   void PlaceFiles() {
+    Meanwhile = nullptr;
+    MeanwhileAt = AllCalls = 0;
     unlink(target.c_str());
     unlink(backup.c_str());
+    unlink(NewTextName(target).c_str());
+    unlink(OldTextName(target).c_str());
     WriteFile(target, original);
     chmod(target.c_str(), 0640);
     WriteFile(backup, "an old backup\n");
@@ -304,7 +332,7 @@ TEST_F(RewriteTest, InterruptTakesEffectOnceTheFileIsComplete) {
     NoteInterrupt(SIGINT);
     CheckInterrupt();
     CopyInCapitals();
-    FinishRewrite();
+    ASSERT_TRUE(FinishRewrite());
   });
   NoteInterrupt(0);
   EXPECT_EQ(code, 256 + SIGINT);
@@ -327,10 +355,9 @@ TEST_F(RewriteTest, AnyFailingCallLeavesAWholeText) {
     const char* what;
   } cases[] = {
       {"write check", Call::kAccess, EACCES, false, 5, "rewriting"},
-      {"erase of the old backup", Call::kUnlink, EACCES, false, 5, "renaming"},
-      {"link to the backup", Call::kLink, EACCES, false, 5, "renaming"},
-      {"rename to the backup", Call::kRename, EACCES, false, 5, "renaming"},
-      {"new text put in place", Call::kReplace, EACCES, false, 5, "renaming"},
+      {"link to the old text", Call::kLink, EACCES, false, 5, "renaming"},
+      {"swap of the new text", Call::kExchange, EACCES, false, 5, "putting the new text in"},
+      {"rename to the backup or to the name", Call::kReplace, EACCES, false, 5, "renaming"},
       {"open or create", Call::kOpen, EACCES, false, 5, "LETTER.TX"},
       {"permissions", Call::kFchmod, EPERM, false, 5, "permissions"},
       {"stat", Call::kFstat, EIO, false, 100, "LETTER.TX"},
@@ -348,8 +375,9 @@ TEST_F(RewriteTest, AnyFailingCallLeavesAWholeText) {
       Faults = file_system;
       ASSERT_EQ(Rewrite(), -1) << c.name;
       int calls = CallCounts[static_cast<int>(c.call)];
-      // The backup is made by a link, or by a rename where there are none.
-      if (c.call == (hard_links ? Call::kRename : Call::kLink)) continue;
+      // The original is kept by a link and the new text swapped in, or both
+      // renamed where there are no links.
+      if (!hard_links && (c.call == Call::kLink || c.call == Call::kExchange)) continue;
       ASSERT_GT(calls, 0) << c.name;
       int errors = 0;
       for (int nth = 1; nth <= calls; nth++) {
@@ -371,11 +399,15 @@ TEST_F(RewriteTest, AnyFailingCallLeavesAWholeText) {
           std::string held = ReadFile(target);
           if (code == -1 || held != original) {
             EXPECT_EQ(held, Rewritten());
-            EXPECT_EQ(ReadFile(backup), original);
+            // Where even the backup could not be given its name, the message
+            // says where the original is, and the next run names it so.
+            const std::string old_text = OldTextName(target);
+            if (FileExists(old_text)) {
+              EXPECT_THAT(Stdout, HasSubstr("is kept whole in " + old_text));
+            }
+            EXPECT_EQ(ReadFile(FileExists(old_text) ? old_text : backup), original);
           }
-          if (c.call != Call::kUnlink) {
-            EXPECT_FALSE(FileExists(NewTextName(target)));
-          }
+          EXPECT_FALSE(FileExists(NewTextName(target)));
           if (HasFailure()) return;
         }
       }
@@ -390,8 +422,8 @@ TEST_F(RewriteTest, AnyFailingCallLeavesAWholeText) {
 // and the message says where.
 TEST_F(RewriteTest, OriginalThatCannotBePutBackStaysUnderTheBackupName) {
   Faults = {{Call::kLink, 1, true, EPERM},
-            {Call::kReplace, 1, true, EACCES},
-            {Call::kRename, 2, true, EACCES}};
+            {Call::kReplace, 2, true, EACCES},
+            {Call::kRename, 1, true, EACCES}};
   EXPECT_EQ(Rewrite(), 5);
   EXPECT_THAT(Stdout, HasSubstr("renaming " + NewTextName(target) + " to " + target));
   EXPECT_THAT(Stdout, HasSubstr("the original " + target + " is kept whole in " + backup));
@@ -550,7 +582,7 @@ TEST_F(RewriteTest, NewFileIsMadeWithItsFolders) {
   EXPECT_EQ(ExitCodeOf([&] {
               BeginNewFile(made);
               WriteNewText();
-              FinishRewrite();
+              ASSERT_TRUE(FinishRewrite());
             }),
             -1);
   EXPECT_EQ(ReadFile(made), "teh\r\n");
@@ -576,7 +608,7 @@ TEST_F(RewriteTest, AnyFailingCallOfANewFileLeavesNoPartialFile) {
       int code = ExitCodeOf([&] {
         BeginNewFile(made);
         WriteNewText();
-        FinishRewrite();
+        ASSERT_TRUE(FinishRewrite());
       });
       if (code == -1) break;
       EXPECT_THAT(Stdout, StartsWith("Runtime error " + std::to_string(code) + " at "));
@@ -624,3 +656,97 @@ TEST_F(RewriteTest, FileTheUserMayNotWriteIsNotTouched) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another program's save of the file: written over the file itself, as an
+// editor that keeps the file's identity does, or written beside it and
+// renamed over it.
+void SaveInPlace(const std::string& name, const std::string& text) {
+  int fd = open(name.c_str(), O_WRONLY | O_TRUNC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+}
+
+void SaveByRename(const std::string& name, const std::string& text) {
+  const std::string beside = name + ".swp";
+  WriteFile(beside, text);
+  ASSERT_EQ(rename(beside.c_str(), name.c_str()), 0);
+}
+
+}  // namespace
+
+// Another program saves the file, in place or by a rename, before each call
+// of the rewrite in turn. Whatever the moment, no text of either side is lost
+// and the end says where each is: the rewrite that took the other program's
+// text reads it whole and keeps it as the backup; one that read the original
+// leaves the other program's text under the name and keeps its own beside it;
+// the only text that goes is one a later save replaced, as any save replaces
+// the one before. Where the rewrite was already whole under the name, the
+// original is the backup.
+TEST_F(RewriteTest, AnotherProgramsSaveAtAnyMomentIsNeverReplaced) {
+  const std::string other = "the other program's text\n";
+  for (bool by_rename : {false, true}) {
+    for (int at = 1;; at++) {
+      SCOPED_TRACE(std::string(by_rename ? "saved by a rename" : "saved in place") +
+                   " before call " + std::to_string(at));
+      PlaceFiles();
+      MeanwhileAt = at;
+      bool saved = false;
+      Meanwhile = [&] {
+        saved = true;
+        by_rename ? SaveByRename(target, other) : SaveInPlace(target, other);
+      };
+      bool replaced = false;
+      std::string kept;
+      int code = ExitCodeOf([&] {
+        BeginRewrite(target, backup);
+        CopyInCapitals();
+        replaced = FinishRewrite();
+        if (!replaced) kept = KeepNewTextBeside();
+      });
+      if (!saved) break;
+      // A save in place while the rewrite reads cuts the text short of the
+      // size it had: the run ends, the file as the other program left it.
+      if (code == 100) {
+        EXPECT_THAT(Stdout, HasSubstr("it shrank while it was read"));
+        EXPECT_FALSE(by_rename);
+        EXPECT_EQ(ReadFile(target), other);
+        EXPECT_EQ(ReadFile(backup), "an old backup\n");
+        continue;
+      }
+      ASSERT_EQ(code, -1) << Stdout;
+      EXPECT_EQ(ReadFile(target), replaced && ReadFile(backup) == other ? Upper(other) : other);
+      if (replaced) {
+        EXPECT_THAT(ReadFile(backup), ::testing::AnyOf(original, other));
+      } else {
+        EXPECT_EQ(kept, target + ".orx");
+        EXPECT_EQ(ReadFile(kept), Rewritten());
+        EXPECT_EQ(ReadFile(backup), "an old backup\n");
+      }
+      EXPECT_FALSE(FileExists(NewTextName(target)));
+      EXPECT_FALSE(FileExists(OldTextName(target)));
+      unlink((target + ".orx").c_str());
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// A result kept beside a file takes the first name that is free.
+TEST_F(RewriteTest, KeptResultTakesAFreeName) {
+  WriteFile(target + ".orx", "an earlier result\n");
+  std::string kept;
+  ASSERT_EQ(ExitCodeOf([&] {
+              BeginRewrite(target, backup);
+              CopyInCapitals();
+              SaveByRename(target, "changed\n");
+              ASSERT_FALSE(FinishRewrite());
+              kept = KeepNewTextBeside();
+            }),
+            -1);
+  EXPECT_EQ(kept, target + ".orx1");
+  EXPECT_EQ(ReadFile(kept), Rewritten());
+  EXPECT_EQ(ReadFile(target + ".orx"), "an earlier result\n");
+  EXPECT_EQ(ReadFile(target), "changed\n");
+}
