@@ -133,6 +133,24 @@ std::string RecordedPart(std::string lowered) {
   return lowered.substr(0, end);
 }
 
+// The recorded form of the letters and the accents after them: each accent
+// that Unicode composes with the character before it taken into it.
+std::string WithAccentsComposed(const std::string& text) {
+  const std::vector<Character> chars = CharactersOf(text);
+  std::string out;
+  for (size_t i = 0; i < chars.size();) {
+    if (!chars[i].valid) {
+      out += chars[i++].bytes;
+      continue;
+    }
+    char32_t c = chars[i++].c;
+    while (i < chars.size() && chars[i].valid && Composed(c, chars[i].c))
+      c = Composed(c, chars[i++].c);
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
 std::string WithTitleCaseFirst(const std::string& text) {
   std::vector<Character> chars = CharactersOf(text);
   if (chars.empty() || !chars[0].valid) return text;
@@ -170,7 +188,8 @@ std::string CorrectedUtf8Word(const std::vector<Character>& word, const Changes&
     as_written += ch.bytes;
     letters += ch.Class() != CharClass::kMark;
   }
-  auto change = letters > 1 ? changes.find(RecordedPart(Lowered(word, true))) : changes.end();
+  auto change = letters > 1 ? changes.find(WithAccentsComposed(RecordedPart(Lowered(word, true))))
+                            : changes.end();
   if (change == changes.end()) return as_written;
   if (change->second.mark) return "[" + Lowered(word, false) + "]";
   const std::string& replacement = change->second.replacement;
