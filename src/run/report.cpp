@@ -5,6 +5,7 @@
 #include "correction/correction.h"
 #include "dictionary/update.h"
 #include "support/files/located_names.h"
+#include "support/files/rewrite.h"
 #include "support/screen/console.h"
 #include "words/checked_spans.h"
 #include "words/review_records.h"
@@ -69,6 +70,8 @@ void WriteRunReport() {
     return;
   }
   if (!DocBackup.empty() || !DocKept.empty()) ReportDocument();
+  for (const std::string& name : BackupNamesInUse())
+    WriteLn(name + " is another run's file, and was left as it is.");
   if (!DictWritten.empty()) ReportDictionary();
 }
 

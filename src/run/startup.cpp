@@ -210,6 +210,7 @@ void RunPhases() {
   CheckDictionary();
   ReviewWords();
   CorrectDocument();
+  LetFilesGo();
   UpdateDictionary();
 }
 

@@ -52,6 +52,8 @@ struct RewriteState {
   // The document of this run and the files its rewrites made or kept as
   // backups: no backup may replace one of them.
   std::vector<FileId> protected_files;
+  // Backup names passed over because another run was using their files.
+  std::vector<std::string> names_in_use;
 };
 RewriteState Rewrite;
 
@@ -302,9 +304,20 @@ std::string BackupName(std::string_view name) {
   else
     backup.back() = '$';
   // A document that is the dictionary, or shares its backup name, must not
-  // lose its original to the dictionary's backup.
-  while (IsProtected(backup)) backup += '$';
-  return backup;
+  // lose its original to the dictionary's backup; nor may another run's
+  // document or dictionary. The file of the name taken is locked, so that no
+  // other run takes it up before the backup replaces it.
+  for (;;) {
+    if (IsProtected(backup)) {
+      backup += '$';
+    } else if (TryLockFile(backup) == LockState::kBusy) {
+      if (std::ranges::find(Rewrite.names_in_use, backup) == Rewrite.names_in_use.end())
+        Rewrite.names_in_use.push_back(backup);
+      backup += '$';
+    } else {
+      return backup;
+    }
+  }
 }
 
 std::string NewTextName(std::string_view name) {
@@ -414,4 +427,12 @@ std::string KeepNewTextBeside() {
 void DropNewText() {
   TryErase(Rewrite.new_text);
   EndHold();
+}
+
+const std::vector<std::string>& BackupNamesInUse() {
+  return Rewrite.names_in_use;
+}
+
+void LetFilesGo() {
+  ResetLocks();
 }

@@ -23,20 +23,31 @@
 // Backup name: the name with its last character replaced by "$"; a name that
 // already ends in "$" gets one more "$" instead, so that the two always differ.
 // A name that is the document of this run, or a file this run has already
-// rewritten or kept as a backup, gets one more "$" again, so that no backup
-// replaces one of them. Files are told apart by their identity, not their
-// names.
+// rewritten or kept as a backup, or a file another run is using, gets one more
+// "$" again, so that no backup replaces one of them. Files are told apart by their identity, not
+// their names.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The file a rewrite works on: the name with symbolic links followed, so that
 // a link keeps leading to the rewritten text.
 std::string RewriteTarget(std::string_view name);
 
 std::string BackupName(std::string_view name);
+
+// The backup names that BackupName passed over because another run was using
+// their files (its document, or a dictionary it was updating), which are left
+// as they are.
+const std::vector<std::string>& BackupNamesInUse();
+
+// Lets go the locks this run holds, once its document is written: a run never
+// waits for a file while it holds one, so that two runs whose documents are
+// each other's dictionaries never wait for each other.
+void LetFilesGo();
 
 // The name the new text of a rewrite of name is written under.
 std::string NewTextName(std::string_view name);

@@ -750,3 +750,50 @@ TEST_F(RewriteTest, KeptResultTakesAFreeName) {
   EXPECT_EQ(ReadFile(target + ".orx"), "an earlier result\n");
   EXPECT_EQ(ReadFile(target), "changed\n");
 }
+
+// Another run reviews the file under the backup name: the backup takes the
+// next name, that run's document is left as it is, and the name passed over
+// is told.
+TEST_F(RewriteTest, AnotherRunsDocumentUnderTheBackupNameIsLeftAlone) {
+  int other_run = open(backup.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(other_run, LOCK_EX | LOCK_NB), 0);
+  const std::string taken = BackupName(target);
+  EXPECT_EQ(taken, backup + "$");
+  EXPECT_EQ(ExitCodeOf([&] { RewriteInCapitals(target, taken); }), -1);
+  close(other_run);
+  EXPECT_EQ(ReadFile(backup), "an old backup\n");
+  EXPECT_EQ(ReadFile(taken), original);
+  EXPECT_EQ(ReadFile(target), Rewritten());
+  EXPECT_EQ(BackupNamesInUse(), std::vector<std::string>{backup});
+}
+
+// Two runs whose documents are each other's dictionaries: the other run holds
+// its document, our dictionary, and waits for ours. Once our document is
+// written we let it go before we wait for the dictionary, so both go on.
+TEST_F(RewriteTest, CrossedDocumentsAndDictionariesWaitForNoOne) {
+  const std::string dictionary = File("OTHER.TXT");
+  WriteFile(dictionary, "the other run's document\n");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t other = fork();
+  if (other == 0) {
+    alarm(10);
+    int held = open(dictionary.c_str(), O_RDONLY);
+    flock(held, LOCK_EX);
+    (void)!write(ready[1], "x", 1);
+    int wanted = open(target.c_str(), O_RDONLY);
+    flock(wanted, LOCK_EX);
+    _exit(0);
+  }
+  char byte;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  ASSERT_TRUE(ClaimDocument(target));
+  LetFilesGo();
+  EXPECT_EQ(ExitCodeOf([&] { RewriteInCapitals(dictionary, BackupName(dictionary)); }), -1);
+  int status = 0;
+  waitpid(other, &status, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadFile(dictionary), "THE OTHER RUN'S DOCUMENT\n");
+}
