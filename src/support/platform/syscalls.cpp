@@ -149,6 +149,18 @@ const SyscallTable RealSyscalls = {
 
 SyscallTable Sys = RealSyscalls;
 
+namespace {
+
+constexpr size_t NamedEntries() {
+  size_t count = 0;
+  ForEachSyscall([&count](const char*, auto) { ++count; });
+  return count;
+}
+static_assert(NamedEntries() * sizeof(&RealOpen) == sizeof(SyscallTable),
+              "every entry of the table is named in ForEachSyscall");
+
+}  // namespace
+
 int LastErrorNumber(bool read_side) {
   switch (errno) {
     case ENOENT:

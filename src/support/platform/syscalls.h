@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <cstddef>
+#include <type_traits>
 
 struct SyscallTable {
   int (*open)(const char* path, int flags, mode_t mode);
@@ -45,6 +46,42 @@ struct SyscallTable {
   // where that makes one; must not return.
   void (*die_of)(int signal_number);
 };
+
+// One entry of the table as a type: SyscallEntry<&SyscallTable::open>::value
+// is the member.
+template <auto member>
+using SyscallEntry = std::integral_constant<decltype(member), member>;
+
+// Calls visit(name, entry) for every entry of the table, in its order, with
+// the entry's name as the system knows the call and a SyscallEntry, so that a
+// test can go over them all or take one by its name. An entry added to the
+// table is named here too.
+template <typename Visit>
+constexpr void ForEachSyscall(Visit&& visit) {
+  visit("open", SyscallEntry<&SyscallTable::open>{});
+  visit("read", SyscallEntry<&SyscallTable::read>{});
+  visit("write", SyscallEntry<&SyscallTable::write>{});
+  visit("close", SyscallEntry<&SyscallTable::close>{});
+  visit("fsync", SyscallEntry<&SyscallTable::fsync>{});
+  visit("fchmod", SyscallEntry<&SyscallTable::fchmod>{});
+  visit("fchown", SyscallEntry<&SyscallTable::fchown>{});
+  visit("fstat", SyscallEntry<&SyscallTable::fstat>{});
+  visit("stat", SyscallEntry<&SyscallTable::stat>{});
+  visit("readlink", SyscallEntry<&SyscallTable::readlink>{});
+  visit("access", SyscallEntry<&SyscallTable::access>{});
+  visit("unlink", SyscallEntry<&SyscallTable::unlink>{});
+  visit("rename_noreplace", SyscallEntry<&SyscallTable::rename_noreplace>{});
+  visit("rename", SyscallEntry<&SyscallTable::rename>{});
+  visit("link", SyscallEntry<&SyscallTable::link>{});
+  visit("mkdir", SyscallEntry<&SyscallTable::mkdir>{});
+  visit("flock", SyscallEntry<&SyscallTable::flock>{});
+  visit("clock_gettime", SyscallEntry<&SyscallTable::clock_gettime>{});
+  visit("nanosleep", SyscallEntry<&SyscallTable::nanosleep>{});
+  visit("map_memory", SyscallEntry<&SyscallTable::map_memory>{});
+  visit("unmap_memory", SyscallEntry<&SyscallTable::unmap_memory>{});
+  visit("exit", SyscallEntry<&SyscallTable::exit>{});
+  visit("die_of", SyscallEntry<&SyscallTable::die_of>{});
+}
 
 // The table in use; RealSyscalls holds the system's own calls.
 extern SyscallTable Sys;
