@@ -107,15 +107,15 @@ void Review(ReviewKeys keys, const std::string& document, const std::string& dic
 
 // The corrections the review chose, made in the document.
 void BM_Correction(benchmark::State& state, const std::string& path, ReviewKeys keys) {
-  const std::string dir = MakeTempDir();
-  const std::string document = dir + "/DOC.TXT";
+  const ScopedTempDir dir;
+  const std::string document = dir.File("DOC.TXT");
   const std::string text = ReadFile(path);
   WriteFile(document, text);
   Review(keys, document, kDictionary);
   for (auto _ : state) {
     state.PauseTiming();
     TryErase(document);
-    TryErase(dir + "/DOC.TX$");
+    TryErase(dir.File("DOC.TX$"));
     ResetRewrites();  // each pass is a run of its own
     WriteFile(document, text);
     state.ResumeTiming();
@@ -128,9 +128,9 @@ void BM_Correction(benchmark::State& state, const std::string& path, ReviewKeys 
 
 // The words the review chose added, in bytes of the dictionary rewritten.
 void BM_Update(benchmark::State& state, const std::string& path, ReviewKeys keys) {
-  const std::string dir = MakeTempDir();
-  const std::string dictionary = dir + "/ORTHEX.DCT";
-  const std::string document = dir + "/DOC.TXT";
+  const ScopedTempDir dir;
+  const std::string dictionary = dir.File("ORTHEX.DCT");
+  const std::string document = dir.File("DOC.TXT");
   const std::string words = ReadFile(kDictionary);
   WriteFile(dictionary, words);
   WriteFile(document, ReadFile(path));
@@ -138,7 +138,7 @@ void BM_Update(benchmark::State& state, const std::string& path, ReviewKeys keys
   for (auto _ : state) {
     state.PauseTiming();
     TryErase(dictionary);
-    TryErase(dir + "/ORTHEX.DC$");
+    TryErase(dir.File("ORTHEX.DC$"));
     ResetRewrites();  // each pass is a run of its own
     WriteFile(dictionary, words);
     state.ResumeTiming();

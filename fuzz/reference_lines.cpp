@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "testkit/temp_dir.h"
 
@@ -25,11 +24,11 @@ ReferenceLine NextLine(std::string_view bytes, size_t& pos) {
   return line;
 }
 
-// Never destroyed, so that it outlives the exit handler that removes it.
-const std::string* Scratch = nullptr;
+// Made once and removed at the exit.
+const ScopedTempDir* Scratch = nullptr;
 
 void RemoveScratchDir() {
-  std::filesystem::remove_all(*Scratch);
+  delete Scratch;
 }
 
 }  // namespace
@@ -50,8 +49,8 @@ void Expect(bool holds, const char* property) {
 
 const std::string& ScratchDir() {
   if (!Scratch) {
-    Scratch = new std::string(MakeTempDir());
+    Scratch = new ScopedTempDir;
     std::atexit(RemoveScratchDir);
   }
-  return *Scratch;
+  return Scratch->path;
 }

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,7 +27,7 @@
 #include "support/screen/screen_layout.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
-#include "testkit/sudden_death.h"
+#include "testkit/syscall_faults.h"
 #include "testkit/temp_dir.h"
 #include "words/checked_spans.h"
 #include "words/review_records.h"
@@ -65,7 +64,6 @@ class CorrectionTest : public ::testing::Test {
     ChangeCount = 1;
   }
   void TearDown() override {
-    std::filesystem::remove_all(dir);
     Sys = RealSyscalls;
     ResetFiles();
     HoldInterrupts(false);
@@ -100,9 +98,9 @@ class CorrectionTest : public ::testing::Test {
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
 
-  std::string File(std::string_view name) const { return dir + "/" + std::string(name); }
+  std::string File(std::string_view name) const { return dir.File(name); }
 
-  std::string dir = MakeTempDir();
+  ScopedTempDir dir;
   std::deque<WordNode> nodes;
   std::deque<ReviewEntry> entries;
 };
@@ -494,11 +492,8 @@ TEST_F(CorrectionTest, ARewriteThatCannotStartClaimsNoBackup) {
   WriteFile(DocFile, "teh\n");
   SetChanges({{"teh", "the"}});
   // The new text cannot be made.
-  Sys.open = [](const char* path, int flags, mode_t mode) {
-    if (!(flags & O_CREAT)) return RealSyscalls.open(path, flags, mode);
-    errno = EACCES;
-    return -1;
-  };
+  FailCallsBy<&SyscallTable::open>(
+      [](const char*, int flags, mode_t) { return flags & O_CREAT ? EACCES : 0; });
   int code = -1;
   StdoutOf([&] { code = ExitCodeOf(CorrectDocument); });
   EXPECT_EQ(code, 5);
@@ -532,10 +527,7 @@ TEST_F(CorrectionTest, LinkedDocumentIsRewrittenWhereItLeads) {
 TEST_F(CorrectionTest, FailedWriteEndsTheRunWithTheDocumentAsItWas) {
   WriteFile(DocFile, "teh\n");
   SetChanges({{"teh", "the"}});
-  Sys.fsync = [](int) {
-    errno = EIO;
-    return -1;
-  };
+  AddFault({.call = "fsync", .error = EIO, .from_then_on = true});
   std::string out;
   int code = -1;
   out = StdoutOf([&] { code = ExitCodeOf(CorrectDocument); });

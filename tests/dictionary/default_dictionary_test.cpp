@@ -14,7 +14,8 @@
 namespace {
 
 std::string MadeDictionary(const std::string& word_list) {
-  const std::string dir = MakeTempDir();
+  ScopedTempDir folder;
+  const std::string& dir = folder.path;
   WriteFile(dir + "/list", word_list);
   const std::string command =
       std::string(ORX_MAKE_DICTIONARY) + " " + dir + "/list " + dir + "/ORTHEX.DCT";

@@ -1,7 +1,6 @@
 #include "dictionary/dictionary_fixture.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "run/run_state.h"
 #include "support/files/files.h"
@@ -45,17 +44,15 @@ void DictionaryTest::SetUp() {
   OpenScreen();
   RecordY = 0;
   Recorded.clear();
-  dir_ = MakeTempDir();
 }
 
 void DictionaryTest::TearDown() {
   ResetFiles();
-  std::filesystem::remove_all(dir_);
   Sys = RealSyscalls;
 }
 
 std::string DictionaryTest::PathOf(std::string_view name) const {
-  return dir_ + "/" + std::string(name);
+  return dir_.File(name);
 }
 
 void DictionaryTest::WriteDictionary(std::string_view bytes) {

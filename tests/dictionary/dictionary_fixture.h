@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "testkit/temp_dir.h"
 #include "words/word_tree.h"
 
 // A test with a clean run state, the fake console open, a clock that runs
@@ -24,7 +25,7 @@ class DictionaryTest : public ::testing::Test {
   // Writes the bytes as the dictionary and makes DictName name it.
   void WriteDictionary(std::string_view bytes);
 
-  std::string dir_;
+  ScopedTempDir dir_;
 };
 
 // A word node holding w, with no lines.

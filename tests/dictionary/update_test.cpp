@@ -25,7 +25,7 @@
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
-#include "testkit/sudden_death.h"
+#include "testkit/syscall_faults.h"
 #include "testkit/temp_dir.h"
 #include "words/review_records.h"
 
@@ -339,11 +339,8 @@ TEST_F(UpdateTest, ARewriteThatCannotStartClaimsNoBackup) {
   WriteDictionary("apple\n");
   SetEntries({{"banana", kAdd}});
   // The new text cannot be made.
-  Sys.open = [](const char* path, int flags, mode_t mode) {
-    if (!(flags & O_CREAT)) return RealSyscalls.open(path, flags, mode);
-    errno = EACCES;
-    return -1;
-  };
+  FailCallsBy<&SyscallTable::open>(
+      [](const char*, int flags, mode_t) { return flags & O_CREAT ? EACCES : 0; });
   int code = -1;
   StdoutOf([&] { code = ExitCodeOf([&] { RunUpdate(); }); });
   EXPECT_EQ(code, 5);
@@ -416,21 +413,12 @@ TEST_F(UpdateTest, KilledAtAnyCallTheNextRunLosesNothing) {
 // The lock of the dictionary is held elsewhere for the first two tries: the
 // update waits, saying so, and then merges into the dictionary that the other
 // run left.
-int OtherRunTries = 0;
-std::string OtherRunsDictionary;
-
-int LockedTwiceElsewhere(int fd, int operation) {
-  if (++OtherRunTries > 2) return RealSyscalls.flock(fd, operation);
-  if (OtherRunTries == 2) WriteFile(OtherRunsDictionary, "ant\r\nbee\r\ncat\r\n");
-  errno = EWOULDBLOCK;
-  return -1;
-}
-
 TEST_F(UpdateTest, WaitsForAnotherRunsUpdateAndMergesIntoItsResult) {
   WriteDictionary("ant\ncat\n");
-  OtherRunsDictionary = DictName;
-  OtherRunTries = 0;
-  Sys.flock = LockedTwiceElsewhere;
+  AddFault({.call = "flock", .error = EWOULDBLOCK});
+  AddFault({.call = "flock", .nth = 2, .error = EWOULDBLOCK, .meanwhile = [] {
+              WriteFile(DictName, "ant\r\nbee\r\ncat\r\n");
+            }});
   SetEntries({{"bee", kAdd}, {"dog", kAdd}});
   // The note stands where the report begins, and goes before it.
   RecordRowAtEachShowing(3, 78, kBackupRow - 1);
@@ -445,16 +433,12 @@ TEST_F(UpdateTest, WaitsForAnotherRunsUpdateAndMergesIntoItsResult) {
   EXPECT_EQ(TrimmedRow(kProgressRow), "     4 dictionary words, 1 words added");
 }
 
-int LockedElsewhereUntilInterrupted(int, int) {
-  NoteInterrupt(SIGINT);
-  errno = EWOULDBLOCK;
-  return -1;
-}
-
 TEST_F(UpdateTest, AnInterruptEndsTheWaitTouchingNothing) {
   WriteDictionary("ant\ncat\n");
   WriteFile(PathOf("ORTHEX.DC$"), "old backup");
-  Sys.flock = LockedElsewhereUntilInterrupted;
+  AddFault({.call = "flock", .error = EWOULDBLOCK, .from_then_on = true, .meanwhile = [] {
+              NoteInterrupt(SIGINT);
+            }});
   SetEntries({{"bee", kAdd}});
   EXPECT_EQ(ExitCodeOf([&] { RunUpdate(); }), 256 + SIGINT);
   NoteInterrupt(0);

@@ -19,7 +19,6 @@ struct Letter {
 
 Letter PlaceLetter() {
   Letter letter;
-  letter.options.dir = MakeTempDir();
   letter.options.args = {"LETTER.TXT"};
   WriteFile(letter.File("LETTER.TXT"), kLetter);
   WriteFile(letter.File("ORTHEX.DCT"), kDictionary);

@@ -21,7 +21,6 @@ void Install(const std::string& prefix) {
 OrxOptions RunInstalled(const std::string& prefix, const std::string& data) {
   OrxOptions options;
   options.program = prefix + "/bin/orx";
-  options.dir = MakeTempDir();
   options.args = {"LETTER.TXT"};
   WriteFile(options.dir + "/LETTER.TXT", kLetter);
   SetEnv(options, "XDG_DATA_HOME", data);
@@ -29,8 +28,8 @@ OrxOptions RunInstalled(const std::string& prefix, const std::string& data) {
 }
 
 TEST(InstallEndToEnd, WordsAddedToAnInstalledDictionarySurviveANewInstall) {
-  const std::string prefix = MakeTempDir();
-  const std::string data = MakeTempDir();
+  const ScopedTempDir prefix_folder, data_folder;
+  const std::string &prefix = prefix_folder.path, &data = data_folder.path;
   Install(prefix);
   const std::string installed = ReadFile(prefix + "/share/orthex/ORTHEX.DCT");
   {

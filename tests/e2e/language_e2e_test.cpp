@@ -11,7 +11,6 @@ namespace {
 // when the word after them is; a real misspelling is still found.
 TEST(LanguageEndToEnd, AFrenchLetterWithTheFrenchDictionaryHasOnlyItsMisspellings) {
   OrxOptions options;
-  options.dir = MakeTempDir();
   options.args = {"-d", "fr", "LETTRE.TXT"};
   WriteFile(options.dir + "/LETTRE.TXT",
             "L\xE2\x80\x99\xC3\xA9tudierons demain, j'esp\xC3\xA8re.\n"

@@ -47,7 +47,6 @@ TEST(LimitsEndToEnd, MemoryTheSystemRefusesEndsWithError203AndTouchesNoFile) {
   GTEST_SKIP() << "the address sanitizer reserves more memory than the limit allows";
 #endif
   OrxOptions options;
-  options.dir = MakeTempDir();
   std::string text;
   for (int i = 0; i < 300000; ++i)
     text += SyntheticWord(static_cast<int>(int64_t{i} * 104729 % 308915776), 7) +
@@ -119,7 +118,6 @@ std::string TextOf(const std::vector<std::string>& lines) {
 // one added, through to the rewritten document and dictionary.
 TEST(LimitsEndToEnd, A10MBDocumentIsCheckedReviewedCorrectedAndUpdated) {
   OrxOptions options;
-  options.dir = MakeTempDir();
   const std::string dictionary = ReadFile(ORX_DICTIONARY);
   std::vector<std::string> lines = EnglishLines(PlainWords(dictionary), 10'000'000);
   ASSERT_GT(lines.size(), 140000u);
@@ -168,7 +166,6 @@ TEST(LimitsEndToEnd, A10MBDocumentIsCheckedReviewedCorrectedAndUpdated) {
 // qzxv stands on lines 32767, 32768 and 40000, zyzzyx on line 39999.
 TEST(LimitsEndToEnd, A40000LineDocumentAndA500000LineDictionaryGoThroughEveryPhase) {
   OrxOptions options;
-  options.dir = MakeTempDir();
   std::vector<std::string> lines(40000, "A dog, a dog.");
   lines[32766] = lines[32767] = lines[39999] = "The qzxv dog.";
   lines[39998] = "Zyzzyx!";

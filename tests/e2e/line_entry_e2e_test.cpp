@@ -11,7 +11,6 @@ namespace {
 
 TEST(LineEntryEndToEnd, TheCursorKeysEditAndTypedCharactersReachTheFileAsUtf8) {
   OrxOptions options;
-  options.dir = MakeTempDir();
   options.args = {"LETTER.TXT"};
   WriteFile(options.dir + "/LETTER.TXT", "My adress is the kafe.\n");
   WriteFile(options.dir + "/ORTHEX.DCT", "is\nmy\nroot\nthe\n");

@@ -117,7 +117,8 @@ TEST(ListEndToEnd, PrintsTheUnknownWordsAndSaysByItsCodeWhetherThereAreAny) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string dir = MakeTempDir();
+    const ScopedTempDir folder;
+    const std::string& dir = folder.path;
     WriteFile(dir + "/" + c.file, c.bytes);
     CopyDictionary(dir);
     const std::vector<std::string> before = FilesIn(dir);
@@ -127,7 +128,6 @@ TEST(ListEndToEnd, PrintsTheUnknownWordsAndSaysByItsCodeWhetherThereAreAny) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(FilesIn(dir), before);
     EXPECT_EQ(ReadFile(dir + "/" + c.file), c.bytes);
-    std::filesystem::remove_all(dir);
   }
 }
 
@@ -159,20 +159,19 @@ TEST(ListEndToEnd, AnErrorEndsWithCodeTwoAndAMessageOnStandardError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string dir = MakeTempDir();
+    const ScopedTempDir folder;
+    const std::string& dir = folder.path;
     WriteFile(dir + "/LETTER.TXT", "Teh cat.\n");
     WriteFile(dir + "/LOCKED.TXT", "Teh cat.\n");
     chmod((dir + "/LOCKED.TXT").c_str(), 0);
     if (c.with_dictionary) CopyDictionary(dir);
     const ListRun run = RunOrx(dir, c.args);
     if (c.args.back() == "LOCKED.TXT" && geteuid() == 0) {
-      std::filesystem::remove_all(dir);
       continue;  // root reads a file whatever its bits say
     }
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err);
-    std::filesystem::remove_all(dir);
   }
 }
 

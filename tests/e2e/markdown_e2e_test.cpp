@@ -23,7 +23,6 @@ constexpr const char* kDictionary =
 
 TEST(MarkdownEndToEnd, AReadmeIsReviewedAndCorrectedInItsProse) {
   OrxOptions options;
-  options.dir = MakeTempDir();
   options.args = {"README.md"};
   WriteFile(options.dir + "/README.md", kReadme);
   WriteFile(options.dir + "/ORTHEX.DCT", kDictionary);

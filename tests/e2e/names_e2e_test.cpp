@@ -23,7 +23,6 @@ TEST(NamesEndToEnd, NamesShowAsTypedAndKeepTheirEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OrxOptions options;
-    options.dir = MakeTempDir();
     std::filesystem::create_directories(options.dir + "/" + c.folders);
     WriteFile(options.dir + "/" + c.folders + c.file, "Dear Sirr,\n");
     CopyDictionary(options.dir);

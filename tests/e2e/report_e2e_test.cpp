@@ -26,7 +26,6 @@ class ReportEndToEnd : public ::testing::TestWithParam<ReportCase> {};
 TEST_P(ReportEndToEnd, StaysInTheShellAfterTheRun) {
   const ReportCase& c = GetParam();
   OrxOptions options;
-  options.dir = MakeTempDir();
   options.args = {c.document_name};
   WriteFile(options.dir + "/" + c.document_name, c.letter);
   WriteFile(options.dir + "/ORTHEX.DCT", kDictionary);

@@ -10,7 +10,6 @@ namespace {
 
 TEST(ResizeEndToEnd, ATooSmallTerminalSaysSoAndTheKeysStillWork) {
   OrxOptions options;
-  options.dir = MakeTempDir();
   options.args = {"LETTER.TXT"};
   WriteFile(options.dir + "/LETTER.TXT", "Teh quikc fox.\n");
   WriteFile(options.dir + "/ORTHEX.DCT", "fox\nroot\n");

@@ -62,7 +62,6 @@ std::string Counter(const std::string& counter) {
 TEST(ReviewEndToEnd, AWholeReviewTypedAtTheKeyboard) {
   OrxOptions options;
   options.args = {"LETTER.TXT"};
-  options.dir = MakeTempDir();
   WriteFile(options.dir + "/LETTER.TXT", "Teh cat sat.\nA wrod here.\nThe cat and teh dog.\n");
   CopyDictionary(options.dir);
   OrxRun run(options);
@@ -133,7 +132,6 @@ TEST(ReviewEndToEnd, AWholeReviewTypedAtTheKeyboard) {
             "The cat sat.\nA wrod here.\nThe cat and the dog.\n");
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TX$"),
             "Teh cat sat.\nA wrod here.\nThe cat and teh dog.\n");
-  std::filesystem::remove_all(options.dir);
 }
 
 std::string Repeat(std::string_view s, int n) {
@@ -151,7 +149,6 @@ TEST(ReviewEndToEnd, ASoftWrappedDocumentIsReviewedAndCorrectedLineByLine) {
   const std::string p3 = "We recieve " + Repeat("the fox ", 40);
   OrxOptions options;
   options.args = {"LETTER.TXT"};
-  options.dir = MakeTempDir();
   WriteFile(options.dir + "/LETTER.TXT", p1 + "\n\n" + p2 + "\n\n" + p3 + "\n");
   WriteFile(options.dir + "/ORTHEX.DCT",
             "and\nbrown\ndog\nend\nfox\nit\njumps\nlazy\nover\nquick\nroot\nthe\nwe\n");
@@ -186,7 +183,6 @@ TEST(ReviewEndToEnd, ASoftWrappedDocumentIsReviewedAndCorrectedLineByLine) {
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), corrected(p1, "recieve", "receive") + "\n\n" +
                                                        corrected(p2, "Thier", "Their") + "\n\n" +
                                                        corrected(p3, "recieve", "receive") + "\n");
-  std::filesystem::remove_all(options.dir);
 }
 
 // A document of three unknown words, each line ended by LF, with the built
@@ -194,7 +190,6 @@ TEST(ReviewEndToEnd, ASoftWrappedDocumentIsReviewedAndCorrectedLineByLine) {
 OrxOptions ThreeWordLetter() {
   OrxOptions options;
   options.args = {"LETTER.TXT"};
-  options.dir = MakeTempDir();
   WriteFile(options.dir + "/LETTER.TXT", kThreeWords);
   CopyDictionary(options.dir);
   return options;
@@ -291,7 +286,6 @@ TEST(ReviewEndToEnd, AUtf8LetterIsReviewedAndCorrectedAsItsCharacters) {
       "caf\u00e9's\ndear\ndoesn't\nfa\u00e7ade\nfit\nis\nna\u00efve\nok\nroot\nshe\nthe\nwrote\n";
   OrxOptions options;
   options.args = {"LETTER.TXT"};
-  options.dir = MakeTempDir();
   WriteFile(options.dir + "/LETTER.TXT", letter);
   WriteFile(options.dir + "/ORTHEX.DCT", dictionary);
   OrxRun run(options);
@@ -338,7 +332,6 @@ TEST(ReviewEndToEnd, AUtf8LetterIsReviewedAndCorrectedAsItsCharacters) {
                 "br\u00fbl\u00e9e is.\n\u00c9t\u00e9 \u65e5\u672c ok \U0001F600\n");
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TX$"), letter);
   EXPECT_EQ(ReadFile(options.dir + "/ORTHEX.DCT"), dictionary + "zo\u00eb\n");
-  std::filesystem::remove_all(options.dir);
 }
 
 // A document that is not UTF-8 is read in the code page as it always was: a
@@ -347,7 +340,6 @@ TEST(ReviewEndToEnd, ADocumentInTheCodePageKeepsItsOldReading) {
   const std::string letter = "Caf\x82 na\x8bve\r\nTeh end.\r\n";
   OrxOptions options;
   options.args = {"LETTER.TXT"};
-  options.dir = MakeTempDir();
   WriteFile(options.dir + "/LETTER.TXT", letter);
   WriteFile(options.dir + "/ORTHEX.DCT", "end\nroot\n");
   OrxRun run(options);
@@ -367,7 +359,6 @@ TEST(ReviewEndToEnd, ADocumentInTheCodePageKeepsItsOldReading) {
   EXPECT_EQ(run.WaitForExit(), 0);
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), "Cafe\x82 na\x8bve\r\nThe end.\r\n");
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TX$"), letter);
-  std::filesystem::remove_all(options.dir);
 }
 
 }  // namespace

@@ -22,7 +22,6 @@ bool ScreenWasOpened(const OrxRun& run) {
 // A folder of the ordinary user's own with the letter in it, where the run works.
 OrxOptions LetterOfOrdinaryUser() {
   OrxOptions options;
-  options.dir = MakeTempDir();
   options.args = {"LETTER.TXT"};
   WriteFile(options.dir + "/LETTER.TXT", kLetter);
   GiveToOrdinaryUser(options.dir);
@@ -34,7 +33,7 @@ OrxOptions LetterOfOrdinaryUser() {
 // A dictionary installed for all users: a folder on PATH that only its owner
 // may change, with a dictionary no one may write.
 std::string InstallDictionary(OrxOptions& options) {
-  std::string installed = MakeTempDir();
+  const std::string installed = NewFolderOf(options);
   WriteFile(installed + "/ORTHEX.DCT", kDictionary);
   chmod((installed + "/ORTHEX.DCT").c_str(), 0444);
   chmod(installed.c_str(), 0555);
@@ -83,7 +82,7 @@ TEST(RewritableEndToEnd, ADocumentThatCannotBeReadEndsTheRunWithItsErrorNumber) 
 
 // The user's own lists, in a folder of theirs that does not exist yet.
 std::string GiveUserListFolder(OrxOptions& options) {
-  const std::string data = MakeTempDir();
+  const std::string data = NewFolderOf(options);
   GiveToOrdinaryUser(data);
   SetEnv(options, "XDG_DATA_HOME", data + "/data");
   return data + "/data/orthex/";
@@ -132,7 +131,7 @@ TEST(RewritableEndToEnd, WordsAddedToADictionaryTheUserMayNotWriteGoIntoTheirOwn
     if (!on_path) continue;
     // The next run, in another folder, reads the list after the dictionary.
     OrxOptions elsewhere = options;
-    elsewhere.dir = MakeTempDir();
+    elsewhere.dir = NewFolderOf(elsewhere);
     WriteFile(elsewhere.dir + "/LETTER.TXT", kLetter);
     GiveToOrdinaryUser(elsewhere.dir);
     GiveToOrdinaryUser(elsewhere.dir + "/LETTER.TXT");
@@ -147,7 +146,7 @@ TEST(RewritableEndToEnd, WordsAddedToADictionaryTheUserMayNotWriteGoIntoTheirOwn
 TEST(RewritableEndToEnd, NoFolderToKeepAddedWordsIsSaidAtStartUp) {
   OrxOptions options = LetterOfOrdinaryUser();
   std::string installed = InstallDictionary(options);
-  std::string data = MakeTempDir();
+  const std::string data = NewFolderOf(options);
   chmod(data.c_str(), 0555);
   SetEnv(options, "XDG_DATA_HOME", data);
   OrxRun run(options);

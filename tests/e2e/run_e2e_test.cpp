@@ -19,7 +19,6 @@ constexpr const char* kLetter =
 OrxOptions LetterRun() {
   OrxOptions options;
   options.args = {"LETTER.TXT"};
-  options.dir = MakeTempDir();
   WriteFile(options.dir + "/LETTER.TXT", kLetter);
   CopyDictionary(options.dir);
   return options;

@@ -8,7 +8,6 @@
 #include <time.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -22,8 +21,8 @@ constexpr int kPumpMs = 20;
 constexpr const char* kDictionary = "about\nalpha\nbeta\ncat\nnote\nroot\nthe\n";
 
 struct Folder {
-  ~Folder() { std::filesystem::remove_all(dir); }
-  std::string dir = MakeTempDir();
+  ScopedTempDir temp;
+  const std::string dir = temp.path;
   std::string File(const std::string& name) const { return dir + "/" + name; }
   OrxOptions RunOn(const std::string& document) const {
     OrxOptions options;

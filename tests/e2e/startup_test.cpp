@@ -11,7 +11,6 @@ namespace {
 // options of a run on that document.
 OrxOptions RunOnLetter() {
   OrxOptions options;
-  options.dir = MakeTempDir();
   WriteFile(options.dir + "/LETTER.TXT", "Dear Sir,\n");
   CopyDictionary(options.dir);
   options.args = {"LETTER.TXT"};
@@ -90,12 +89,11 @@ TEST(StartupEndToEnd, MessagesAreWrittenPlainlyWithTheirExitCodes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OrxOptions options;
-    options.dir = MakeTempDir();
     WriteFile(options.dir + "/LETTER.TXT", "Dear Sir,\n");
     mkdir((options.dir + "/docs").c_str(), 0755);
     if (c.with_dictionary) CopyDictionary(options.dir);
     // A copy of the program alone, with no dictionary beside it.
-    if (!c.with_dictionary) options.program = CopyOfProgram(MakeTempDir());
+    if (!c.with_dictionary) options.program = CopyOfProgram(NewFolderOf(options));
     options.args = c.args;
     options.keys_from_pipe = c.keys_from_pipe;
     OrxRun run(options);
@@ -169,7 +167,6 @@ TEST(StartupEndToEnd, AProgramIsRefusedAsADocumentUntouched) {
 
 TEST(StartupEndToEnd, TheDictionaryIsFoundAlongPath) {
   OrxOptions options;
-  options.dir = MakeTempDir();
   WriteFile(options.dir + "/LETTER.TXT", "Dear Sir,\n");
   options.args = {"LETTER.TXT"};
   SetEnv(options, "PATH", "/usr/bin:" + DictionaryDir());
@@ -290,7 +287,6 @@ TEST(StartupEndToEnd, ADocumentFoundAlongPathIsCheckedOnlyWhenTheUserSaysSo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OrxOptions options;
-    options.dir = MakeTempDir();
     const std::string bin = options.dir + "/bin";
     mkdir(bin.c_str(), 0755);
     WriteFile(bin + "/LETTER.TXT", "Dear Sirr,\n");

@@ -11,7 +11,6 @@ namespace {
 
 TEST(SuggestionEndToEnd, TabAndShiftTabTakeSuggestionsWithTheCapitalRule) {
   OrxOptions options;
-  options.dir = MakeTempDir();
   options.args = {"LETTER.TXT"};
   WriteFile(options.dir + "/LETTER.TXT", "Teh cat. A wrod.\n");
   WriteFile(options.dir + "/ORTHEX.DCT", "a\ncat\nroot\nthe\nword\n");

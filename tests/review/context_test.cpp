@@ -12,6 +12,7 @@
 #include "support/screen/screen_layout.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
+#include "testkit/syscall_faults.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ TEST_P(ContextShowTest, ShowsTheLinesAroundAnOccurrence) {
   EXPECT_EQ(MainRow(5), "       teh" + std::string(c.list));
   EXPECT_EQ(NumberColumn(), c.numbers);
   EXPECT_EQ(Box(), c.box);
-  EXPECT_EQ(OpenCalls(), c.opens);
+  EXPECT_EQ(CallsOf("open"), c.opens);
   EXPECT_EQ(LineNo, c.line_no);
   EXPECT_EQ(MainColours(5, 11, 10 + std::string(c.list).size()),
             std::string(std::string(c.list).size(), '7'));
@@ -190,7 +191,7 @@ TEST_F(ContextTest, WithoutAnOccurrenceShowsNoLineAndReadsNothing) {
   EXPECT_EQ(MainRow(5), "       root  (no line)");
   EXPECT_EQ(NumberColumn(), "     |     |     ");
   EXPECT_EQ(Box(), "||");
-  EXPECT_EQ(OpenCalls(), 1);
+  EXPECT_EQ(CallsOf("open"), 1);
   EXPECT_EQ(LineNo, 4);
 }
 
@@ -382,8 +383,8 @@ TEST_F(ContextTest, SteppingForwardReadsTheDocumentOnce) {
   for (uint32_t line = 100; line <= 40000; line += 100) lines.push_back(line);
   for (const LineRef* ref = NewWord("teh", lines)->lines; ref; ref = ref->next) Show("teh", ref);
   EXPECT_EQ(Box(), "line 39999|line 40000|");
-  EXPECT_EQ(OpenCalls(), 1);
-  EXPECT_EQ(BytesRead(), document.size());
+  EXPECT_EQ(CallsOf("open"), 1);
+  EXPECT_EQ(BytesMovedBy("read"), static_cast<long long>(document.size()));
 }
 
 }  // namespace

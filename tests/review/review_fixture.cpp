@@ -1,6 +1,6 @@
 #include "review/review_fixture.h"
 
-#include <filesystem>
+#include <optional>
 
 #include "review/review.h"
 #include "run/run_state.h"
@@ -17,31 +17,19 @@
 #include "testkit/fake_clock.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
+#include "testkit/syscall_faults.h"
 #include "testkit/temp_dir.h"
 #include "words/review_records.h"
 
 namespace {
 
-int Opens = 0;
-size_t Reads = 0;
 int FlushesAtLastSlice = -1;
 std::vector<std::string> ActionRows;
 std::vector<std::string> SearchRows;
 ReviewEntry** UnknownTail = nullptr;
-std::string DocumentDir;
+std::optional<ScopedTempDir> DocumentDir;
 const ConsoleBackend* FakeBackend = nullptr;
 ConsoleBackend Spy;
-
-int CountingOpen(const char* path, int flags, mode_t mode) {
-  ++Opens;
-  return RealSyscalls.open(path, flags, mode);
-}
-
-ssize_t CountingRead(int fd, void* buf, size_t count) {
-  ssize_t n = RealSyscalls.read(fd, buf, count);
-  if (n > 0) Reads += static_cast<size_t>(n);
-  return n;
-}
 
 // A pause gives up time slices; the first slice after the screen was shown
 // begins a new pause.
@@ -67,13 +55,10 @@ std::string TrimRight(std::string s) {
 void ReviewFixture::SetUp() {
   ResetRun();
   UseTestSyscalls();
-  Sys.open = CountingOpen;
-  Sys.read = CountingRead;
   UseSteppingClock(40'000'000);
+  CountCalls();
   IntrService = RecordingIntr;
   MultitaskerKind = 0;
-  Opens = 0;
-  Reads = 0;
   UnknownTail = &UnknownList;
   UseFakeConsole();
   FakeBackend = Backend;
@@ -96,13 +81,12 @@ void ReviewFixture::TearDown() {
   UseTestSyscalls();
   IntrService = HostIntr;
   MultitaskerKind = 3;
-  if (!DocumentDir.empty()) std::filesystem::remove_all(DocumentDir);
-  DocumentDir.clear();
+  DocumentDir.reset();
 }
 
 void WriteDocument(std::string_view text) {
-  if (DocumentDir.empty()) DocumentDir = MakeTempDir();
-  DocFile = DocumentDir + "/LETTER.TXT";
+  if (!DocumentDir) DocumentDir.emplace();
+  DocFile = DocumentDir->File("LETTER.TXT");
   WriteFile(DocFile, text);
   DocName = "LETTER.TXT";
 }
@@ -137,12 +121,6 @@ int RunReview(std::string_view keys) {
   return code;
 }
 
-int OpenCalls() {
-  return Opens;
-}
-size_t BytesRead() {
-  return Reads;
-}
 const std::vector<std::string>& PausedActionRows() {
   return ActionRows;
 }

@@ -1,7 +1,7 @@
 // The setting of the review and context tests: a document on disk, the word
 // index and UnknownList built by hand, the fake console showing the main
-// screen, a clock that runs fast so that pauses cost no time, and counts of
-// the calls that open and read files.
+// screen, a clock that runs fast so that pauses cost no time, and every
+// system call counted from the start of the test (CallsOf).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,9 +34,6 @@ ReviewEntry* AddUnknown(std::string_view word, const std::vector<uint32_t>& line
 // the run's end (100 when it waited for a key after the last one).
 int RunReview(std::string_view keys);
 
-// Calls of Sys.open, and bytes returned by Sys.read, since SetUp.
-int OpenCalls();
-size_t BytesRead();
 // Row 13 of the main window as it stood during each pause after a command.
 const std::vector<std::string>& PausedActionRows();
 // Row 2 of the context box each time the screen was shown.

@@ -14,6 +14,7 @@
 #include "support/screen/console.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
+#include "testkit/syscall_faults.h"
 #include "testkit/temp_dir.h"
 #include "words/review_records.h"
 
@@ -119,7 +120,7 @@ TEST_F(ReviewTest, WithoutUnknownWordsOnlySaysSo) {
     if (y == 3) continue;
     EXPECT_EQ(MainRow(y), "") << "row " << y;
   }
-  EXPECT_EQ(OpenCalls(), 0);
+  EXPECT_EQ(CallsOf("open"), 0);
   EXPECT_TRUE(PausedActionRows().empty());
   EXPECT_EQ(ChangeList, nullptr);
   EXPECT_EQ(AddCount, 0);

@@ -17,6 +17,7 @@
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
+#include "testkit/syscall_faults.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -168,16 +169,15 @@ class SuggestTest : public testing::Test {
     ResetRun();
     UseTestSyscalls();
     UseFakeConsole();
-    dir_ = MakeTempDir();
     // Nothing found in the working folder or along PATH but what a test writes.
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    dir_.Enter();
   }
   void TearDown() override {
     UseTestSyscalls();
     ResetRun();
   }
 
-  std::string PathOf(std::string_view name) const { return dir_ + "/" + std::string(name); }
+  std::string PathOf(std::string_view name) const { return dir_.File(name); }
 
   std::vector<uint8_t> ClassesOf(const std::vector<std::string_view>& words,
                                  const std::string& table) {
@@ -194,7 +194,7 @@ class SuggestTest : public testing::Test {
     return words;
   }
 
-  std::string dir_;
+  ScopedTempDir dir_;
 };
 
 TEST_F(SuggestTest, CommonnessComesFromTheTableLines) {
@@ -249,10 +249,7 @@ TEST_F(SuggestTest, ADictionaryThatCannotBeOpenedLeavesTheAddedWords) {
 
 TEST_F(SuggestTest, AFailedReadEndsTheRun) {
   WriteFile(PathOf("ORTHEX.DCT"), "cat\n");
-  Sys.read = [](int, void*, size_t) -> ssize_t {
-    errno = EIO;
-    return -1;
-  };
+  AddFault({.call = "read", .error = EIO, .from_then_on = true});
   EXPECT_EQ(ExitCodeOf([this] { Suggest("cta"); }), kErrDiskRead);
 }
 

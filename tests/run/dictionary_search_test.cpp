@@ -23,7 +23,7 @@ class DictionarySearchTest : public ::testing::Test {
   void SetUp() override {
     UseTestSyscalls();
     ResetRun();
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    folder.Enter();
     saved_path = getenv("PATH");
     // The program as installed in a prefix: prefix/bin/orx.
     PlaceProgram(dir + "/prefix/bin/orx");
@@ -39,7 +39,8 @@ class DictionarySearchTest : public ::testing::Test {
     WriteFile(name, "word\n");
   }
 
-  std::string dir = MakeTempDir();
+  ScopedTempDir folder;
+  const std::string dir = folder.path;
   std::string saved_path;
 };
 

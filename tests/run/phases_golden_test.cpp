@@ -444,9 +444,7 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
 class PhasesGolden : public testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    saved_dir_ = std::filesystem::current_path();
-    dir_ = MakeTempDir();
-    std::filesystem::current_path(dir_);
+    dir_.Enter();
     ResetRun();
     UseTestSyscalls();
     UseSteppingClock(40'000'000);
@@ -454,8 +452,6 @@ class PhasesGolden : public testing::TestWithParam<Case> {
   void TearDown() override {
     ResetRun();
     UseTestSyscalls();
-    std::filesystem::current_path(saved_dir_);
-    std::filesystem::remove_all(dir_);
   }
 
   // Names the files as a run started in their folder does, and paints the
@@ -472,8 +468,7 @@ class PhasesGolden : public testing::TestWithParam<Case> {
     PaintMainScreen();
   }
 
-  std::filesystem::path saved_dir_;
-  std::string dir_;
+  ScopedTempDir dir_;
 };
 
 TEST_P(PhasesGolden, EveryResultAsRecorded) {

@@ -19,6 +19,7 @@
 #include "testkit/fake_console.h"
 #include "testkit/quiet_run.h"
 #include "testkit/run_end.h"
+#include "testkit/syscall_faults.h"
 #include "testkit/temp_dir.h"
 #include "words/scan.h"
 
@@ -37,34 +38,12 @@ int OpenFileCount() {
   return static_cast<int>(std::distance(begin(fds), end(fds)));
 }
 
-// Fails every read but of the file the phase itself reads: the suggestions'.
-ssize_t FailReadsBesideInFile(int fd, void* buf, size_t count) {
-  if (fd == InFile.handle) return RealSyscalls.read(fd, buf, count);
-  errno = EIO;
-  return -1;
-}
-
-// The correction's two syncs go through; the update's first fails, halfway
-// through the dictionary's rewrite.
-int SyncsLeft = 0;
-int FailThirdSync(int) {
-  if (SyncsLeft-- > 0) return 0;
-  errno = EIO;
-  return -1;
-}
-
 class RunStateTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_dir_ = std::filesystem::current_path();
-    dir_ = MakeTempDir();
-    std::filesystem::current_path(dir_);
-  }
+  void SetUp() override { dir_.Enter(); }
   void TearDown() override {
     UseTestSyscalls();
     ResetRun();
-    std::filesystem::current_path(saved_dir_);
-    std::filesystem::remove_all(dir_);
   }
 
   // A whole run on the same files and keys, after fault has changed the
@@ -100,8 +79,7 @@ class RunStateTest : public ::testing::Test {
     return record;
   }
 
-  std::filesystem::path saved_dir_;
-  std::string dir_;
+  ScopedTempDir dir_;
 };
 
 // Runs that end halfway leave records, counts, a search, files and locks
@@ -122,13 +100,18 @@ TEST_F(RunStateTest, ARunAfterResetRunGoesAsTheFirst) {
     void (*fault)();
     const char* message;
   } cases[] = {
-      {"a failed read of the suggestions", [] { Sys.read = FailReadsBesideInFile; },
-       "Runtime error 100 at reading ORTHEX.DCT: Input/output error.\n"},
-      {"a failed sync of the dictionary",
+      // Every read fails but of the file the phase itself reads: the
+      // suggestions'.
+      {"a failed read of the suggestions",
        [] {
-         SyncsLeft = 2;
-         Sys.fsync = FailThirdSync;
+         FailCallsBy<&SyscallTable::read>(
+             [](int fd, void*, size_t) { return fd == InFile.handle ? 0 : EIO; });
        },
+       "Runtime error 100 at reading ORTHEX.DCT: Input/output error.\n"},
+      // The correction's two syncs go through; the update's first fails,
+      // halfway through the dictionary's rewrite.
+      {"a failed sync of the dictionary",
+       [] { AddFault({.call = "fsync", .nth = 3, .error = EIO, .from_then_on = true}); },
        "Runtime error 101 at writing to the disk ORTHEX.DCT: Input/output error.\n"},
   };
   for (const Case& c : cases) {

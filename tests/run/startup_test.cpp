@@ -16,6 +16,7 @@
 #include "support/screen/console.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
+#include "testkit/syscall_faults.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -25,15 +26,13 @@ class StartupTest : public ::testing::Test {
   void SetUp() override {
     UseTestSyscalls();
     ResetRun();
-    dir = MakeTempDir();
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    folder.Enter();
     saved_path = getenv("PATH");
     setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
   }
   void TearDown() override {
     setenv("PATH", saved_path.c_str(), 1);
     unsetenv("XDG_DATA_HOME");
-    Sys.access = RealSyscalls.access;
   }
 
   // Runs orx with the arguments; returns what it wrote, the exit code in code.
@@ -46,7 +45,9 @@ class StartupTest : public ::testing::Test {
     return out;
   }
 
-  std::string dir, saved_path;
+  ScopedTempDir folder;
+  const std::string dir = folder.path;
+  std::string saved_path;
 };
 
 // A script can tell every start-up that checked nothing by its exit code.
@@ -81,16 +82,6 @@ TEST_F(StartupTest, StartUpFailuresWriteTheirMessageAndEndWithTwo) {
     EXPECT_EQ(Run(c.args, code), c.out);
     EXPECT_EQ(code, 2);
   }
-}
-
-// The names the system's access check refuses to let the user write.
-std::vector<std::string> Unwritable;
-int RefusingAccess(const char* path, int mode) {
-  if ((mode & W_OK) && std::find(Unwritable.begin(), Unwritable.end(), path) != Unwritable.end()) {
-    errno = EACCES;
-    return -1;
-  }
-  return RealSyscalls.access(path, mode);
 }
 
 std::string Flattened(std::string name) {
@@ -143,8 +134,11 @@ TEST_F(StartupTest, StartUpRefusesWhatCouldNotBeRewrittenWithCodeOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ResetRun();
-    Unwritable = c.unwritable;
-    Sys.access = RefusingAccess;
+    // The system's access check refuses to let the user write these names.
+    FailCallsBy<&SyscallTable::access>([unwritable = c.unwritable](const char* path, int mode) {
+      const bool listed = std::find(unwritable.begin(), unwritable.end(), path) != unwritable.end();
+      return (mode & W_OK) && listed ? EACCES : 0;
+    });
     int code = -1;
     EXPECT_EQ(Run({c.document}, code), c.out);
     EXPECT_EQ(code, 1);

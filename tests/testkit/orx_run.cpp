@@ -156,6 +156,11 @@ std::string CopyOfProgram(const std::string& dir) {
   return copy;
 }
 
+std::string NewFolderOf(OrxOptions& options) {
+  options.folders.push_back(std::make_shared<const ScopedTempDir>());
+  return options.folders.back()->path;
+}
+
 void RunAsOrdinaryUser(OrxOptions& options) {
   if (geteuid() != 0) return;
   const std::string ids = std::to_string(kOrdinaryUser);
@@ -208,8 +213,7 @@ std::string ScreenShot::Blink(int y) const {
   return marks;
 }
 
-OrxRun::OrxRun(const OrxOptions& options) {
-  std::string dir = options.dir.empty() ? MakeTempDir() : options.dir;
+OrxRun::OrxRun(const OrxOptions& options) : folders(options.folders) {
   struct winsize size = {};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.cols);
@@ -233,7 +237,7 @@ OrxRun::OrxRun(const OrxOptions& options) {
   std::vector<char*> argv = NullEnded(args);
   std::vector<char*> envp = NullEnded(options.env);
   pid = fork();
-  if (pid == 0) StartProgram(dir.c_str(), argv.data(), envp.data(), slave, keys[0]);
+  if (pid == 0) StartProgram(options.dir.c_str(), argv.data(), envp.data(), slave, keys[0]);
   int fork_error = errno;
   if (keys[0] >= 0) close(keys[0]);
   key_pipe = keys[1];

@@ -3,9 +3,8 @@
 // terminal sends them, and the screen, colours, cursor, terminal modes and
 // exit code read back.
 //
-//   OrxOptions options;
+//   OrxOptions options;  // the run works in a new folder of its own
 //   options.args = {"LETTER.TXT"};
-//   options.dir = MakeTempDir();
 //   WriteFile(options.dir + "/LETTER.TXT", "Teh cat.\n");
 //   CopyDictionary(options.dir);
 //   OrxRun run(options);
@@ -22,12 +21,13 @@
 #include <termios.h>
 #include <vterm.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "testkit/temp_dir.h"  // MakeTempDir, WriteFile, ReadFile
+#include "testkit/temp_dir.h"  // ScopedTempDir, WriteFile, ReadFile
 
 constexpr int kWaitMs = 10000;
 
@@ -42,7 +42,11 @@ std::string CopyOfProgram(const std::string& dir);
 struct OrxOptions {
   std::string program = ORX_BINARY;
   std::vector<std::string> args;  // argv[1] onwards
-  std::string dir;                // working directory; empty: a new temp dir
+  // The folders made for the run, removed when the last copy of the options
+  // goes: the first is a new one for the working directory.
+  std::vector<std::shared_ptr<const ScopedTempDir>> folders = {
+      std::make_shared<const ScopedTempDir>()};
+  std::string dir = folders[0]->path;  // the working directory
   // The whole environment, "NAME=value" each; none of the tests' own.
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
                                   "HOME=/tmp"};
@@ -53,6 +57,9 @@ struct OrxOptions {
   bool alt_screen = true;
   int rows = 25, cols = 80;
 };
+
+// A new folder among the options' folders; returns its path.
+std::string NewFolderOf(OrxOptions& options);
 
 // Root writes anywhere, so runs that show what an ordinary user meets take on
 // the ids of one (nobody, 65534) through setpriv when the tests run as root;
@@ -144,6 +151,8 @@ struct OrxRun {
   void KeepScrolledLine(std::string line) { scrolled.push_back(std::move(line)); }
 
  private:
+  // The options' folders, kept while the program may work in them.
+  std::vector<std::shared_ptr<const ScopedTempDir>> folders;
   int pid = -1;
   int master = -1, slave = -1, key_pipe = -1;
   VTerm* vt = nullptr;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "support/platform/syscalls.h"
+#include "testkit/syscall_faults.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void PlaceProgram(const std::string& path) {
 }
 
 void UseTestSyscalls() {
+  ClearFaults();
   Sys = RealSyscalls;
   ThrowAtRunEnd();
   PlaceProgram("/nonexistent/bin/orx");

@@ -9,10 +9,10 @@ struct RunEnded {
   int code;
 };
 
-// Puts the real system calls back, with exit throwing RunEnded, and death by a
-// signal throwing RunEnded with 256 + the signal's number. The program is
-// taken to be /nonexistent/bin/orx, so that no dictionary beside the test
-// program, nor in its data folder, is ever found.
+// Puts the real system calls back without faults, with exit throwing
+// RunEnded, and death by a signal throwing RunEnded with 256 + the signal's
+// number. The program is taken to be /nonexistent/bin/orx, so that no
+// dictionary beside the test program, nor in its data folder, is ever found.
 void UseTestSyscalls();
 // The program's own name as the run sees it from now on.
 void PlaceProgram(const std::string& path);

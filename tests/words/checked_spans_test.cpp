@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "run/run_state.h"
@@ -22,7 +21,8 @@ namespace {
 std::string ScannedWords(MarkupMode mode, const std::string& bytes) {
   UseTestSyscalls();
   ResetRun();
-  const std::string dir = MakeTempDir();
+  const ScopedTempDir folder;
+  const std::string& dir = folder.path;
   DocFile = DocName = dir + "/document";
   WriteFile(DocFile, bytes);
   DocumentMode = mode;
@@ -36,7 +36,6 @@ std::string ScannedWords(MarkupMode mode, const std::string& bytes) {
       text += std::to_string(ref->line) + (ref->next ? "," : "");
   }
   ResetFiles();
-  std::filesystem::remove_all(dir);
   return text;
 }
 

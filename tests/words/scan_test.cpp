@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,18 +37,16 @@ class ScanTest : public ::testing::Test {
     UseTestSyscalls();
     ResetRun();
     UseFakeConsole();
-    dir_ = MakeTempDir();
     PaintMainScreen();
     OpenScreen();
   }
   void TearDown() override {
     ResetFiles();
     UseTestSyscalls();
-    std::filesystem::remove_all(dir_);
   }
 
   void WriteDocument(const std::string& bytes) {
-    DocFile = dir_ + "/letter.txt";
+    DocFile = dir_.File("letter.txt");
     DocName = "letter.txt";
     WriteFile(DocFile, bytes);
   }
@@ -66,7 +63,7 @@ class ScanTest : public ::testing::Test {
     return c;
   }
 
-  std::string dir_;
+  ScopedTempDir dir_;
 };
 
 std::string Repeat(std::string_view s, int n) {
@@ -422,7 +419,7 @@ TEST_F(ScanTest, ShowsTheCountsEveryHundredWords) {
 }
 
 TEST_F(ScanTest, MissingDocumentEndsTheRunInTheBox) {
-  DocFile = dir_ + "/missing.txt";
+  DocFile = dir_.File("missing.txt");
   DocName = "missing.txt";
   EXPECT_EQ(ExitCodeOf(ScanDocument), 2);  // file not found
   auto padded = [](std::string s) { return s.append(59 - s.size(), ' '); };

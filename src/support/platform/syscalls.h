@@ -72,6 +72,7 @@ constexpr void ForEachSyscall(Visit&& visit) {
   visit("unlink", SyscallEntry<&SyscallTable::unlink>{});
   visit("rename_noreplace", SyscallEntry<&SyscallTable::rename_noreplace>{});
   visit("rename", SyscallEntry<&SyscallTable::rename>{});
+  visit("rename_exchange", SyscallEntry<&SyscallTable::rename_exchange>{});
   visit("link", SyscallEntry<&SyscallTable::link>{});
   visit("mkdir", SyscallEntry<&SyscallTable::mkdir>{});
   visit("flock", SyscallEntry<&SyscallTable::flock>{});

@@ -10,6 +10,7 @@
 #include "support/platform/syscalls.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
+#include "testkit/syscall_faults.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -19,7 +20,6 @@ class DocumentCodingTest : public ::testing::Test {
   void SetUp() override {
     UseTestSyscalls();
     UseFakeConsole();
-    path = MakeTempDir() + "/LETTER.TXT";
   }
   void TearDown() override {
     ResetFiles();
@@ -31,7 +31,8 @@ class DocumentCodingTest : public ::testing::Test {
     EXPECT_EQ(TryOpenWithIoBuffer(path), 0);
     return CodingOfFile(InFile);
   }
-  std::string path;
+  ScopedTempDir folder;
+  const std::string path = folder.File("LETTER.TXT");
 };
 
 // The bytes after the end of the data are not the document's text.
@@ -69,10 +70,7 @@ TEST_F(DocumentCodingTest, TheEndOfTheDataAcrossTwoReads) {
 TEST_F(DocumentCodingTest, AFailedReadEndsTheRun) {
   WriteFile(path, "caf\xc3\xa9\n");
   ASSERT_EQ(TryOpenWithIoBuffer(path), 0);
-  Sys.read = [](int, void*, size_t) -> ssize_t {
-    errno = EIO;
-    return -1;
-  };
+  AddFault({.call = "read", .error = EIO, .from_then_on = true});
   int code = 0;
   StdoutOf([&] { code = ExitCodeOf([&] { CodingOfFile(InFile); }); });
   EXPECT_EQ(code, kErrDiskRead);

@@ -9,7 +9,8 @@
 namespace {
 
 TEST(FileKindTest, FormatsAreNamedAndAnyTextIsADocument) {
-  const std::string dir = MakeTempDir();
+  const ScopedTempDir folder;
+  const std::string& dir = folder.path;
   struct Case {
     const char* name;
     std::string bytes;

@@ -13,6 +13,7 @@
 #include "support/platform/syscalls.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
+#include "testkit/syscall_faults.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -22,14 +23,14 @@ class FilesTest : public ::testing::Test {
   void SetUp() override {
     UseTestSyscalls();
     UseFakeConsole();
-    dir = MakeTempDir();
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    folder.Enter();
   }
   void TearDown() override {
     ResetFiles();
     UseTestSyscalls();
   }
-  std::string dir;
+  ScopedTempDir folder;
+  const std::string dir = folder.path;
 };
 
 TEST_F(FilesTest, EofStopsAtAByte26AndLeavesItUnread) {
@@ -147,25 +148,16 @@ TEST_F(FilesTest, ErrnoValuesMapOntoErrorNumbers) {
   }
 }
 
-ssize_t FullDisk(int, const void*, size_t) {
-  errno = ENOSPC;
-  return -1;
-}
-ssize_t WritesNothing(int, const void*, size_t) {
-  return 0;
-}
-int FailingRead(const char*, int, mode_t) {
-  errno = EIO;
-  return -1;
-}
-
 TEST_F(FilesTest, FailedWritesEndTheRunWithError101) {
-  for (auto write : {FullDisk, WritesNothing}) {
+  const Fault full_disk = {.call = "write", .error = ENOSPC, .from_then_on = true};
+  const Fault writes_nothing = {
+      .call = "write", .from_then_on = true, .kind = FaultKind::kNoneDone};
+  for (const Fault& fault : {full_disk, writes_nothing}) {
     std::string path = dir + "/full";
     unlink(path.c_str());
     Assign(OutFile, path);
     CreateNew(OutFile, OutFile.name, {0644, getuid(), getgid()});
-    Sys.write = write;
+    AddFault(fault);
     Write(OutFile, "buffered");
     std::string out =
         StdoutOf([] { EXPECT_EQ(ExitCodeOf([] { Close(OutFile); }), kErrDiskWrite); });
@@ -194,15 +186,9 @@ TEST_F(FilesTest, NamesSplitAtTheirLastSlash) {
 // The close after a failed fsync of the folder may leave errno another: the
 // message gives the fsync's error.
 TEST_F(FilesTest, AFolderThatCannotBeSyncedIsReportedByItsOwnError) {
-  Sys.fsync = [](int) {
-    errno = EIO;
-    return -1;
-  };
-  Sys.close = [](int fd) {
-    RealSyscalls.close(fd);
-    errno = ENOENT;
-    return -1;
-  };
+  AddFault({.call = "fsync", .error = EIO, .from_then_on = true});
+  AddFault(
+      {.call = "close", .error = ENOENT, .from_then_on = true, .kind = FaultKind::kMadeButFails});
   const std::string path = dir + "/doc.txt";
   std::string out =
       StdoutOf([&] { EXPECT_EQ(ExitCodeOf([&] { SyncFolderOf(path); }), kErrDiskWrite); });
@@ -212,7 +198,7 @@ TEST_F(FilesTest, AFolderThatCannotBeSyncedIsReportedByItsOwnError) {
 }
 
 TEST_F(FilesTest, FailedOpenEndsTheRunThroughTheCheck) {
-  Sys.open = FailingRead;
+  AddFault({.call = "open", .error = EIO, .from_then_on = true});
   Assign(InFile, dir + "/x");
   EXPECT_EQ(TryOpenForReading(InFile), kErrDiskRead);
   EXPECT_EQ(ExitCodeOf([] { OpenForReading(InFile); }), kErrDiskRead);

@@ -1,7 +1,5 @@
 #include "support/files/line_file_fixture.h"
 
-#include <filesystem>
-
 #include "support/files/files.h"
 #include "support/files/line_reader.h"
 #include "support/platform/syscalls.h"
@@ -11,17 +9,15 @@
 void LineFileTest::SetUp() {
   UseTestSyscalls();
   ResetFiles();
-  dir_ = MakeTempDir();
 }
 
 void LineFileTest::TearDown() {
   ResetFiles();
   UseTestSyscalls();
-  std::filesystem::remove_all(dir_);
 }
 
 void LineFileTest::Open(const std::string& bytes, size_t buffer_size) {
-  std::string path = dir_ + "/doc.txt";
+  std::string path = dir_.File("doc.txt");
   WriteFile(path, bytes);
   Assign(InFile, path);
   OpenForReading(InFile);

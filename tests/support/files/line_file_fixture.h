@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "testkit/temp_dir.h"
+
 class LineFileTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -20,7 +22,7 @@ class LineFileTest : public ::testing::Test {
   // attached when one is given.
   void Open(const std::string& bytes, size_t buffer_size = 0);
 
-  std::string dir_;
+  ScopedTempDir dir_;
   std::vector<uint8_t> buffer_;
 };
 

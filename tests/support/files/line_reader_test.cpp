@@ -10,6 +10,7 @@
 #include "support/platform/error_numbers.h"
 #include "support/platform/syscalls.h"
 #include "testkit/run_end.h"
+#include "testkit/syscall_faults.h"
 #include "testkit/temp_dir.h"
 
 namespace {
@@ -101,7 +102,7 @@ TEST_F(LineReaderTest, TheRestAfterTheDataIsCopiedUnchanged) {
     for (size_t size : {1, 3, 128}) {
       Open(c.bytes, size);
       ReadAll();
-      Assign(OutFile, dir_ + "/rest.txt");
+      Assign(OutFile, dir_.File("rest.txt"));
       TryErase(OutFile.name);
       CreateNew(OutFile, OutFile.name, {0644, 0, 0});
       CopyRest(InFile, OutFile);
@@ -118,20 +119,18 @@ TEST_F(LineReaderTest, RefillsWithOneReadOfTheWholeBuffer) {
   // Three full reads and the rest: the file's size as opened is where the
   // reads stop, with no read to find the end.
   Open(As(1000) + "\n", 300);
-  Sys.read = [](int fd, void* buf, size_t count) {
+  // Fails none, noting how much each read asks for.
+  FailCallsBy<&SyscallTable::read>([](int, void*, size_t count) {
     Asked.push_back(count);
-    return RealSyscalls.read(fd, buf, count);
-  };
+    return 0;
+  });
   ReadAll();
   EXPECT_EQ(Asked, (std::vector<size_t>{300, 300, 300, 101}));
 }
 
 TEST_F(LineReaderTest, FailedRefillEndsTheRun) {
   Open("abc\n");
-  Sys.read = [](int, void*, size_t) -> ssize_t {
-    errno = EIO;
-    return -1;
-  };
+  AddFault({.call = "read", .error = EIO, .from_then_on = true});
   std::string line;
   int code = 0;
   StdoutOf([&] { code = ExitCodeOf([&] { GetLine(InFile, line); }); });

@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +19,7 @@
 #include "support/platform/signals.h"
 #include "support/platform/syscalls.h"
 #include "testkit/run_end.h"
+#include "testkit/syscall_faults.h"
 #include "testkit/temp_dir.h"
 
 using ::testing::HasSubstr;
@@ -32,140 +32,7 @@ mode_t ModeOf(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-// The entries of the system call table a test can make fail.
-enum class Call {
-  kAccess,
-  kUnlink,
-  kRename,
-  kReplace,
-  kExchange,
-  kLink,
-  kOpen,
-  kFchmod,
-  kFstat,
-  kRead,
-  kWrite,
-  kFsync,
-  kClose,
-  kMkdir,
-  kStat
-};
-constexpr int kCallKinds = 15;
-
-// The nth call of an entry fails with error; with every_time so does each
-// later one. A short write takes half the bytes and leaves the error to the
-// calls after it.
-struct Fault {
-  Call call;
-  int nth;
-  bool every_time;
-  int error;
-  bool short_write = false;
-};
-
-std::vector<Fault> Faults;
-int CallCounts[kCallKinds];
 std::string Stdout;
-
-// What another program does right before the rewrite's call number
-// MeanwhileAt, counting every call the faults see.
-std::function<void()> Meanwhile;
-int MeanwhileAt = 0;
-int AllCalls = 0;
-
-void CountCall() {
-  if (++AllCalls == MeanwhileAt && Meanwhile) Meanwhile();
-}
-
-const Fault* FaultFor(Call call, int n) {
-  for (const Fault& f : Faults)
-    if (f.call == call && (n == f.nth || (f.every_time && n > f.nth))) return &f;
-  return nullptr;
-}
-
-// Counts the call; true (with errno set) when it is to fail.
-bool Fails(Call call) {
-  CountCall();
-  const Fault* f = FaultFor(call, ++CallCounts[static_cast<int>(call)]);
-  if (f) errno = f->error;
-  return f != nullptr;
-}
-
-int FaultyAccess(const char* p, int m) {
-  return Fails(Call::kAccess) ? -1 : RealSyscalls.access(p, m);
-}
-int FaultyUnlink(const char* p) {
-  return Fails(Call::kUnlink) ? -1 : RealSyscalls.unlink(p);
-}
-int FaultyRename(const char* a, const char* b) {
-  return Fails(Call::kRename) ? -1 : RealSyscalls.rename_noreplace(a, b);
-}
-int FaultyReplace(const char* a, const char* b) {
-  return Fails(Call::kReplace) ? -1 : RealSyscalls.rename(a, b);
-}
-int FaultyExchange(const char* a, const char* b) {
-  return Fails(Call::kExchange) ? -1 : RealSyscalls.rename_exchange(a, b);
-}
-int FaultyLink(const char* a, const char* b) {
-  return Fails(Call::kLink) ? -1 : RealSyscalls.link(a, b);
-}
-int FaultyOpen(const char* p, int fl, mode_t m) {
-  return Fails(Call::kOpen) ? -1 : RealSyscalls.open(p, fl, m);
-}
-int FaultyFchmod(int fd, mode_t m) {
-  return Fails(Call::kFchmod) ? -1 : RealSyscalls.fchmod(fd, m);
-}
-int FaultyFstat(int fd, struct stat* st) {
-  return Fails(Call::kFstat) ? -1 : RealSyscalls.fstat(fd, st);
-}
-ssize_t FaultyRead(int fd, void* buf, size_t n) {
-  return Fails(Call::kRead) ? -1 : RealSyscalls.read(fd, buf, n);
-}
-int FaultyFsync(int fd) {
-  return Fails(Call::kFsync) ? -1 : RealSyscalls.fsync(fd);
-}
-int FaultyClose(int fd) {
-  return Fails(Call::kClose) ? -1 : RealSyscalls.close(fd);
-}
-int FaultyStat(const char* p, struct stat* st) {
-  return Fails(Call::kStat) ? -1 : RealSyscalls.stat(p, st);
-}
-int FaultyMkdir(const char* p, mode_t m) {
-  return Fails(Call::kMkdir) ? -1 : RealSyscalls.mkdir(p, m);
-}
-
-ssize_t FaultyWrite(int fd, const void* buf, size_t n) {
-  if (fd == 1) {
-    Stdout.append(static_cast<const char*>(buf), n);
-    return static_cast<ssize_t>(n);
-  }
-  CountCall();
-  int call = ++CallCounts[static_cast<int>(Call::kWrite)];
-  const Fault* f = FaultFor(Call::kWrite, call);
-  if (f && f->short_write && call == f->nth) return RealSyscalls.write(fd, buf, n / 2);
-  if (!f) return RealSyscalls.write(fd, buf, n);
-  errno = f->error;
-  return -1;
-}
-
-void UseFaultySyscalls() {
-  UseTestSyscalls();
-  Sys.access = FaultyAccess;
-  Sys.unlink = FaultyUnlink;
-  Sys.rename_noreplace = FaultyRename;
-  Sys.rename = FaultyReplace;
-  Sys.rename_exchange = FaultyExchange;
-  Sys.link = FaultyLink;
-  Sys.open = FaultyOpen;
-  Sys.fchmod = FaultyFchmod;
-  Sys.fstat = FaultyFstat;
-  Sys.read = FaultyRead;
-  Sys.write = FaultyWrite;
-  Sys.fsync = FaultyFsync;
-  Sys.close = FaultyClose;
-  Sys.mkdir = FaultyMkdir;
-  Sys.stat = FaultyStat;
-}
 
 // Long enough for many refills of the backup's buffer and for more than one
 // write of IoBuffer.
@@ -202,15 +69,13 @@ void RewriteInCapitals(const std::string& target, const std::string& backup) {
 class RewriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseFaultySyscalls();
+    UseTestSyscalls();
     ResetFiles();
     target = File("LETTER.TXT");
     backup = File("LETTER.TX$");
     PlaceFiles();
   }
   void TearDown() override {
-    Meanwhile = nullptr;
-    std::filesystem::remove_all(dir);
     Sys = RealSyscalls;
     ResetFiles();
     HoldInterrupts(false);
@@ -218,8 +83,6 @@ class RewriteTest : public ::testing::Test {
 
   // The document, and an old backup that the rewrite replaces.
   void PlaceFiles() {
-    Meanwhile = nullptr;
-    MeanwhileAt = AllCalls = 0;
     unlink(target.c_str());
     unlink(backup.c_str());
     unlink(NewTextName(target).c_str());
@@ -228,20 +91,28 @@ class RewriteTest : public ::testing::Test {
     chmod(target.c_str(), 0640);
     WriteFile(backup, "an old backup\n");
     ResetRewrites();
-    Faults.clear();
-    for (int& n : CallCounts) n = 0;
+    CountCalls();
     Stdout.clear();
   }
 
+  // Runs fn, which may end the run, keeping what it wrote in Stdout; returns
+  // the exit code, or -1 when fn returned.
+  static int ExitCodeWithStdout(const std::function<void()>& fn) {
+    int code = -1;
+    Stdout = StdoutOf([&] { code = ExitCodeOf(fn); });
+    return code;
+  }
+
   int Rewrite() {
-    return ExitCodeOf([&] { RewriteInCapitals(target, backup); });
+    return ExitCodeWithStdout([&] { RewriteInCapitals(target, backup); });
   }
 
   std::string Rewritten() { return Upper(original); }
 
-  std::string File(std::string_view name) const { return dir + "/" + std::string(name); }
+  std::string File(std::string_view name) const { return folder.File(name); }
 
-  std::string dir = MakeTempDir();
+  ScopedTempDir folder;
+  const std::string dir = folder.path;
   std::string target, backup;
   const std::string original = OriginalText();
 };
@@ -286,7 +157,7 @@ TEST_F(RewriteTest, KeepsTheOriginalAsBackupAndItsPermissions) {
     EXPECT_EQ(ReadFile(backup), original);
     EXPECT_EQ(ModeOf(target), mode);
     // The new text, then the folder that holds its name.
-    EXPECT_EQ(CallCounts[static_cast<int>(Call::kFsync)], 2);
+    EXPECT_EQ(CallsOf("fsync"), 2);
     EXPECT_FALSE(FileExists(NewTextName(target)));
   }
 }
@@ -309,7 +180,7 @@ TEST_F(RewriteTest, NameEndingInDollarKeepsItself) {
   std::string name = File("NOTES.TX$");
   WriteFile(name, original);
   WriteFile(name + "$", "an old backup\n");
-  EXPECT_EQ(ExitCodeOf([&] { RewriteInCapitals(name, BackupName(name)); }), -1);
+  EXPECT_EQ(ExitCodeWithStdout([&] { RewriteInCapitals(name, BackupName(name)); }), -1);
   EXPECT_EQ(ReadFile(name), Rewritten());
   EXPECT_EQ(ReadFile(name + "$"), original);
 }
@@ -321,13 +192,13 @@ TEST_F(RewriteTest, LaterBackupNeverReplacesAFileThisRunMade) {
   EXPECT_EQ(BackupName(File("LETTER.TXU")), backup + "$");
   std::string second = BackupName(target);
   EXPECT_EQ(second, backup + "$");
-  EXPECT_EQ(ExitCodeOf([&] { RewriteInCapitals(target, second); }), -1);
+  EXPECT_EQ(ExitCodeWithStdout([&] { RewriteInCapitals(target, second); }), -1);
   EXPECT_EQ(ReadFile(backup), original);
   EXPECT_EQ(ReadFile(second), Rewritten());
 }
 
 TEST_F(RewriteTest, InterruptTakesEffectOnceTheFileIsComplete) {
-  int code = ExitCodeOf([&] {
+  int code = ExitCodeWithStdout([&] {
     BeginRewrite(target, backup);
     NoteInterrupt(SIGINT);
     CheckInterrupt();
@@ -348,36 +219,37 @@ TEST_F(RewriteTest, InterruptTakesEffectOnceTheFileIsComplete) {
 TEST_F(RewriteTest, AnyFailingCallLeavesAWholeText) {
   struct Case {
     const char* name;
-    Call call;
+    std::string_view call;
     int error;
     bool short_write;
     int code;
     const char* what;
   } cases[] = {
-      {"write check", Call::kAccess, EACCES, false, 5, "rewriting"},
-      {"link to the old text", Call::kLink, EACCES, false, 5, "renaming"},
-      {"swap of the new text", Call::kExchange, EACCES, false, 5, "putting the new text in"},
-      {"rename to the backup or to the name", Call::kReplace, EACCES, false, 5, "renaming"},
-      {"open or create", Call::kOpen, EACCES, false, 5, "LETTER.TX"},
-      {"permissions", Call::kFchmod, EPERM, false, 5, "permissions"},
-      {"stat", Call::kFstat, EIO, false, 100, "LETTER.TX"},
-      {"read", Call::kRead, EIO, false, 100, "reading"},
-      {"full disk", Call::kWrite, ENOSPC, false, 101, "writing"},
-      {"short write, then full disk", Call::kWrite, ENOSPC, true, 101, "writing"},
-      {"fsync", Call::kFsync, EIO, false, 101, "writing to the disk"},
-      {"close", Call::kClose, ENOSPC, false, 101, "closing"},
+      {"write check", "access", EACCES, false, 5, "rewriting"},
+      {"link to the old text", "link", EACCES, false, 5, "renaming"},
+      {"swap of the new text", "rename_exchange", EACCES, false, 5, "putting the new text in"},
+      {"rename to the backup or to the name", "rename", EACCES, false, 5, "renaming"},
+      {"open or create", "open", EACCES, false, 5, "LETTER.TX"},
+      {"permissions", "fchmod", EPERM, false, 5, "permissions"},
+      {"stat", "fstat", EIO, false, 100, "LETTER.TX"},
+      {"read", "read", EIO, false, 100, "reading"},
+      {"full disk", "write", ENOSPC, false, 101, "writing"},
+      {"short write, then full disk", "write", ENOSPC, true, 101, "writing"},
+      {"fsync", "fsync", EIO, false, 101, "writing to the disk"},
+      {"close", "close", ENOSPC, false, 101, "closing"},
   };
   for (bool hard_links : {true, false}) {
-    const std::vector<Fault> file_system =
-        hard_links ? std::vector<Fault>{} : std::vector<Fault>{{Call::kLink, 1, true, EPERM}};
-    for (const Case& c : cases) {
+    auto place_file_system = [&] {
       PlaceFiles();
-      Faults = file_system;
+      if (!hard_links) AddFault({.call = "link", .error = EPERM, .from_then_on = true});
+    };
+    for (const Case& c : cases) {
+      place_file_system();
       ASSERT_EQ(Rewrite(), -1) << c.name;
-      int calls = CallCounts[static_cast<int>(c.call)];
+      int calls = CallsOf(c.call);
       // The original is kept by a link and the new text swapped in, or both
       // renamed where there are no links.
-      if (!hard_links && (c.call == Call::kLink || c.call == Call::kExchange)) continue;
+      if (!hard_links && (c.call == "link" || c.call == "rename_exchange")) continue;
       ASSERT_GT(calls, 0) << c.name;
       int errors = 0;
       for (int nth = 1; nth <= calls; nth++) {
@@ -385,9 +257,13 @@ TEST_F(RewriteTest, AnyFailingCallLeavesAWholeText) {
           if (c.short_write && !every_time) continue;  // the rest is written by the next call
           SCOPED_TRACE(std::string(c.name) + " at call " + std::to_string(nth) +
                        (every_time ? " and after" : "") + (hard_links ? "" : ", no hard links"));
-          PlaceFiles();
-          Faults = file_system;
-          Faults.push_back({c.call, nth, every_time, c.error, c.short_write});
+          place_file_system();
+          if (c.short_write) {
+            AddFault({.call = c.call, .nth = nth, .kind = FaultKind::kHalfDone});
+            AddFault({.call = c.call, .nth = nth + 1, .error = c.error, .from_then_on = true});
+          } else {
+            AddFault({.call = c.call, .nth = nth, .error = c.error, .from_then_on = every_time});
+          }
           int code = Rewrite();
           if (code != -1) {
             errors++;
@@ -421,9 +297,9 @@ TEST_F(RewriteTest, AnyFailingCallLeavesAWholeText) {
 // original cannot be put back, the original stays whole under the backup name
 // and the message says where.
 TEST_F(RewriteTest, OriginalThatCannotBePutBackStaysUnderTheBackupName) {
-  Faults = {{Call::kLink, 1, true, EPERM},
-            {Call::kReplace, 2, true, EACCES},
-            {Call::kRename, 1, true, EACCES}};
+  AddFault({.call = "link", .error = EPERM, .from_then_on = true});
+  AddFault({.call = "rename", .nth = 2, .error = EACCES, .from_then_on = true});
+  AddFault({.call = "rename_noreplace", .error = EACCES, .from_then_on = true});
   EXPECT_EQ(Rewrite(), 5);
   EXPECT_THAT(Stdout, HasSubstr("renaming " + NewTextName(target) + " to " + target));
   EXPECT_THAT(Stdout, HasSubstr("the original " + target + " is kept whole in " + backup));
@@ -456,7 +332,7 @@ TEST_F(RewriteTest, NextRunRemovesTheNewTextAKilledRunLeft) {
     WriteFile(left, "half a new text");
     int other_run = open(target.c_str(), O_RDONLY);
     if (c.held_elsewhere) flock(other_run, LOCK_EX | LOCK_NB);
-    ExitCodeOf([&] { c.take(target); });
+    ExitCodeWithStdout([&] { c.take(target); });
     close(other_run);
     EXPECT_EQ(FileExists(left), c.held_elsewhere);
     EXPECT_EQ(ReadFile(target), original);
@@ -513,11 +389,10 @@ TEST_F(RewriteTest, DictionaryBackupNeverReplacesTheDocument) {
       {"the same in a folder deeper than a path can name", true, "ORTHEX.DC$"},
       {"the backup's file under a second name", false, "NOTE.TXT"},
   };
-  char* cwd = getcwd(nullptr, 0);
+  folder.Enter();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetRewrites();
-    ASSERT_EQ(chdir(dir.c_str()), 0);
     {
       std::optional<DeepFolder> deep;
       if (c.deep) deep.emplace(dir);
@@ -528,13 +403,11 @@ TEST_F(RewriteTest, DictionaryBackupNeverReplacesTheDocument) {
       ClaimDocument(c.document);
       std::string backup_name = BackupName("ORTHEX.DCT");
       EXPECT_EQ(backup_name, "ORTHEX.DC$$");
-      EXPECT_EQ(ExitCodeOf([&] { RewriteInCapitals("ORTHEX.DCT", backup_name); }), -1);
+      EXPECT_EQ(ExitCodeWithStdout([&] { RewriteInCapitals("ORTHEX.DCT", backup_name); }), -1);
       EXPECT_EQ(ReadFile("ORTHEX.DC$"), "the user's note\n");
       EXPECT_EQ(ReadFile("ORTHEX.DC$$"), original);
     }
   }
-  EXPECT_EQ(chdir(cwd), 0);
-  free(cwd);
 }
 
 // The check before the work that leads to a rewrite names what stands in the way.
@@ -555,7 +428,7 @@ TEST_F(RewriteTest, WhyNotRewritableNamesTheFileOrItsFolder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlaceFiles();
-    if (c.failing_access) Faults = {{Call::kAccess, c.failing_access, false, c.error}};
+    if (c.failing_access) AddFault({.call = "access", .nth = c.failing_access, .error = c.error});
     EXPECT_EQ(WhyNotRewritable(target), c.why);
     EXPECT_EQ(ReadFile(target), original);
   }
@@ -568,7 +441,7 @@ TEST_F(RewriteTest, MayCreateOnlyANewFileInAFolderThatAllowsIt) {
   EXPECT_FALSE(MayCreate(target));
   EXPECT_FALSE(MayCreate(target + "/NEW.DCT"));
   PlaceFiles();
-  Faults = {{Call::kAccess, 2, false, EACCES}};
+  AddFault({.call = "access", .nth = 2, .error = EACCES});
   EXPECT_FALSE(MayCreate(File("NEW.DCT")));
 }
 
@@ -579,7 +452,7 @@ void WriteNewText() {
 // A new file is made with the folders it needs, for the user alone.
 TEST_F(RewriteTest, NewFileIsMadeWithItsFolders) {
   const std::string made = File("a/b/NEW.DCT");
-  EXPECT_EQ(ExitCodeOf([&] {
+  EXPECT_EQ(ExitCodeWithStdout([&] {
               BeginNewFile(made);
               WriteNewText();
               ASSERT_TRUE(FinishRewrite());
@@ -595,17 +468,14 @@ TEST_F(RewriteTest, NewFileIsMadeWithItsFolders) {
 // and leaves no partial file, nor a partial new text.
 TEST_F(RewriteTest, AnyFailingCallOfANewFileLeavesNoPartialFile) {
   const std::string made = File("a/NEW.DCT");
-  const Call calls[] = {Call::kMkdir, Call::kOpen,  Call::kFchmod,
-                        Call::kWrite, Call::kFsync, Call::kClose};
-  for (Call call : calls) {
+  for (std::string_view call : {"mkdir", "open", "fchmod", "write", "fsync", "close"}) {
     for (int nth = 1;; nth++) {
-      SCOPED_TRACE("call kind " + std::to_string(static_cast<int>(call)) + " number " +
-                   std::to_string(nth));
+      SCOPED_TRACE(std::string(call) + " call " + std::to_string(nth));
       PlaceFiles();
       unlink(made.c_str());
       rmdir(File("a").c_str());
-      Faults = {{call, nth, true, EIO}};
-      int code = ExitCodeOf([&] {
+      AddFault({.call = call, .nth = nth, .error = EIO, .from_then_on = true});
+      int code = ExitCodeWithStdout([&] {
         BeginNewFile(made);
         WriteNewText();
         ASSERT_TRUE(FinishRewrite());
@@ -692,15 +562,15 @@ TEST_F(RewriteTest, AnotherProgramsSaveAtAnyMomentIsNeverReplaced) {
       SCOPED_TRACE(std::string(by_rename ? "saved by a rename" : "saved in place") +
                    " before call " + std::to_string(at));
       PlaceFiles();
-      MeanwhileAt = at;
       bool saved = false;
-      Meanwhile = [&] {
-        saved = true;
-        by_rename ? SaveByRename(target, other) : SaveInPlace(target, other);
-      };
+      AddFault(
+          {.call = kAnyFileCall, .nth = at, .kind = FaultKind::kOnlyMeanwhile, .meanwhile = [&] {
+             saved = true;
+             by_rename ? SaveByRename(target, other) : SaveInPlace(target, other);
+           }});
       bool replaced = false;
       std::string kept;
-      int code = ExitCodeOf([&] {
+      int code = ExitCodeWithStdout([&] {
         BeginRewrite(target, backup);
         CopyInCapitals();
         replaced = FinishRewrite();
@@ -737,7 +607,7 @@ TEST_F(RewriteTest, AnotherProgramsSaveAtAnyMomentIsNeverReplaced) {
 TEST_F(RewriteTest, KeptResultTakesAFreeName) {
   WriteFile(target + ".orx", "an earlier result\n");
   std::string kept;
-  ASSERT_EQ(ExitCodeOf([&] {
+  ASSERT_EQ(ExitCodeWithStdout([&] {
               BeginRewrite(target, backup);
               CopyInCapitals();
               SaveByRename(target, "changed\n");

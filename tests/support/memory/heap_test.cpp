@@ -6,6 +6,7 @@
 
 #include "support/platform/syscalls.h"
 #include "testkit/run_end.h"
+#include "testkit/syscall_faults.h"
 
 namespace {
 
@@ -20,10 +21,6 @@ class HeapTest : public ::testing::Test {
     UseTestSyscalls();
   }
 };
-
-void* NoMemory(size_t) {
-  return nullptr;
-}
 
 // Blocks smaller and larger than a chunk, each zero-filled over its whole
 // size, counted at their accounted size only.
@@ -60,7 +57,7 @@ TEST_F(HeapTest, AHeapGrownPast4GBEndsTheRunWith203) {
 }
 
 TEST_F(HeapTest, MemoryTheSystemRefusesEndsTheRunWith203) {
-  Sys.map_memory = NoMemory;
+  AddFault({.call = "map_memory", .error = ENOMEM, .from_then_on = true});
   EXPECT_EQ(ExitCodeOf([] { StdoutOf([] { GetMem(16, 16); }); }), 203);
 }
 

@@ -10,8 +10,9 @@ namespace {
 
 TEST(FSearchTest, FindsFilesNotFolders) {
   // The name itself is tried first: a fresh current directory holds no stray ORTHEX.DCT.
-  std::string dir = MakeTempDir();
-  ASSERT_EQ(chdir(dir.c_str()), 0);
+  ScopedTempDir folder;
+  folder.Enter();
+  const std::string& dir = folder.path;
   std::string bin = dir + "/bin", other = dir + "/other";
   mkdir(bin.c_str(), 0755);
   mkdir(other.c_str(), 0755);
@@ -29,7 +30,8 @@ TEST(FSearchTest, FindsFilesNotFolders) {
 // Joined to a PATH entry, "../" could lead anywhere: "../../etc/passwd" from
 // /usr/local/sbin is a file to rewrite that the user never named.
 TEST(FSearchTest, ANameWithAFolderIsNeverSearchedAlongThePath) {
-  std::string dir = MakeTempDir();
+  ScopedTempDir folder;
+  const std::string& dir = folder.path;
   mkdir((dir + "/bin").c_str(), 0755);
   mkdir((dir + "/bin/orx-sub").c_str(), 0755);
   WriteFile(dir + "/bin/orx-sub/doc", "");
@@ -39,7 +41,8 @@ TEST(FSearchTest, ANameWithAFolderIsNeverSearchedAlongThePath) {
 }
 
 TEST(IsProgramTest, ElfFilesAndScriptsWithAnExecuteBit) {
-  std::string dir = MakeTempDir();
+  ScopedTempDir folder;
+  const std::string& dir = folder.path;
   struct Case {
     const char* name;
     std::string bytes;
@@ -92,8 +95,8 @@ constexpr CommandOption kOptions[] = {
 };
 
 TEST(ReadCommandLineTest, OptionsTheirValuesAndOperands) {
-  std::string dir = MakeTempDir();
-  ASSERT_EQ(chdir(dir.c_str()), 0);
+  ScopedTempDir folder;
+  folder.Enter();
   WriteFile("-x.txt", "");
   struct Case {
     const char* name;
