@@ -28,7 +28,6 @@ TEST(LanguageEndToEnd, AFrenchLetterWithTheFrenchDictionaryHasOnlyItsMisspelling
 // keeps its bytes.
 TEST(LanguageEndToEnd, ComposedAndDecomposedAccentsMatch) {
   OrxOptions options;
-  options.dir = MakeTempDir();
   options.args = {"LETTER.TXT"};
   const std::string letter = "Un cafe\xCC\x81 au caf\xC3\xA9.\n";
   WriteFile(options.dir + "/LETTER.TXT", letter);
@@ -39,6 +38,12 @@ TEST(LanguageEndToEnd, ComposedAndDecomposedAccentsMatch) {
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), letter);
 }
 
+// The folder of the built program, where the build's dictionaries stand.
+std::string ProgramFolder() {
+  const std::string program = ORX_BINARY;
+  return program.substr(0, program.rfind('/'));
+}
+
 TEST(LanguageEndToEnd, TheDictionariesThatCanBeFoundAreListed) {
   OrxOptions options;
   options.args = {"--dictionaries"};
@@ -47,10 +52,10 @@ TEST(LanguageEndToEnd, TheDictionariesThatCanBeFoundAreListed) {
   const std::vector<std::string> lines = run.Lines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0].substr(0, 8), "en      ");
-  EXPECT_NE(lines[0].find(" words  " + DictionaryDir() + "/ORTHEX.DCT"), std::string::npos);
+  EXPECT_NE(lines[0].find(" words  " + ProgramFolder() + "/ORTHEX.DCT"), std::string::npos);
   bool french = false;
   for (const std::string& line : lines)
-    french = french || line.find(DictionaryDir() + "/fr/ORTHEX.DCT") != std::string::npos;
+    french = french || line.find(ProgramFolder() + "/fr/ORTHEX.DCT") != std::string::npos;
   EXPECT_TRUE(french);
 }
 

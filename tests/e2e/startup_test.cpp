@@ -169,7 +169,9 @@ TEST(StartupEndToEnd, TheDictionaryIsFoundAlongPath) {
   OrxOptions options;
   WriteFile(options.dir + "/LETTER.TXT", "Dear Sir,\n");
   options.args = {"LETTER.TXT"};
-  SetEnv(options, "PATH", "/usr/bin:" + DictionaryDir());
+  const ScopedTempDir bin;
+  CopyDictionary(bin.path);
+  SetEnv(options, "PATH", "/usr/bin:" + bin.path);
   OrxRun run(options);
   EXPECT_EQ(run.WaitForExit(), 0);
   EXPECT_FALSE(SendsNoControlSequence(run)) << "the screen was not opened";

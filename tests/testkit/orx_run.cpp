@@ -140,11 +140,6 @@ std::vector<char*> NullEnded(const std::vector<std::string>& strings) {
 
 }  // namespace
 
-std::string DictionaryDir() {
-  std::string path = ORX_DICTIONARY;
-  return path.substr(0, path.rfind('/'));
-}
-
 void CopyDictionary(const std::string& dir) {
   WriteFile(dir + "/ORTHEX.DCT", ReadFile(ORX_DICTIONARY));
 }

@@ -31,9 +31,8 @@
 
 constexpr int kWaitMs = 10000;
 
-// The directory that holds the built ORTHEX.DCT.
-std::string DictionaryDir();
-// Copies the built ORTHEX.DCT into dir (tests that rewrite it work on a copy).
+// Copies the tests' ORTHEX.DCT, made as the build's is, into dir: every run
+// of the program works on a copy of its own.
 void CopyDictionary(const std::string& dir);
 
 // Copies the built program into dir, alone; returns the copy's name.
