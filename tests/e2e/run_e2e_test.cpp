@@ -119,22 +119,35 @@ TEST(RunEndToEnd, AWholeRunOnTwentyFourRows) {
   ASSERT_TRUE(run.WaitForText(14, "Action?"));
   EXPECT_TRUE(run.FirstShowing(9, "         3         13            13").has_value());
   EXPECT_TRUE(run.FirstShowing(20, "12               2").has_value());
-  // The screen is drawn from the top down: once its last row is there, all is.
+  // The cells of the main screen that tell its size: the title, the heading,
+  // both ends of row 24 and the colour between them, and the frame's corner
+  // on row 25 where there is one.
+  auto main_screen_parts = [](const ScreenShot& s) {
+    if (s.rows < 24 || s.cols != 80) return std::vector<std::string>{};
+    return std::vector<std::string>{std::to_string(s.rows),
+                                    s.Text(1, 5, 26),
+                                    s.Text(3, 3, 40),
+                                    s.Text(24, 1, 2),
+                                    s.Text(24, 79, 80),
+                                    s.Background(24).substr(2, 76),
+                                    s.rows == 25 ? s.Text(25, 1, 2) : ""};
+  };
+  // A screen may be partly drawn: the test waits for every cell it reads.
   auto expect_main_screen = [&](int rows) {
-    ASSERT_TRUE(run.WaitForText(rows, rows == 24 ? "│" : "┘"));
-    ScreenShot s = run.Screen();
-    ASSERT_EQ(s.rows, rows);
-    EXPECT_EQ(s.Text(1, 5, 26), "Orthex 1.41 (04-25-89)");
-    EXPECT_EQ(s.Text(3, 3, 40), " Reviewing unknown words in LETTER.TXT");
-    EXPECT_EQ(s.Text(24, 1, 2), " │");
-    EXPECT_EQ(s.Text(24, 79, 80), "│ ");
-    EXPECT_EQ(s.Background(24).substr(2, 76), std::string(76, '1'));
+    const std::vector<std::string> expected = {std::to_string(rows),
+                                               "Orthex 1.41 (04-25-89)",
+                                               " Reviewing unknown words in LETTER.TXT",
+                                               " │",
+                                               "│ ",
+                                               std::string(76, '1'),
+                                               rows == 25 ? " └" : ""};
+    run.WaitForScreen([&](const ScreenShot& s) { return main_screen_parts(s) == expected; });
+    EXPECT_EQ(main_screen_parts(run.Screen()), expected);
   };
   expect_main_screen(24);
   run.Resize(25, 80);
   ASSERT_TRUE(run.WaitForText(25, "Spelling for plain text"));
   expect_main_screen(25);
-  EXPECT_EQ(run.Screen().Text(25, 1, 2), " └");
   // A shrink loses what the terminal showed: the program must send it again.
   run.Resize(10, 20);
   ASSERT_TRUE(run.WaitForText(1, " ┌──Orthex"));

@@ -352,12 +352,16 @@ bool ScreenShot::Shows(int y, std::string_view text) const {
 }
 
 bool OrxRun::WaitForText(int y, std::string_view text, int ms) {
+  return WaitForScreen([&](const ScreenShot& shot) { return shot.Shows(y, text); }, ms);
+}
+
+bool OrxRun::WaitForScreen(const std::function<bool(const ScreenShot&)>& shows, int ms) {
   int64_t deadline = NowMs() + ms;
   for (;;) {
-    if (Screen().Shows(y, text)) return true;
+    if (shows(Screen())) return true;
     if (status >= 0) {
       Drain();
-      return Screen().Shows(y, text);
+      return shows(Screen());
     }
     if (NowMs() > deadline) return false;
     Pump(20);

@@ -21,6 +21,7 @@
 #include <termios.h>
 #include <vterm.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,6 +122,9 @@ struct OrxRun {
   // Waits until row y (0: any row) shows text; false at the deadline or when
   // the program ended without showing it.
   bool WaitForText(int y, std::string_view text, int ms = kWaitMs);
+  // The same for whatever shows finds on the screen: wait for every cell a
+  // test reads, since a screen may be partly drawn.
+  bool WaitForScreen(const std::function<bool(const ScreenShot&)>& shows, int ms = kWaitMs);
   // Waits for the end of the program and everything it wrote; returns its
   // exit code, 256 + the signal when a signal killed it, -1 at the deadline.
   int WaitForExit(int ms = kWaitMs);
