@@ -12,10 +12,14 @@ namespace {
 
 constexpr const char* kLetter = "Teh cat sat.\n";
 
+// Installs the build, then puts the tests' copy of the dictionary in place of
+// the build's: a run of orx in the build folder may have added words to that
+// one.
 void Install(const std::string& prefix) {
   const std::string command = std::string("'") + ORX_CMAKE + "' --install '" + ORX_BUILD_DIR +
                               "' --prefix '" + prefix + "' >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
+  CopyDictionary(prefix + "/share/orthex");
 }
 
 OrxOptions RunInstalled(const std::string& prefix, const std::string& data) {
