@@ -606,6 +606,19 @@ void WeighCommonness(std::string_view dictionary) {
   }
 }
 
+// Passes the table's lines plainly below the word whose head is word_head
+// where they lie in the file's buffer, without taking them: a line whose
+// first eight bytes are below the head is below the word whatever follows,
+// and so is the word it gives a class, which can then be none of the words
+// looked up from this one on.
+void PassTableLinesBelow(uint64_t word_head) {
+  const std::string_view rest = BufferedRest(SuggestFile);
+  MarkedLines next;
+  StartMarkedLines(next, rest.data(), rest.data() + rest.size());
+  while (MarkAhead(next) && HeadAtMost(next) < word_head) PassMarkedLine(next);
+  ReadBufferedUpTo(SuggestFile, next.pos);
+}
+
 // A table line "word class" with its class, or false for any other line.
 bool ParseTableLine(std::string_view line, std::string_view& word, uint8_t& commonness) {
   const size_t blank = line.rfind(' ');
@@ -619,15 +632,18 @@ bool ParseTableLine(std::string_view line, std::string_view& word, uint8_t& comm
 
 }  // namespace
 
-// Walks the sorted words and the table side by side, and stops reading the
-// table once the last word is passed.
+// Walks the sorted words and the table side by side, passing the lines below
+// the next word a block of the buffer at a time, and stops reading the table
+// once the last word is passed.
 void LookUpCommonness(std::string_view table, const std::string_view* words, int count,
                       uint8_t* classes) {
   std::fill(classes, classes + count, kUnlistedClass);
   if (count == 0 || table.empty() || !OpenForSuggestions(table)) return;
   std::string spare;
   int i = 0;
-  while (i < count && !Eof(SuggestFile)) {
+  while (i < count) {
+    PassTableLinesBelow(HeadOf(words[i]));
+    if (Eof(SuggestFile)) break;
     std::string_view word;
     uint8_t commonness;
     if (!ParseTableLine(GetLineView(SuggestFile, spare), word, commonness)) continue;

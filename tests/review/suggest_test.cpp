@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,41 @@ TEST_F(SuggestTest, CommonnessComesFromTheTableLines) {
           PathOf("t")),
       (std::vector<uint8_t>{kUnlistedClass, 1, 3, 2, kUnlistedClass, kUnlistedClass, kUnlistedClass,
                             kUnlistedClass, kUnlistedClass, 4, kUnlistedClass}));
+}
+
+// A table several buffers long, most of whose lines the look-up passes a
+// block at a time: each word looked up gets the class of its own line, and a
+// word between the lines or on a line without a class gets none, however
+// many of its first bytes the lines around it share.
+TEST_F(SuggestTest, CommonnessOfWordsAcrossALongTable) {
+  std::set<std::string> listed;
+  for (uint64_t i = 0; i < 20000; ++i) {
+    std::string word;
+    for (uint64_t n = i * 7919 % 11881376, k = 0; k < 5; ++k, n /= 26) word += char('a' + n % 26);
+    listed.insert(word);
+    if (i % 5 == 0) listed.insert(word + "extension");
+  }
+  std::string table;
+  std::vector<std::string> looked_up;
+  std::vector<uint8_t> expected;
+  int j = 0;
+  for (const std::string& word : listed) {
+    const int commonness = 1 + j % 4;
+    const bool has_class = j % 11 != 0;
+    table += word + (has_class ? " " + std::to_string(commonness) : "") + (j % 5 ? "\n" : "\r\n");
+    if (j % 3 == 0) {
+      looked_up.push_back(word);
+      expected.push_back(has_class ? commonness : kUnlistedClass);
+    }
+    if (j % 7 == 0 && !listed.count(word + "a")) {
+      looked_up.push_back(word + "a");
+      expected.push_back(kUnlistedClass);
+    }
+    ++j;
+  }
+  WriteFile(PathOf("t"), table);
+  const std::vector<std::string_view> words(looked_up.begin(), looked_up.end());
+  EXPECT_EQ(ClassesOf(words, PathOf("t")), expected);
 }
 
 TEST_F(SuggestTest, WithoutATableEveryWordIsUnlisted) {
