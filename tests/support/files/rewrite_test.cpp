@@ -643,14 +643,19 @@ TEST_F(RewriteTest, AnotherRunsDocumentUnderTheBackupNameIsLeftAlone) {
 TEST_F(RewriteTest, CrossedDocumentsAndDictionariesWaitForNoOne) {
   const std::string dictionary = File("OTHER.TXT");
   WriteFile(dictionary, "the other run's document\n");
-  int ready[2];
+  // The other run asks for our document only once we hold it, as it would
+  // when it came second; asked sooner, it could take the document first.
+  int ready[2], claimed[2];
   ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(claimed), 0);
   pid_t other = fork();
   if (other == 0) {
     alarm(10);
     int held = open(dictionary.c_str(), O_RDONLY);
     flock(held, LOCK_EX);
     (void)!write(ready[1], "x", 1);
+    char go;
+    (void)!read(claimed[0], &go, 1);
     int wanted = open(target.c_str(), O_RDONLY);
     flock(wanted, LOCK_EX);
     _exit(0);
@@ -658,12 +663,12 @@ TEST_F(RewriteTest, CrossedDocumentsAndDictionariesWaitForNoOne) {
   char byte;
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
   ASSERT_TRUE(ClaimDocument(target));
+  ASSERT_EQ(write(claimed[1], "x", 1), 1);
   LetFilesGo();
   EXPECT_EQ(ExitCodeOf([&] { RewriteInCapitals(dictionary, BackupName(dictionary)); }), -1);
   int status = 0;
   waitpid(other, &status, 0);
-  close(ready[0]);
-  close(ready[1]);
+  for (int fd : {ready[0], ready[1], claimed[0], claimed[1]}) close(fd);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(ReadFile(dictionary), "THE OTHER RUN'S DOCUMENT\n");
 }
