@@ -192,7 +192,7 @@ DocumentLines ReadCheckedSpans(TextFile& f) {
   for (const TextPart& part : prose) {
     const std::string_view bytes =
         std::string_view(lines.text).substr(part.start, part.end - part.start);
-    if (MayHoldLink(bytes))
+    if (HoldsLink(bytes))
       KeepOutsideLinks(lines.text, part, checked);
     else
       checked.push_back(part);
@@ -206,7 +206,7 @@ void CheckedParts(uint32_t line_no, std::string_view line, TextParts& parts) {
   parts.clear();
   const auto size = static_cast<uint32_t>(line.size());
   if (DocumentMode == MarkupMode::kPlain) {
-    if (MayHoldLink(line))
+    if (HoldsLink(line))
       KeepOutsideLinks(line, {0, size}, parts);
     else
       parts.push_back({0, size});
@@ -216,17 +216,6 @@ void CheckedParts(uint32_t line_no, std::string_view line, TextParts& parts) {
       if (part.start < size) parts.push_back({part.start, std::min(part.end, size)});
     }
   }
-}
-
-size_t FindCheckedWord(uint32_t line_no, std::string_view line, std::string_view word,
-                       size_t& length) {
-  TextParts parts;
-  CheckedParts(line_no, line, parts);
-  for (const TextPart& part : parts) {
-    const size_t at = FindWord(line.substr(part.start, part.end - part.start), word, length);
-    if (at != std::string_view::npos) return part.start + at;
-  }
-  return std::string_view::npos;
 }
 
 void ResetCheckedSpans() {

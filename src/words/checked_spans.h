@@ -58,11 +58,5 @@ DocumentLines ReadCheckedSpans(TextFile& f);
 // text), less its links and addresses.
 void CheckedParts(uint32_t line_no, std::string_view line, TextParts& parts);
 
-// Where the first checked occurrence of word in line number line_no, whose
-// text is line, begins, with its length as it stands in the line; npos when
-// the line holds none.
-size_t FindCheckedWord(uint32_t line_no, std::string_view line, std::string_view word,
-                       size_t& length);
-
 // Forgets the spans found and sets the mode back to plain.
 void ResetCheckedSpans();

@@ -1,5 +1,6 @@
 #include "words/links.h"
 
+#include <bit>
 #include <cstring>
 
 #include "support/text/ascii.h"
@@ -99,32 +100,66 @@ bool MayStartLink(char c) {
   return c == ':' || c == '.' || c == '@';
 }
 
-}  // namespace
+// A first look at a byte that may belong to a link, cheaper than LinkAt's:
+// a '.' right after "www" in either case, a ':' before "//" or after
+// "mailto", and an '@'.
+bool MayBelongToLink(std::string_view text, size_t pos) {
+  const char c = text[pos];
+  if (c == '.') {
+    if (pos < 3) return false;
+    uint32_t before, www;
+    std::memcpy(&before, text.data() + pos - 3, sizeof before);
+    std::memcpy(&www, kWww.data(), sizeof www);
+    return (before | 0x20202020u) == www;
+  }
+  if (c == ':') return text.substr(pos + 1, 2) == "//" || pos + 1 >= kMailto.size();
+  return c == '@';
+}
+
+bool LinkStartsAt(std::string_view text, size_t pos) {
+  return MayBelongToLink(text, pos) && LinkAt(text, pos).end != 0;
+}
 
 #if defined(__SSE2__) && !defined(ORX_PLAIN_BYTES)
-// Sixteen bytes at a time: a ':' or '@' may begin a link, and a '.' after
-// "www"; a line without them holds none.
-bool MayHoldLink(std::string_view text) {
-  const char* bytes = text.data();
-  size_t pos = 0;
-  for (; pos + 16 <= text.size(); pos += 16) {
-    const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
-    const __m128i colons_or_ats = _mm_or_si128(_mm_cmpeq_epi8(in, _mm_set1_epi8(':')),
-                                               _mm_cmpeq_epi8(in, _mm_set1_epi8('@')));
-    if (_mm_movemask_epi8(colons_or_ats)) return true;
-    for (uint32_t dots =
-             static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(in, _mm_set1_epi8('.'))));
-         dots; dots &= dots - 1)
-      if (LinkAt(text, pos + static_cast<size_t>(__builtin_ctz(dots))).end) return true;
+// The bytes of sixteen that may belong to a link, a bit each.
+uint32_t MarksOf(const char* sixteen) {
+  const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen));
+  const __m128i marks = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(in, _mm_set1_epi8(':')), _mm_cmpeq_epi8(in, _mm_set1_epi8('@'))),
+      _mm_cmpeq_epi8(in, _mm_set1_epi8('.')));
+  return static_cast<uint32_t>(_mm_movemask_epi8(marks));
+}
+
+}  // namespace
+
+// Sixteen bytes at a time: only a ':', '.' or '@' may belong to a link, and
+// only those few bytes are looked at more closely. The last sixteen are taken
+// where they end with the text (their bytes already seen left out), or
+// padded in a text shorter than that.
+bool HoldsLink(std::string_view text) {
+  const size_t size = text.size();
+  for (size_t pos = 0; pos < size; pos += 16) {
+    uint32_t found;
+    if (pos + 16 <= size) {
+      found = MarksOf(text.data() + pos);
+    } else if (size >= 16) {
+      found = MarksOf(text.data() + size - 16) >> (pos + 16 - size);
+    } else {
+      char padded[16] = {};
+      std::memcpy(padded, text.data(), size);
+      found = MarksOf(padded);
+    }
+    for (; found; found &= found - 1)
+      if (LinkStartsAt(text, pos + static_cast<size_t>(std::countr_zero(found)))) return true;
   }
-  for (; pos < text.size(); ++pos)
-    if (MayStartLink(bytes[pos]) && (bytes[pos] != '.' || LinkAt(text, pos).end)) return true;
   return false;
 }
 #else
-bool MayHoldLink(std::string_view text) {
+}  // namespace
+
+bool HoldsLink(std::string_view text) {
   for (size_t pos = 0; pos < text.size(); ++pos)
-    if (MayStartLink(text[pos]) && (text[pos] != '.' || LinkAt(text, pos).end)) return true;
+    if (MayStartLink(text[pos]) && LinkStartsAt(text, pos)) return true;
   return false;
 }
 #endif

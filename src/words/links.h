@@ -8,9 +8,9 @@
 
 #include "words/text_parts.h"
 
-// Whether text may hold a link or an address: false for most lines, told
-// quickly, and then text holds none.
-bool MayHoldLink(std::string_view text);
+// Whether text holds a link or an address: false for most lines, told
+// quickly.
+bool HoldsLink(std::string_view text);
 
 // Appends to kept what of the part of text lies outside its links and
 // addresses: the part itself when it holds none, else the parts around them.

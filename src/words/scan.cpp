@@ -267,7 +267,7 @@ void ReadPlainLines() {
   while (!Eof(InFile)) {
     ++LineNo;
     const std::string_view line = GetLineView(InFile, spare);
-    if (MayHoldLink(line))
+    if (HoldsLink(line))
       RecordCheckedWordsOf(line);
     else
       RecordWordsOf(line);

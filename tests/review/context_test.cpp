@@ -13,6 +13,8 @@
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
 #include "testkit/syscall_faults.h"
+#include "words/checked_spans.h"
+#include "words/scan.h"
 
 namespace {
 
@@ -316,6 +318,20 @@ TEST_F(ContextTest, TheWordStandsOutInItsLine) {
                             std::string(4, 'f'));
   EXPECT_EQ(colours(1), std::string(30, 'f'));
   EXPECT_EQ(colours(3), std::string(30, 'f'));
+}
+
+// In a marked-up document only the checked occurrences stand out: not the
+// word in a code span, a link's address or a comment.
+TEST_F(ContextTest, OnlyTheCheckedOccurrencesStandOut) {
+  DocumentMode = MarkupMode::kMarkdown;
+  WriteDocument("one\r\nteh `teh` [teh](https://teh.org) <!-- teh --> teh\r\ntwo\r\n");
+  ASSERT_TRUE(ScanDocumentUnseen());
+  Open("one\r\nteh `teh` [teh](https://teh.org) <!-- teh --> teh\r\ntwo\r\n");
+  Show("teh", NewWord("teh", {2})->lines);
+  EXPECT_EQ(BoxRow(2), "teh `teh` [teh](https://teh.org) <!-- teh --> teh");
+  const Rect& box = kContextBox.inside;
+  EXPECT_EQ(ForegroundRow(box.y1 + 1).substr(box.x1 - 1, 49),
+            "eee" + std::string(8, 'f') + "eee" + std::string(32, 'f') + "eee");
 }
 
 struct PartCase {

@@ -195,22 +195,22 @@ TEST(ModeNamedTest, TakesTheFourNames) {
   EXPECT_FALSE(ModeNamed("", mode));
 }
 
-// The quick test never misses a link that the full one finds.
-TEST(LinksTest, MayHoldLinkWheneverALinkIsRemoved) {
-  const std::string texts[] = {"plain words only",
-                               "a.b.c",
-                               "x@y.z",
-                               "http://a",
-                               "www.x",
-                               std::string(40, 'a') + "www.b" + std::string(40, 'c'),
-                               std::string(33, '.') + "www.q"};
-  for (const std::string& text : texts) {
-    SCOPED_TRACE(text);
-    TextParts parts;
-    KeepOutsideLinks(text, {0, static_cast<uint32_t>(text.size())}, parts);
-    const bool removed = parts.size() != 1 || parts[0].end != text.size();
-    if (removed) {
-      EXPECT_TRUE(MayHoldLink(text));
+// The quick test finds a link wherever the full one does, and only there:
+// each kind of link at every place of texts around the sixteen bytes the test
+// takes at a time.
+TEST(LinksTest, HoldsLinkWheneverALinkIsRemoved) {
+  const std::string links[] = {"http://q", "www.q", "mailto:q", "a@b.c", "a.b", "q:", "@", "w."};
+  for (const std::string& link : links) {
+    for (size_t before = 0; before <= 40; ++before) {
+      for (size_t after : {0, 1, 17}) {
+        const std::string text = std::string(before, ' ') + link + std::string(after, '.');
+        SCOPED_TRACE(text);
+        TextParts parts;
+        KeepOutsideLinks(text, {0, static_cast<uint32_t>(text.size())}, parts);
+        const bool removed =
+            parts.size() != 1 || parts[0].start != 0 || parts[0].end != text.size();
+        EXPECT_EQ(HoldsLink(text), removed);
+      }
     }
   }
 }
