@@ -571,11 +571,15 @@ void ConsiderAddedWords(const ReviewEntry* unknown) {
 
 // The table beside the dictionary, else the one found as the dictionary is
 // (the working folder, then along PATH), for a dictionary copied into the
-// working folder without it.
+// working folder without it. A language's dictionary, with its rules beside
+// it, takes only its own table: the English one would weigh another
+// language's words by English ones.
 std::string CommonnessTableFor(std::string_view dictionary) {
-  const std::string beside = std::string(FolderPart(dictionary)) + std::string(kCommonnessFile);
-  const std::string found = FSearch(beside, "");
-  return found.empty() ? FSearch(kCommonnessFile, GetEnv("PATH")) : found;
+  const std::string folder(FolderPart(dictionary));
+  const std::string found = FSearch(folder + std::string(kCommonnessFile), "");
+  if (!found.empty() || !FSearch(folder + std::string(kLanguageRulesFile), "").empty())
+    return found;
+  return FSearch(kCommonnessFile, GetEnv("PATH"));
 }
 
 bool ByWord(const Candidate& a, const Candidate& b) {

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <set>
@@ -255,6 +256,21 @@ TEST_F(SuggestTest, CommonWordsComeFirstAmongEqualSlips) {
   EXPECT_EQ(Suggest("cax"), (std::vector<std::string>{"cap", "car", "cat"}));
   WriteFile(PathOf("ORTHEX.FRQ"), "car 4\ncat 1\n");
   EXPECT_EQ(Suggest("cax"), (std::vector<std::string>{"cat", "car", "cap"}));
+}
+
+// A dictionary with its language's rules beside it takes no table from the
+// working folder; a copied one without them does.
+TEST_F(SuggestTest, ALanguagesDictionaryTakesOnlyTheTableBesideIt) {
+  WriteFile(PathOf("ORTHEX.FRQ"), "car 4\ncat 1\n");
+  ASSERT_EQ(mkdir(PathOf("fr").c_str(), 0755), 0);
+  const std::string french = PathOf("fr/ORTHEX.DCT");
+  WriteFile(french, "bat\ncap\ncar\ncat\nhat\n");
+  SuggestionList list;
+  FindSuggestions("cax", french, nullptr, list);
+  EXPECT_EQ(list.words[0].View(), "cat");
+  WriteFile(PathOf("fr/ORTHEX.LNG"), "keyboard azerty\n");
+  FindSuggestions("cax", french, nullptr, list);
+  EXPECT_EQ(list.words[0].View(), "cap");
 }
 
 TEST_F(SuggestTest, FromTheDictionaryAndTheAddedWordsEachOnceNeverTheWordItself) {
