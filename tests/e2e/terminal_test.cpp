@@ -245,7 +245,8 @@ TEST(TerminalEndToEnd, AResizeRepaintsTheWholeScreen) {
 TEST(TerminalEndToEnd, CtrlZSuspendsWithTheTerminalRestoredAndFgRepaints) {
   OrxOptions options;
   options.program = "/bin/bash";
-  options.args = {"--norc", "--noprofile", "-i"};
+  // No history, which would be kept in HOME, outside the test's folders.
+  options.args = {"--norc", "--noprofile", "+o", "history", "-i"};
   SetEnv(options, "PS1", "$ ");
   OrxRun run(options);
   ASSERT_TRUE(run.WaitForText(1, "$"));
