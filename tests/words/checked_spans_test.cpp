@@ -8,6 +8,7 @@
 #include "support/files/files.h"
 #include "support/files/located_names.h"
 #include "testkit/case_name.h"
+#include "testkit/index_text.h"
 #include "testkit/run_end.h"
 #include "testkit/temp_dir.h"
 #include "words/links.h"
@@ -27,14 +28,7 @@ std::string ScannedWords(MarkupMode mode, const std::string& bytes) {
   WriteFile(DocFile, bytes);
   DocumentMode = mode;
   EXPECT_TRUE(ScanDocumentUnseen());
-  std::string text;
-  for (WordLink* link = SortedWords; link; link = link->next) {
-    if (!link->word->lines) continue;
-    if (!text.empty()) text += ' ';
-    text += std::string(WordText(link->word)) + "@";
-    for (const LineRef* ref = link->word->lines; ref; ref = ref->next)
-      text += std::to_string(ref->line) + (ref->next ? "," : "");
-  }
+  const std::string text = IndexText();
   ResetFiles();
   return text;
 }

@@ -18,6 +18,7 @@
 #include "support/screen/console.h"
 #include "testkit/fake_clock.h"
 #include "testkit/fake_console.h"
+#include "testkit/index_text.h"
 #include "testkit/run_end.h"
 #include "testkit/temp_dir.h"
 #include "words/word_rule.h"
@@ -70,20 +71,6 @@ std::string Repeat(std::string_view s, int n) {
   std::string r;
   for (int i = 0; i < n; i++) r += s;
   return r;
-}
-
-// Each word of the index with its lines, without a root word the document
-// lacks: "word@1,3 other@2".
-std::string IndexText() {
-  std::string text;
-  for (WordLink* link = SortedWords; link; link = link->next) {
-    if (!link->word->lines) continue;
-    if (!text.empty()) text += ' ';
-    text += std::string(WordText(link->word)) + "@";
-    for (const LineRef* ref = link->word->lines; ref; ref = ref->next)
-      text += std::to_string(ref->line) + (ref->next ? "," : "");
-  }
-  return text;
 }
 
 std::string CountsText(int lines, int words, int unique) {
