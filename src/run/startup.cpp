@@ -203,6 +203,7 @@ void ClaimFiles() {
     Refuse("Another run is using " + DocFile + "; try again when it has ended.");
   ClearLeftovers(DictName);
   if (!UserList.empty()) ClearLeftovers(UserList);
+  for (const std::string& note : LeftoverNotes()) WriteLn(note);
 }
 
 void RunPhases() {

@@ -302,3 +302,57 @@ bool IdentityOf(std::string_view name, FileId& id) {
   id = {st.st_dev, st.st_ino};
   return true;
 }
+
+namespace {
+
+// The owner and group where this user may give them, else at least the group
+// where this user belongs to it, and then the permissions with the access
+// list and the attributes. Where the access list cannot be copied the file is
+// left to its owner alone, never to more people than the original.
+void GiveAccessOf(int from, int to) {
+  struct stat st;
+  if (Sys.fstat(from, &st) != 0) return;
+  if (Sys.fchown(to, st.st_uid, st.st_gid) != 0) Sys.fchown(to, static_cast<uid_t>(-1), st.st_gid);
+  if (Sys.copy_acl(from, to) != 0) Sys.fchmod(to, st.st_mode & S_IRWXU);
+  Sys.copy_attributes(from, to);
+}
+
+// Copies every byte of from to to and makes it safe on the disk; returns the
+// error number (0 = success), errno left as the failing call set it.
+int CopyBytes(int from, int to) {
+  uint8_t buffer[kIoBufferSize];
+  for (;;) {
+    ssize_t n = Sys.read(from, buffer, sizeof buffer);
+    if (n < 0) return LastErrorNumber(true);
+    if (n == 0) return Sys.fsync(to) == 0 ? 0 : LastErrorNumber(false);
+    for (ssize_t done = 0; done < n;) {
+      ssize_t written = Sys.write(to, buffer + done, static_cast<size_t>(n - done));
+      if (written == 0) errno = ENOSPC;
+      if (written <= 0) return LastErrorNumber(false);
+      done += written;
+    }
+  }
+}
+
+}  // namespace
+
+int TryCopyFile(std::string_view from, std::string_view to, bool in_place) {
+  int in = Sys.open(std::string(from).c_str(), O_RDONLY | O_NONBLOCK, 0);
+  if (in < 0) return LastErrorNumber(true);
+  const int flags = in_place ? O_WRONLY | O_TRUNC : O_WRONLY | O_CREAT | O_EXCL;
+  int out = Sys.open(std::string(to).c_str(), flags, S_IRUSR | S_IWUSR);
+  int error = out < 0 ? LastErrorNumber(false) : CopyBytes(in, out);
+  if (error == 0 && !in_place) GiveAccessOf(in, out);
+  // The error is the failing call's, whatever the closes leave.
+  const int saved = errno;
+  Sys.close(in);
+  if (out >= 0 && Sys.close(out) != 0 && error == 0) return LastErrorNumber(false);
+  errno = saved;
+  return error;
+}
+
+void CopyFile(std::string_view from, std::string_view to, bool in_place) {
+  if (int error = TryCopyFile(from, to, in_place))
+    RunError(error,
+             "copying " + std::string(from) + " to " + std::string(to) + ": " + LastErrorText());
+}

@@ -97,6 +97,15 @@ void Replace(std::string_view from, std::string_view to);
 // Gives the file the second name to; false, with nothing done, where the file
 // system has no hard links. Fails (error 5) when to exists.
 bool Link(std::string_view from, std::string_view to);
+// Copies every byte of the file from to to, and makes sure the copy is on the
+// disk: to is a new file (it must not exist yet) with from's owner and group
+// where the system lets this user give them, its permissions, access list and
+// attributes; or, with in_place, the file to itself, cut to the copy's
+// length, which keeps its identity and all it had. A failure ends the run
+// through the I/O check, a new file left partial under to.
+void CopyFile(std::string_view from, std::string_view to, bool in_place);
+// The same, returning the error number (0 = success).
+int TryCopyFile(std::string_view from, std::string_view to, bool in_place);
 // A name up to and including its last slash, what a name beside it starts
 // with: "dir/name" -> "dir/", "/name" -> "/", "name" -> "".
 std::string_view FolderPart(std::string_view name);

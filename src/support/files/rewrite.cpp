@@ -20,7 +20,16 @@ namespace {
 // the new text made, written whole, the original given its old-text name as
 // well, the two swapped (the new text under the name), or, where there are no
 // hard links, the original renamed to the backup name.
-enum class RewriteStage { kNone, kCreating, kWriting, kWritten, kOldLinked, kSwapped, kMovedAside };
+enum class RewriteStage {
+  kNone,
+  kCreating,
+  kWriting,
+  kWritten,
+  kOldLinked,
+  kSwapped,
+  kCopyingBackup,
+  kWritingInPlace
+};
 
 // A file as the rewrite read it: another program's save, in place or by a
 // rename, changes one of them.
@@ -48,12 +57,17 @@ struct RewriteState {
   std::string backup;
   std::string new_text;
   std::string old_text;
+  std::string in_place_text;
+  // The new text is written over the file itself, the backup a copy.
+  bool in_place = false;
   FileSeen source;
   // The document of this run and the files its rewrites made or kept as
   // backups: no backup may replace one of them.
   std::vector<FileId> protected_files;
   // Backup names passed over because another run was using their files.
   std::vector<std::string> names_in_use;
+  // What the clearing of leftovers did that the user must know.
+  std::vector<std::string> notes;
 };
 RewriteState Rewrite;
 
@@ -125,13 +139,22 @@ void ClearOldText(const std::string& old_text) {
   if (Sys.stat(old_text.c_str(), &st) == 0 && st.st_nlink > 1) TryErase(old_text);
 }
 
-// Where the file system has no hard links, the original is renamed to the
-// backup name, replacing the old backup in the same step, and the new text is
-// renamed to the name.
-void MoveOriginalAside() {
-  Replace(Rewrite.target, Rewrite.backup);
-  Rewrite.stage = RewriteStage::kMovedAside;
-  Replace(Rewrite.new_text, Rewrite.target);
+// The original is copied whole to the backup first, replacing an old backup
+// only once it is, and the new text is then written over the file itself,
+// which keeps its identity, owner, access list, attributes and other names.
+// Until that write is whole the new text waits under its in-place name, by
+// which the next run knows an unfinished write.
+bool WriteInPlace() {
+  if (!HoldsSource(Rewrite.target)) return false;
+  Rewrite.stage = RewriteStage::kCopyingBackup;
+  CopyFile(Rewrite.target, Rewrite.old_text, false);
+  Replace(Rewrite.old_text, Rewrite.backup);
+  Rewrite.stage = RewriteStage::kWritten;
+  Replace(Rewrite.new_text, Rewrite.in_place_text);
+  Rewrite.stage = RewriteStage::kWritingInPlace;
+  CopyFile(Rewrite.in_place_text, Rewrite.target, true);
+  TryErase(Rewrite.in_place_text);
+  return true;
 }
 
 // Puts the new text under the name in one swap, and swaps back when what the
@@ -171,10 +194,7 @@ bool SwapNewTextIn() {
 bool PutNewTextInPlace() {
   if (!HoldsSource(Rewrite.target)) return false;
   ClearOldText(Rewrite.old_text);
-  if (!Link(Rewrite.target, Rewrite.old_text)) {
-    MoveOriginalAside();
-    return true;
-  }
+  if (!Link(Rewrite.target, Rewrite.old_text)) return WriteInPlace();
   Rewrite.stage = RewriteStage::kOldLinked;
   if (!HoldsSource(Rewrite.old_text) || !SwapNewTextIn()) {
     TryErase(Rewrite.old_text);
@@ -185,13 +205,26 @@ bool PutNewTextInPlace() {
   return true;
 }
 
+// Copies the backup back over a file that an in-place write left partial;
+// returns a note for the error message when even that failed.
+std::string PutOriginalBack() {
+  if (TryCopyFile(Rewrite.backup, Rewrite.target, true) == 0) {
+    Sys.unlink(Rewrite.in_place_text.c_str());
+    return {};
+  }
+  return "the original " + Rewrite.target + " is kept whole in " + Rewrite.backup +
+         ", the new text in " + Rewrite.in_place_text;
+}
+
 // Takes the steps back that a rewrite ended at stage has made; returns a note
 // for the error message where the original is not under its name, else "".
 std::string UndoStage(RewriteStage stage) {
   switch (stage) {
-    case RewriteStage::kMovedAside:
-      if (Sys.rename_noreplace(Rewrite.backup.c_str(), Rewrite.target.c_str()) == 0) return {};
-      return "the original " + Rewrite.target + " is kept whole in " + Rewrite.backup;
+    case RewriteStage::kCopyingBackup:
+      Sys.unlink(Rewrite.old_text.c_str());
+      return {};
+    case RewriteStage::kWritingInPlace:
+      return PutOriginalBack();
     case RewriteStage::kSwapped:
       // The new text is whole under the name: the original is only to be kept.
       if (Sys.rename(Rewrite.old_text.c_str(), Rewrite.backup.c_str()) == 0) return {};
@@ -220,6 +253,16 @@ std::string AbandonRewrite(bool) {
   return note;
 }
 
+// Whether the new text can take the file's place: the same owner and group,
+// access list and attributes, and no other name that would keep the old text.
+bool NewTextIsTheFileAsOthersSeeIt() {
+  struct stat in, out;
+  if (Sys.fstat(InFile.handle, &in) != 0 || Sys.fstat(OutFile.handle, &out) != 0) return false;
+  return in.st_nlink == 1 && out.st_uid == in.st_uid && out.st_gid == in.st_gid &&
+         Sys.copy_acl(InFile.handle, OutFile.handle) == 0 &&
+         Sys.copy_attributes(InFile.handle, OutFile.handle) == 0;
+}
+
 // A new file's name must still be free: it never replaces a file that
 // appeared there meanwhile.
 bool PutNewFileInPlace() {
@@ -228,10 +271,26 @@ bool PutNewFileInPlace() {
   return false;
 }
 
+// A run killed while it wrote the new text over the file itself left the
+// file partial, the whole new text under its in-place name and the original
+// whole in the backup: the write is finished, and said.
+void FinishWriteInPlace(const std::string& target) {
+  const std::string in_place_text = InPlaceTextName(target);
+  FileId id;
+  if (!IdentityOf(in_place_text, id)) return;
+  CopyFile(in_place_text, target, true);
+  TryErase(in_place_text);
+  Rewrite.notes.push_back("A run that ended while it wrote " + target +
+                          " left it unfinished; the write is finished now, and the original is "
+                          "kept in " +
+                          BackupName(target) + ".");
+}
+
 // What a run killed in the rewrite of target left: a new text goes; an old
 // text that is still the file under the name goes too, and one that the new
 // text had already taken the place of becomes the backup, as it would have.
 void ClearRewriteOf(const std::string& target) {
+  FinishWriteInPlace(target);
   EraseUnlessProtected(NewTextName(target));
   const std::string old_text = OldTextName(target);
   FileId old_id, now;
@@ -251,6 +310,7 @@ void HoldRewrite(const std::string& target, const std::string& backup) {
   Rewrite.backup = backup;
   Rewrite.new_text = NewTextName(target);
   Rewrite.old_text = OldTextName(target);
+  Rewrite.in_place_text = InPlaceTextName(target);
 }
 
 // A new text left by a killed run is erased first: the lock of the file the
@@ -325,6 +385,11 @@ std::string NewTextName(std::string_view name) {
   return std::string(folder) + "." + std::string(name.substr(folder.size())) + ".orx-new";
 }
 
+std::string InPlaceTextName(std::string_view name) {
+  std::string_view folder = FolderPart(name);
+  return std::string(folder) + "." + std::string(name.substr(folder.size())) + ".orx-writing";
+}
+
 std::string OldTextName(std::string_view name) {
   std::string_view folder = FolderPart(name);
   return std::string(folder) + "." + std::string(name.substr(folder.size())) + ".orx-old";
@@ -363,6 +428,10 @@ void BeginRewrite(const std::string& target, const std::string& backup) {
   HoldRewrite(target, backup);
   OpenSource(target);
   CreateNewText(AccessOf(InFile));
+  Rewrite.in_place = !NewTextIsTheFileAsOthersSeeIt();
+  // Written in place, the new text stands beside the file only until it is
+  // copied in, and then for the user alone.
+  if (Rewrite.in_place) Sys.fchmod(OutFile.handle, S_IRUSR | S_IWUSR);
 }
 
 void BeginNewFile(const std::string& target) {
@@ -398,7 +467,10 @@ bool FinishRewrite() {
   // The original is only read: it needs no handle to be kept as the backup.
   Close(InFile);
   Rewrite.stage = RewriteStage::kWritten;
-  if (!(Rewrite.backup.empty() ? PutNewFileInPlace() : PutNewTextInPlace())) return false;
+  const bool put = Rewrite.backup.empty() ? PutNewFileInPlace()
+                   : Rewrite.in_place     ? WriteInPlace()
+                                          : PutNewTextInPlace();
+  if (!put) return false;
   Rewrite.stage = RewriteStage::kNone;
   Protect(Rewrite.target);
   if (!Rewrite.backup.empty()) Protect(Rewrite.backup);
@@ -435,4 +507,8 @@ const std::vector<std::string>& BackupNamesInUse() {
 
 void LetFilesGo() {
   ResetLocks();
+}
+
+const std::vector<std::string>& LeftoverNotes() {
+  return Rewrite.notes;
 }

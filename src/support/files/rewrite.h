@@ -8,10 +8,17 @@
 // text is in place, so that whenever the run is stopped, even killed, the name
 // holds the whole original or the whole new text, an old backup goes only for
 // a whole new one, and the backup is never the only whole copy of the file.
-// Where the file system has no hard links the original is renamed to the
-// backup name instead, and for the moment between the two renames only the
-// backup holds it. A new-text file left by a killed run is removed by the next
-// run that takes the file.
+// A new-text file left by a killed run is removed by the next run that takes
+// the file.
+//
+// Where the new text could not be the file as others see it (another owner
+// or group, an access list or attributes it could not be given, other hard
+// links of the file), or the file system has no hard links, the original is
+// instead copied whole to the backup, made safe on the disk, and the new text
+// is then copied over the file itself, which keeps its identity and all it
+// had; the new text waits for that under its in-place name
+// (".NAME.orx-writing"), by which the next run knows a write that a killed
+// run left unfinished, and finishes it.
 //
 // The file is read through the handle the rewrite opened, and the name must
 // still hold that file, with the size and modification time it had then, when
@@ -61,6 +68,10 @@ bool ClaimDocument(const std::string& name);
 // rewriting it now.
 void ClearLeftovers(const std::string& name);
 
+// What ClaimDocument and ClearLeftovers did that the user must be told: a
+// write over the file itself that a killed run left unfinished, finished.
+const std::vector<std::string>& LeftoverNotes();
+
 // How a rewrite shows that it waits for another run to let a file go: show
 // gets the note before the first retry and "" once the wait ends, pause waits
 // between the retries. Without hooks the wait is silent and sleeps.
@@ -92,6 +103,7 @@ void BeginRewrite(const std::string& target, const std::string& backup);
 void BeginNewFile(const std::string& target);
 
 std::string OldTextName(std::string_view name);
+std::string InPlaceTextName(std::string_view name);
 
 // Writes the new text out to the disk and closes both files; then, for a
 // rewrite, keeps the original under the backup name, replacing an old backup,

@@ -1,5 +1,7 @@
 #include "support/platform/syscalls.h"
 
+#include <acl/libacl.h>
+#include <attr/libattr.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -83,6 +85,15 @@ int RealLink(const char* from, const char* to) {
 int RealMkdir(const char* path, mode_t mode) {
   return ::mkdir(path, mode);
 }
+// The libraries' own copies, which know the access lists and the
+// attributes no copy should carry over; the names only go into their
+// messages, which the context left out keeps quiet.
+int RealCopyAcl(int from, int to) {
+  return ::perm_copy_fd(nullptr, from, nullptr, to, nullptr);
+}
+int RealCopyAttributes(int from, int to) {
+  return ::attr_copy_fd(nullptr, from, nullptr, to, nullptr, nullptr);
+}
 int RealFlock(int fd, int operation) {
   return Retrying([&] { return ::flock(fd, operation); });
 }
@@ -121,29 +132,11 @@ void RealDieOf(int signal_number) {
 }  // namespace
 
 const SyscallTable RealSyscalls = {
-    RealOpen,
-    RealRead,
-    RealWrite,
-    RealClose,
-    RealFsync,
-    RealFchmod,
-    RealFchown,
-    RealFstat,
-    RealStat,
-    RealReadlink,
-    RealAccess,
-    RealUnlink,
-    RealRenameNoReplace,
-    RealRename,
-    RealRenameExchange,
-    RealLink,
-    RealMkdir,
-    RealFlock,
-    RealClockGettime,
-    RealNanosleep,
-    RealMapMemory,
-    RealUnmapMemory,
-    RealExit,
+    RealOpen,         RealRead,      RealWrite,           RealClose,          RealFsync,
+    RealFchmod,       RealFchown,    RealFstat,           RealStat,           RealReadlink,
+    RealAccess,       RealUnlink,    RealRenameNoReplace, RealRename,         RealRenameExchange,
+    RealLink,         RealMkdir,     RealCopyAcl,         RealCopyAttributes, RealFlock,
+    RealClockGettime, RealNanosleep, RealMapMemory,       RealUnmapMemory,    RealExit,
     RealDieOf,
 };
 

@@ -33,6 +33,10 @@ struct SyscallTable {
   // A second name for a file; fails with EEXIST when to exists.
   int (*link)(const char* from, const char* to);
   int (*mkdir)(const char* path, mode_t mode);
+  // Gives the file to the permissions of from, its access list among them,
+  // and its extended attributes, as cp --preserve=all does.
+  int (*copy_acl)(int from, int to);
+  int (*copy_attributes)(int from, int to);
   // flock: an exclusive lock of an open file, never waiting (LOCK_EX | LOCK_NB).
   int (*flock)(int fd, int operation);
   int (*clock_gettime)(clockid_t clock, struct timespec* ts);
@@ -75,6 +79,8 @@ constexpr void ForEachSyscall(Visit&& visit) {
   visit("rename_exchange", SyscallEntry<&SyscallTable::rename_exchange>{});
   visit("link", SyscallEntry<&SyscallTable::link>{});
   visit("mkdir", SyscallEntry<&SyscallTable::mkdir>{});
+  visit("copy_acl", SyscallEntry<&SyscallTable::copy_acl>{});
+  visit("copy_attributes", SyscallEntry<&SyscallTable::copy_attributes>{});
   visit("flock", SyscallEntry<&SyscallTable::flock>{});
   visit("clock_gettime", SyscallEntry<&SyscallTable::clock_gettime>{});
   visit("nanosleep", SyscallEntry<&SyscallTable::nanosleep>{});

@@ -1,13 +1,17 @@
 #include "support/files/rewrite.h"
 
+#include <acl/libacl.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/acl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <functional>
@@ -87,6 +91,7 @@ class RewriteTest : public ::testing::Test {
     unlink(backup.c_str());
     unlink(NewTextName(target).c_str());
     unlink(OldTextName(target).c_str());
+    unlink(InPlaceTextName(target).c_str());
     WriteFile(target, original);
     chmod(target.c_str(), 0640);
     WriteFile(backup, "an old backup\n");
@@ -269,11 +274,19 @@ TEST_F(RewriteTest, AnyFailingCallLeavesAWholeText) {
             errors++;
             EXPECT_EQ(code, c.code);
             EXPECT_THAT(Stdout, StartsWith("Runtime error " + std::to_string(c.code) + " at "));
-            EXPECT_THAT(Stdout, HasSubstr(c.what));
+            // Without hard links the file is copied, and the messages say so.
+            EXPECT_THAT(Stdout, HasSubstr(hard_links ? c.what : "LETTER.TX"));
             EXPECT_THAT(Stdout, HasSubstr("LETTER.TX"));
           }
           std::string held = ReadFile(target);
-          if (code == -1 || held != original) {
+          const std::string in_place_text = InPlaceTextName(target);
+          // A write in place that failed, and whose copy back failed too,
+          // leaves both texts whole for the next run, which finishes it.
+          if (FileExists(in_place_text)) {
+            EXPECT_THAT(Stdout, HasSubstr("is kept whole in " + backup));
+            EXPECT_EQ(ReadFile(backup), original);
+            EXPECT_EQ(ReadFile(in_place_text), Rewritten());
+          } else if (code == -1 || held != original) {
             EXPECT_EQ(held, Rewritten());
             // Where even the backup could not be given its name, the message
             // says where the original is, and the next run names it so.
@@ -292,18 +305,30 @@ TEST_F(RewriteTest, AnyFailingCallLeavesAWholeText) {
   }
 }
 
-// Without hard links the original is renamed to the backup name before the
-// new text takes its name; when the new text cannot be put in place and the
-// original cannot be put back, the original stays whole under the backup name
-// and the message says where.
-TEST_F(RewriteTest, OriginalThatCannotBePutBackStaysUnderTheBackupName) {
+// Without hard links the original is copied whole to the backup and the new
+// text written over the file itself. When that write fails, and so does the
+// copy of the original back, the message says where each text is, and the
+// next run finishes the write.
+TEST_F(RewriteTest, AWriteInPlaceThatFailsIsFinishedByTheNextRun) {
   AddFault({.call = "link", .error = EPERM, .from_then_on = true});
-  AddFault({.call = "rename", .nth = 2, .error = EACCES, .from_then_on = true});
-  AddFault({.call = "rename_noreplace", .error = EACCES, .from_then_on = true});
-  EXPECT_EQ(Rewrite(), 5);
-  EXPECT_THAT(Stdout, HasSubstr("renaming " + NewTextName(target) + " to " + target));
-  EXPECT_THAT(Stdout, HasSubstr("the original " + target + " is kept whole in " + backup));
+  ASSERT_EQ(Rewrite(), -1);
+  // The last two writes copy the new text over the file.
+  const int writes = CallsOf("write");
+  PlaceFiles();
+  AddFault({.call = "link", .error = EPERM, .from_then_on = true});
+  AddFault({.call = "write", .nth = writes - 1, .error = ENOSPC, .from_then_on = true});
+  EXPECT_EQ(Rewrite(), 101);
+  EXPECT_THAT(Stdout, HasSubstr("the original " + target + " is kept whole in " + backup +
+                                ", the new text in " + InPlaceTextName(target)));
   EXPECT_EQ(ReadFile(backup), original);
+  EXPECT_EQ(ReadFile(InPlaceTextName(target)), Rewritten());
+  ClearFaults();
+  ResetRewrites();
+  ASSERT_TRUE(ClaimDocument(target));
+  EXPECT_EQ(ReadFile(target), Rewritten());
+  EXPECT_FALSE(FileExists(InPlaceTextName(target)));
+  ASSERT_EQ(LeftoverNotes().size(), 1u);
+  EXPECT_THAT(LeftoverNotes()[0], HasSubstr("the original is kept in " + backup));
 }
 
 void TakeDocument(const std::string& name) {
@@ -671,4 +696,106 @@ TEST_F(RewriteTest, CrossedDocumentsAndDictionariesWaitForNoOne) {
   for (int fd : {ready[0], ready[1], claimed[0], claimed[1]}) close(fd);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(ReadFile(dictionary), "THE OTHER RUN'S DOCUMENT\n");
+}
+
+// A file with a second hard link, or an owner this user cannot give a new
+// file, is written in place: the other name sees the new text, the file keeps
+// its identity, and the backup is a copy.
+TEST_F(RewriteTest, AFileWithAnotherLinkIsWrittenInPlace) {
+  const std::string other_name = File("OTHER-NAME.TXT");
+  ASSERT_EQ(link(target.c_str(), other_name.c_str()), 0);
+  struct stat before;
+  ASSERT_EQ(stat(target.c_str(), &before), 0);
+  ASSERT_EQ(Rewrite(), -1);
+  struct stat after;
+  ASSERT_EQ(stat(target.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadFile(other_name), Rewritten());
+  EXPECT_EQ(ReadFile(backup), original);
+  EXPECT_EQ(ModeOf(backup), 0640u);
+  EXPECT_FALSE(FileExists(NewTextName(target)));
+  EXPECT_FALSE(FileExists(InPlaceTextName(target)));
+  EXPECT_FALSE(FileExists(OldTextName(target)));
+}
+
+namespace {
+
+std::string AclOf(const std::string& path) {
+  acl_t acl = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+  if (!acl) return "";
+  char* text = acl_to_any_text(acl, nullptr, ',', 0);
+  std::string shown = text ? text : "";
+  acl_free(text);
+  acl_free(acl);
+  return shown;
+}
+
+bool SetAcl(const std::string& path, const char* text) {
+  acl_t acl = acl_from_text(text);
+  bool set = acl && acl_set_file(path.c_str(), ACL_TYPE_ACCESS, acl) == 0;
+  if (acl) acl_free(acl);
+  return set;
+}
+
+std::string AttributeOf(const std::string& path, const char* name) {
+  char value[64];
+  ssize_t n = getxattr(path.c_str(), name, value, sizeof value);
+  return n < 0 ? "" : std::string(value, static_cast<size_t>(n));
+}
+
+}  // namespace
+
+// The file's access list and its user attributes stay: copied onto the new
+// text, or, where they cannot be, kept by writing the file in place; the
+// backup never lets more people read than the original did.
+TEST_F(RewriteTest, AccessListAndAttributesStayAndNothingWidens) {
+  const char* kAcl = "user::rw-,user:65534:rw-,group::---,mask::rw-,other::---";
+  for (bool copies : {true, false}) {
+    SCOPED_TRACE(copies ? "copied onto the new text" : "written in place");
+    PlaceFiles();
+    chmod(target.c_str(), 0600);
+    if (!SetAcl(target, kAcl) || setxattr(target.c_str(), "user.note", "kept", 4, 0) != 0)
+      GTEST_SKIP() << "the file system has no access lists or user attributes";
+    const std::string acl = AclOf(target);
+    if (!copies) AddFault({.call = "copy_acl", .error = EOPNOTSUPP, .from_then_on = true});
+    ASSERT_EQ(Rewrite(), -1) << Stdout;
+    EXPECT_EQ(ReadFile(target), Rewritten());
+    EXPECT_EQ(AclOf(target), acl);
+    EXPECT_EQ(AttributeOf(target, "user.note"), "kept");
+    EXPECT_EQ(ReadFile(backup), original);
+    // A backup that could not take the list is its owner's alone.
+    if (copies)
+      EXPECT_EQ(AclOf(backup), acl);
+    else
+      EXPECT_EQ(ModeOf(backup), 0600u);
+  }
+}
+
+// A member of the file's group corrects another user's file: the file stays
+// its owner's, with its group; the backup keeps the group and the permissions.
+TEST_F(RewriteTest, AGroupMembersRewriteLeavesTheFileItsOwners) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  const gid_t kGroup = 65534;
+  chmod(dir.c_str(), 0777);
+  chown(target.c_str(), 1, kGroup);
+  chmod(target.c_str(), 0660);
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(1, &kGroup) != 0 || setgid(kGroup) != 0 || setuid(65534) != 0) _exit(90);
+    _exit(Rewrite() == -1 ? 0 : 91);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  chmod(dir.c_str(), 0700);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  struct stat st;
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1u);
+  EXPECT_EQ(st.st_gid, kGroup);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
+  EXPECT_EQ(ReadFile(target), Rewritten());
+  ASSERT_EQ(stat(backup.c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, kGroup);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
+  EXPECT_EQ(ReadFile(backup), original);
 }
