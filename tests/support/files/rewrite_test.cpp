@@ -601,6 +601,7 @@ TEST_F(RewriteTest, AnotherProgramsSaveAtAnyMomentIsNeverReplaced) {
         replaced = FinishRewrite();
         if (!replaced) kept = KeepNewTextBeside();
       });
+      ClearFaults();  // the other program saves during the rewrite only
       if (!saved) break;
       // A save in place while the rewrite reads cuts the text short of the
       // size it had: the run ends, the file as the other program left it.
