@@ -61,6 +61,21 @@ std::string ReadHead(const std::string& name) {
   return head;
 }
 
+// Whether the head holds what no text does: a control code other than the
+// blanks, line and page ends, the 26 that ends the data and the escape; or
+// begins as a PDF, which may be all ASCII. Only such a head goes to the
+// library, whose database costs a text document about 12 ms and 8 MB to load.
+bool MayBeAFormat(std::string_view head) {
+  if (head.starts_with("%PDF-")) return true;
+  for (char c : head) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\v' && byte != '\f' &&
+        byte != '\r' && byte != 0x1a && byte != 0x1b)
+      return true;
+  }
+  return false;
+}
+
 // "type; charset=coding" as the library gives it.
 std::string MimeOf(std::string_view bytes) {
   magic_t cookie = magic_open(MAGIC_MIME | MAGIC_ERROR);
@@ -78,7 +93,7 @@ std::string MimeOf(std::string_view bytes) {
 
 std::string KindOfNonText(const std::string& name) {
   const std::string head = ReadHead(name);
-  if (head.empty()) return {};
+  if (!MayBeAFormat(head)) return {};
   const std::string mime = MimeOf(head);
   const size_t semicolon = mime.find(';');
   const std::string_view type = std::string_view(mime).substr(0, semicolon);

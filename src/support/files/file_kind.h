@@ -9,5 +9,7 @@
 // bytes no format claims (text with a NUL or stray high bytes among them);
 // else what the file is, for a message ("a compressed file", "an archive",
 // "an image", "a file of type application/x-foo"). A file that cannot be read,
-// or a library without its format database, names no format.
+// or a library without its format database, names no format. A head of plain
+// text, with no control code in it, is taken for text without asking the
+// library: no format but an ASCII PDF is refused for such bytes.
 std::string KindOfNonText(const std::string& name);
