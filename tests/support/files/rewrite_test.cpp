@@ -85,8 +85,10 @@ class RewriteTest : public ::testing::Test {
     HoldInterrupts(false);
   }
 
-  // The document, and an old backup that the rewrite replaces.
+  // The document, and an old backup that the rewrite replaces. The faults of
+  // the case before go first: they may hold its locals.
   void PlaceFiles() {
+    ClearFaults();
     unlink(target.c_str());
     unlink(backup.c_str());
     unlink(NewTextName(target).c_str());
