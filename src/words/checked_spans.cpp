@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "support/files/line_reader.h"
+#include "support/platform/end_of_run.h"
+#include "support/platform/error_numbers.h"
 #include "support/text/ascii.h"
 #include "words/html_prose.h"
 #include "words/links.h"
@@ -183,6 +184,9 @@ DocumentLines ReadCheckedSpans(TextFile& f) {
   DocumentLines lines;
   lines.text.reserve(FileSize(f));
   ReadRest(f, lines.text);
+  // The spans count the bytes in 32 bits.
+  if (lines.text.size() > UINT32_MAX)
+    RunError(kErrHeapOverflow, "reading " + f.name + ": a document read in a markup mode holds at most 4 GB");
   FindLines(lines);
   TextParts prose;
   FindProse(lines.text, prose);

@@ -50,7 +50,8 @@ struct DocumentLines {
 
 // Reads the rest of f, whose data starts there, finds the prose of its lines
 // by DocumentMode (not plain), and keeps the checked spans of every line for
-// CheckedParts; returns the lines read.
+// CheckedParts; returns the lines read. A document of more than 4 GB ends
+// the run (203).
 DocumentLines ReadCheckedSpans(TextFile& f);
 
 // The checked parts of line number line_no (from 1) of the document, whose
