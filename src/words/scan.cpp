@@ -32,11 +32,14 @@
 
 namespace {
 
-int32_t WordCount = 0;
-// Whether the scan box shows the counts: not in a scan without a screen.
-bool CountsShown = true;
-// The checked parts of the line being read.
-TextParts Parts;
+struct ScanState {
+  int32_t word_count = 0;
+  // Whether the scan box shows the counts: not in a scan without a screen.
+  bool counts_shown = true;
+  // The checked parts of the line being read.
+  TextParts parts;
+};
+ScanState Scan;
 
 void UpperCaseDocName() {
   for (char& c : DocName) c = static_cast<char>(UpperChar(c));
@@ -77,7 +80,7 @@ void OpenDocument() {
 void ShowCounts() {
   WriteChar('\r');
   WriteInt(LineNo, 10);
-  WriteInt(WordCount, 11);
+  WriteInt(Scan.word_count, 11);
   WriteInt(UniqueCount, 14);
   WriteInt(MaxAvail() / 1024, 15);
   Write("k");
@@ -86,7 +89,7 @@ void ShowCounts() {
 
 void RecordWord(std::string_view word, uint64_t head) {
   InsertWord(word, head);
-  if (++WordCount % kWordsPerShowing == 0 && CountsShown) ShowCounts();
+  if (++Scan.word_count % kWordsPerShowing == 0 && Scan.counts_shown) ShowCounts();
 }
 
 void RecordWord(const ShortStr& word) {
@@ -257,8 +260,9 @@ void RecordWordsOf(std::string_view line) {
 // The words of the line LineNo in its checked parts, each part read as a line
 // of its own, so that what is not checked ends a word.
 void RecordCheckedWordsOf(std::string_view line) {
-  CheckedParts(static_cast<uint32_t>(LineNo), line, Parts);
-  for (const TextPart& part : Parts) RecordWordsOf(line.substr(part.start, part.end - part.start));
+  CheckedParts(static_cast<uint32_t>(LineNo), line, Scan.parts);
+  for (const TextPart& part : Scan.parts)
+    RecordWordsOf(line.substr(part.start, part.end - part.start));
 }
 
 // A plain line is checked whole unless it may hold a link, which few do.
@@ -285,8 +289,9 @@ void ReadMarkedUpLines() {
   }
 }
 
-void ReadDocument() {
+void ReadDocument(bool counts_shown) {
   ResetScan();
+  Scan.counts_shown = counts_shown;
   UniqueCount = 0;
   LineNo = 0;
   StartWordTree(FileSize(InFile));
@@ -300,24 +305,22 @@ void ReadDocument() {
 }  // namespace
 
 void ResetScan() {
-  WordCount = 0;
+  Scan = {};
 }
 
 void ScanDocument() {
   UpperCaseDocName();
   DrawScanBox();
-  CountsShown = true;
   OpenDocument();
-  ReadDocument();
+  ReadDocument(true);
   BuildSortedList();
   ShowCounts();
   TextColor(kWhite);
 }
 
 bool ScanDocumentUnseen() {
-  CountsShown = false;
   if (TryOpenDocument() != 0) return false;
-  ReadDocument();
+  ReadDocument(false);
   BuildSortedList();
   return true;
 }

@@ -6,7 +6,7 @@
 // counts in the scan box. A document that cannot be opened ends the run (0).
 void ScanDocument();
 
-// Forgets the count of words read (between tests; every scan starts with it).
+// Forgets the scan's counts and parts (between tests; every scan starts with it).
 void ResetScan();
 
 // The same scan with nothing shown: false, with nothing read, when the
