@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "support/files/files.h"
 #include "support/platform/end_of_run.h"
 #include "support/platform/error_numbers.h"
 #include "support/text/ascii.h"
@@ -129,6 +130,19 @@ void FindLines(DocumentLines& lines) {
   }
 }
 
+// The parts of the prose that lie outside its links and addresses.
+TextParts OutsideLinks(std::string_view text, const TextParts& prose) {
+  TextParts kept;
+  kept.reserve(prose.size());
+  for (const TextPart& part : prose) {
+    if (HoldsLink(text.substr(part.start, part.end - part.start)))
+      KeepOutsideLinks(text, part, kept);
+    else
+      kept.push_back(part);
+  }
+  return kept;
+}
+
 // Whether no byte of text can belong to a word: ASCII, and neither a letter
 // nor an apostrophe.
 bool HoldsNoWordByte(std::string_view text) {
@@ -154,9 +168,7 @@ void JoinAcrossGapsWithoutWords(std::string_view text, TextParts& parts) {
 }  // namespace
 
 MarkupMode ModeOfName(std::string_view file_name) {
-  const size_t slash = file_name.rfind('/');
-  const std::string_view base =
-      slash == std::string_view::npos ? file_name : file_name.substr(slash + 1);
+  const std::string_view base = file_name.substr(FolderPart(file_name).size());
   const size_t dot = base.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return MarkupMode::kPlain;
   const std::string extension = Lowered(base.substr(dot + 1));
@@ -186,21 +198,13 @@ DocumentLines ReadCheckedSpans(TextFile& f) {
   ReadRest(f, lines.text);
   // The spans count the bytes in 32 bits.
   if (lines.text.size() > UINT32_MAX)
-    RunError(kErrHeapOverflow, "reading " + f.name + ": a document read in a markup mode holds at most 4 GB");
+    RunError(kErrHeapOverflow,
+             "reading " + f.name + ": a document read in a markup mode holds at most 4 GB");
   FindLines(lines);
   TextParts prose;
   FindProse(lines.text, prose);
   SortAndJoin(prose);
-  TextParts checked;
-  checked.reserve(prose.size());
-  for (const TextPart& part : prose) {
-    const std::string_view bytes =
-        std::string_view(lines.text).substr(part.start, part.end - part.start);
-    if (HoldsLink(bytes))
-      KeepOutsideLinks(lines.text, part, checked);
-    else
-      checked.push_back(part);
-  }
+  TextParts checked = OutsideLinks(lines.text, prose);
   JoinAcrossGapsWithoutWords(lines.text, checked);
   KeepPartsOfLines(lines, checked);
   return lines;
