@@ -1,5 +1,7 @@
 #include "support/files/rewrite.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -263,6 +265,36 @@ bool NewTextIsTheFileAsOthersSeeIt() {
          Sys.copy_attributes(InFile.handle, OutFile.handle) == 0;
 }
 
+// "marked append-only" or "marked immutable" for a file the system keeps from
+// being rewritten or erased whatever its permissions, else "".
+std::string WhyMarkedUnchangeable(const std::string& name) {
+  int fd = Sys.open(name.c_str(), O_RDONLY | O_NONBLOCK, 0);
+  if (fd < 0) return {};
+  int flags = 0;
+  const bool known = Sys.get_inode_flags(fd, &flags) == 0;
+  Sys.close(fd);
+  if (!known) return {};
+  if (flags & FS_IMMUTABLE_FL) return "marked immutable";
+  if (flags & FS_APPEND_FL) return "marked append-only";
+  return {};
+}
+
+// Why the file under the backup name could not be replaced by the backup,
+// or "": a folder, a file marked so, or another user's file in a folder where
+// only a file's owner may replace it (the sticky bit).
+std::string WhyBackupNameIsStuck(const std::string& target, const std::string& backup) {
+  struct stat st, folder;
+  if (Sys.stat(backup.c_str(), &st) != 0) return {};
+  const std::string why = "its backup name " + backup;
+  if (S_ISDIR(st.st_mode)) return why + " is a folder";
+  const std::string marked = WhyMarkedUnchangeable(backup);
+  if (!marked.empty()) return why + " is " + marked;
+  if (Sys.stat(FolderOf(target).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+      Sys.access(backup.c_str(), W_OK) != 0)
+    return why + " is another user's file in a folder where only its owner may replace it";
+  return {};
+}
+
 // A new file's name must still be free: it never replaces a file that
 // appeared there meanwhile.
 bool PutNewFileInPlace() {
@@ -443,11 +475,14 @@ void BeginNewFile(const std::string& target) {
 }
 
 std::string WhyNotRewritable(const std::string& target) {
+  // A marked file is not writable to anyone, root too: the mark is the reason.
+  const std::string marked = WhyMarkedUnchangeable(target);
+  if (!marked.empty()) return "it is " + marked;
   if (Sys.access(target.c_str(), W_OK) != 0)
     return std::string("you may not write to it (") + LastErrorText() + ")";
   if (Sys.access(FolderOf(target).c_str(), W_OK | X_OK) != 0)
     return std::string("you may not make files in its folder (") + LastErrorText() + ")";
-  return {};
+  return WhyBackupNameIsStuck(target, BackupName(target));
 }
 
 bool MayCreate(const std::string& name) {

@@ -4,11 +4,13 @@
 #include <attr/libattr.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -94,6 +96,9 @@ int RealCopyAcl(int from, int to) {
 int RealCopyAttributes(int from, int to) {
   return ::attr_copy_fd(nullptr, from, nullptr, to, nullptr, nullptr);
 }
+int RealGetInodeFlags(int fd, int* flags) {
+  return Retrying([&] { return ::ioctl(fd, FS_IOC_GETFLAGS, flags); });
+}
 int RealFlock(int fd, int operation) {
   return Retrying([&] { return ::flock(fd, operation); });
 }
@@ -132,12 +137,12 @@ void RealDieOf(int signal_number) {
 }  // namespace
 
 const SyscallTable RealSyscalls = {
-    RealOpen,         RealRead,      RealWrite,           RealClose,          RealFsync,
-    RealFchmod,       RealFchown,    RealFstat,           RealStat,           RealReadlink,
-    RealAccess,       RealUnlink,    RealRenameNoReplace, RealRename,         RealRenameExchange,
-    RealLink,         RealMkdir,     RealCopyAcl,         RealCopyAttributes, RealFlock,
-    RealClockGettime, RealNanosleep, RealMapMemory,       RealUnmapMemory,    RealExit,
-    RealDieOf,
+    RealOpen,   RealRead,         RealWrite,           RealClose,          RealFsync,
+    RealFchmod, RealFchown,       RealFstat,           RealStat,           RealReadlink,
+    RealAccess, RealUnlink,       RealRenameNoReplace, RealRename,         RealRenameExchange,
+    RealLink,   RealMkdir,        RealCopyAcl,         RealCopyAttributes, RealGetInodeFlags,
+    RealFlock,  RealClockGettime, RealNanosleep,       RealMapMemory,      RealUnmapMemory,
+    RealExit,   RealDieOf,
 };
 
 SyscallTable Sys = RealSyscalls;

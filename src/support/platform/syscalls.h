@@ -37,6 +37,9 @@ struct SyscallTable {
   // and its extended attributes, as cp --preserve=all does.
   int (*copy_acl)(int from, int to);
   int (*copy_attributes)(int from, int to);
+  // The inode flags of an open file (ioctl FS_IOC_GETFLAGS): FS_APPEND_FL,
+  // FS_IMMUTABLE_FL, ...
+  int (*get_inode_flags)(int fd, int* flags);
   // flock: an exclusive lock of an open file, never waiting (LOCK_EX | LOCK_NB).
   int (*flock)(int fd, int operation);
   int (*clock_gettime)(clockid_t clock, struct timespec* ts);
@@ -81,6 +84,7 @@ constexpr void ForEachSyscall(Visit&& visit) {
   visit("mkdir", SyscallEntry<&SyscallTable::mkdir>{});
   visit("copy_acl", SyscallEntry<&SyscallTable::copy_acl>{});
   visit("copy_attributes", SyscallEntry<&SyscallTable::copy_attributes>{});
+  visit("get_inode_flags", SyscallEntry<&SyscallTable::get_inode_flags>{});
   visit("flock", SyscallEntry<&SyscallTable::flock>{});
   visit("clock_gettime", SyscallEntry<&SyscallTable::clock_gettime>{});
   visit("nanosleep", SyscallEntry<&SyscallTable::nanosleep>{});

@@ -6,9 +6,11 @@
 #include <gmock/gmock.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sys/acl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -801,4 +803,72 @@ TEST_F(RewriteTest, AGroupMembersRewriteLeavesTheFileItsOwners) {
   EXPECT_EQ(st.st_gid, kGroup);
   EXPECT_EQ(st.st_mode & 07777, 0660u);
   EXPECT_EQ(ReadFile(backup), original);
+}
+
+namespace {
+
+// Sets or clears an inode flag as chattr does; false where the file system
+// or the user cannot.
+bool MarkFile(const std::string& path, int flag, bool on) {
+  int fd = open(path.c_str(), O_RDONLY);
+  int flags = 0;
+  bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | flag : flags & ~flag;
+  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  if (fd >= 0) close(fd);
+  return done;
+}
+
+}  // namespace
+
+// What the system keeps from being rewritten, the file or the file under its
+// backup name, is named before the review, when nothing is lost yet.
+TEST_F(RewriteTest, WhyNotRewritableNamesWhatTheSystemKeepsUnchanged) {
+  struct Case {
+    const char* name;
+    bool backup;
+    int flag;
+    std::string why;
+  } cases[] = {
+      {"immutable file", false, FS_IMMUTABLE_FL, "it is marked immutable"},
+      {"append-only file", false, FS_APPEND_FL, "it is marked append-only"},
+      {"immutable backup", true, FS_IMMUTABLE_FL,
+       "its backup name " + backup + " is marked immutable"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaceFiles();
+    const std::string& marked = c.backup ? backup : target;
+    if (!MarkFile(marked, c.flag, true))
+      GTEST_SKIP() << "the file system or user cannot mark files";
+    EXPECT_EQ(WhyNotRewritable(target), c.why);
+    MarkFile(marked, c.flag, false);
+  }
+  PlaceFiles();
+  unlink(backup.c_str());
+  mkdir(backup.c_str(), 0700);
+  EXPECT_EQ(WhyNotRewritable(target), "its backup name " + backup + " is a folder");
+  rmdir(backup.c_str());
+}
+
+// Another user's file under the backup name, in a folder where only a file's
+// owner may replace it.
+TEST_F(RewriteTest, WhyNotRewritableNamesAnotherUsersBackupInAStickyFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  chmod(dir.c_str(), 01777);
+  chown(target.c_str(), 65534, 65534);
+  chown(backup.c_str(), 1, 1);
+  pid_t child = fork();
+  if (child == 0) {
+    if (setuid(65534) != 0) _exit(90);
+    const std::string why = WhyNotRewritable(target);
+    _exit(why == "its backup name " + backup +
+                      " is another user's file in a folder where only its owner may replace it"
+              ? 0
+              : 91);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  chmod(dir.c_str(), 0700);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
