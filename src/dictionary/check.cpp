@@ -151,6 +151,14 @@ void AppendUnknown(WordNode* node, ReviewEntry**& tail) {
   ++UnknownCount;
 }
 
+// The word index's own root word, which the document does not hold: a
+// dictionary without "root" (those of most languages) must not make it an
+// unknown word of the document. It is counted as known, so that the known
+// and unknown figures still count every word of the list.
+bool IsUnusedRoot(const WordNode* node) {
+  return node == WordRoot && !node->lines;
+}
+
 // The words lie in the heap in the order they came in, not in the order they
 // are walked: each is fetched this many words before its turn, so that the
 // walk does not wait for memory at every word.
@@ -183,7 +191,7 @@ void MergeWords(bool counts_shown) {
     const uint64_t head = HeadOf(word);
     int order;
     while ((order = CompareStr(word, head, walk.line, walk.head)) > 0) NextDictLine(walk, head);
-    if (order < 0)
+    if (order < 0 && !IsUnusedRoot(link->word))
       AppendUnknown(link->word, tail);
     else
       ++Check.known_count;

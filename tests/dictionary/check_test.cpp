@@ -13,9 +13,11 @@
 #include "support/screen/console.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
+#include "testkit/quiet_run.h"
 #include "testkit/run_end.h"
 #include "testkit/temp_dir.h"
 #include "words/review_records.h"
+#include "words/scan.h"
 
 namespace {
 
@@ -277,6 +279,31 @@ namespace {
 
 // The user's own list is read after the dictionary: its words are known, and
 // its lines are no part of the dictionary's count.
+// The index's root word is the document's only when it holds "root": a
+// dictionary without it (French, German, ...) reports no word that the
+// document lacks.
+TEST(CheckRootTest, TheIndexsRootIsUnknownOnlyWhenTheDocumentHoldsIt) {
+  struct Case {
+    const char* name;
+    const char* document;
+    const char* unknown;
+  } cases[] = {
+      {"a document without root", "Une lettre\n", ""},
+      {"a document with root", "Une root lettre\n", "root"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    WriteFile(dir.File("LETTRE.TXT"), c.document);
+    WriteFile(dir.File("ORTHEX.DCT"), "lettre\nune\n");
+    StartQuietRun(dir.File("LETTRE.TXT"), dir.File("ORTHEX.DCT"));
+    ScanDocument();
+    CheckDictionary();
+    EXPECT_EQ(UnknownWords(), c.unknown);
+    EXPECT_EQ(UnknownCount, c.unknown[0] ? 1 : 0);
+  }
+}
+
 TEST_F(CheckTest, TheUsersOwnListIsReadAfterTheDictionary) {
   WriteDictionary("bee\ncat\n");
   struct Case {
