@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "support/files/file_lock.h"
@@ -85,6 +86,31 @@ bool IsProtected(std::string_view name) {
 void Protect(std::string_view name) {
   FileId id;
   if (IdentityOf(name, id)) Rewrite.protected_files.push_back(id);
+}
+
+// The longest name a folder entry takes.
+constexpr size_t kNameMax = 255;
+
+// FNV-1a: the same bytes give the same hash in every run.
+uint64_t HashOf(std::string_view bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+// A name beside the named file: its last part between prefix and suffix. A
+// last part too long to take them keeps its first bytes and a hash of the
+// whole, so that the name fits and stays that file's own.
+std::string NameBeside(std::string_view name, std::string_view prefix, std::string_view suffix) {
+  const std::string_view folder = FolderPart(name);
+  std::string last(name.substr(folder.size()));
+  if (prefix.size() + last.size() + suffix.size() > kNameMax) {
+    char hash[18];
+    std::snprintf(hash, sizeof hash, "-%016llx", static_cast<unsigned long long>(HashOf(last)));
+    last.resize(kNameMax - prefix.size() - suffix.size() - (sizeof hash - 1));
+    last += hash;
+  }
+  return std::string(folder) + std::string(prefix) + last + std::string(suffix);
 }
 
 // Only a file that is there is erased, so that a missing one costs no call.
@@ -413,18 +439,15 @@ std::string BackupName(std::string_view name) {
 }
 
 std::string NewTextName(std::string_view name) {
-  std::string_view folder = FolderPart(name);
-  return std::string(folder) + "." + std::string(name.substr(folder.size())) + ".orx-new";
+  return NameBeside(name, ".", ".orx-new");
 }
 
 std::string InPlaceTextName(std::string_view name) {
-  std::string_view folder = FolderPart(name);
-  return std::string(folder) + "." + std::string(name.substr(folder.size())) + ".orx-writing";
+  return NameBeside(name, ".", ".orx-writing");
 }
 
 std::string OldTextName(std::string_view name) {
-  std::string_view folder = FolderPart(name);
-  return std::string(folder) + "." + std::string(name.substr(folder.size())) + ".orx-old";
+  return NameBeside(name, ".", ".orx-old");
 }
 
 bool ClaimDocument(const std::string& name) {
@@ -516,7 +539,7 @@ bool FinishRewrite() {
 
 std::string KeepNewTextBeside() {
   for (int n = 0; n < kKeptNames; n++) {
-    std::string kept = Rewrite.target + ".orx" + (n == 0 ? "" : std::to_string(n));
+    std::string kept = NameBeside(Rewrite.target, "", ".orx" + (n == 0 ? "" : std::to_string(n)));
     if (Sys.rename_noreplace(Rewrite.new_text.c_str(), kept.c_str()) == 0) {
       EndHold();
       SyncFolderOf(kept);

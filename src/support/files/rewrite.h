@@ -56,7 +56,9 @@ const std::vector<std::string>& BackupNamesInUse();
 // each other's dictionaries never wait for each other.
 void LetFilesGo();
 
-// The name the new text of a rewrite of name is written under.
+// The names beside a file that its rewrite makes: a name too long to take the
+// addition is shortened, a hash of it in its place, so that every file's
+// rewrite works. The name the new text of a rewrite of name is written under.
 std::string NewTextName(std::string_view name);
 
 // Takes the document for this run: false when another run is using it, and

@@ -872,3 +872,32 @@ TEST_F(RewriteTest, WhyNotRewritableNamesAnotherUsersBackupInAStickyFolder) {
   chmod(dir.c_str(), 0700);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
+
+// A name as long as a folder entry takes: the names beside it are shortened,
+// each still that file's own, and the rewrite and a text kept beside it work.
+TEST_F(RewriteTest, ANameAsLongAsTheSystemTakesIsRewritten) {
+  for (size_t length : {247u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string name = File(std::string(length - 4, 'n') + ".TXT");
+    const std::string name_backup = BackupName(name);
+    WriteFile(name, original);
+    EXPECT_LE(NewTextName(name).size() - dir.size() - 1, 255u);
+    EXPECT_NE(NewTextName(name), NewTextName(File(std::string(length - 4, 'n') + ".TXU")));
+    EXPECT_EQ(ExitCodeWithStdout([&] { RewriteInCapitals(name, name_backup); }), -1) << Stdout;
+    EXPECT_EQ(ReadFile(name), Rewritten());
+    EXPECT_EQ(ReadFile(name_backup), original);
+    std::string kept;
+    EXPECT_EQ(ExitCodeWithStdout([&] {
+                BeginRewrite(name, name_backup);
+                CopyInCapitals();
+                SaveInPlace(name, "changed\n");
+                ASSERT_FALSE(FinishRewrite());
+                kept = KeepNewTextBeside();
+              }),
+              -1)
+        << Stdout;
+    EXPECT_EQ(ReadFile(kept), Upper(Rewritten()));
+    EXPECT_EQ(ReadFile(name), "changed\n");
+    for (const std::string& made : {name, name_backup, kept}) unlink(made.c_str());
+  }
+}
