@@ -157,6 +157,7 @@ void BeginMerge() {
     AnnounceNewList(target);
     return;
   }
+  WaitToRewrite(target);
   std::string backup = BackupName(target);
   BeginRewrite(target, backup);
   AnnounceBackup(backup);

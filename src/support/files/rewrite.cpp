@@ -475,6 +475,10 @@ void ResetRewrites() {
   Rewrite = {};
 }
 
+void WaitToRewrite(const std::string& target) {
+  WaitForLock(target);
+}
+
 void BeginRewrite(const std::string& target, const std::string& backup) {
   // Root may write anywhere; the check is for the user the run belongs to.
   if (Sys.access(target.c_str(), W_OK) != 0)
@@ -531,7 +535,12 @@ bool FinishRewrite() {
   if (!put) return false;
   Rewrite.stage = RewriteStage::kNone;
   Protect(Rewrite.target);
-  if (!Rewrite.backup.empty()) Protect(Rewrite.backup);
+  if (!Rewrite.backup.empty()) {
+    Protect(Rewrite.backup);
+    // The original is done with: another run that waits for the file may
+    // take this one's backup name for its own backup.
+    ReleaseLock(Rewrite.backup);
+  }
   SyncFolderOf(Rewrite.target);
   HoldInterrupts(false);
   return true;

@@ -87,6 +87,11 @@ void SetLockWaitHooks(LockWaitHooks hooks);
 // unfinished, and lets every lock go, as at the start of a run.
 void ResetRewrites();
 
+// Waits, saying so, while another run rewrites the file. BeginRewrite waits
+// too; a caller that names the backup first waits before it, so that the name
+// is chosen once the other run is done with its own.
+void WaitToRewrite(const std::string& target);
+
 // Refuses a file the user may not write (error 5) before touching it; waits,
 // saying so, while another run rewrites the same file; opens the file on
 // InFile and creates its new text on OutFile with the original's permission
