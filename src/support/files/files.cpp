@@ -146,8 +146,9 @@ void CreateNew(TextFile& f, std::string_view path, const FileAccess& access) {
   // Only root may give a file away; anyone else keeps the new file as their own.
   Sys.fchown(fd, access.owner, access.group);
   // The permission bits are the original's, whatever the umask or the change
-  // of owner took away.
-  if (Sys.fchmod(fd, access.permissions) != 0) FailOn("setting the permissions of", f, false);
+  // of owner took away. A file system that keeps no permissions (FAT) refuses;
+  // the file then has what the umask left, never more than asked for.
+  Sys.fchmod(fd, access.permissions);
 }
 
 void SetTextBuf(TextFile& f, uint8_t* buffer, uint16_t size) {

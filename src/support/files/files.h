@@ -55,8 +55,9 @@ struct FileAccess {
 
 // Creates path for writing on f, which keeps its assigned name for messages;
 // path must not exist yet (a file is never made by truncating another).
-// Permission bits as given; the owner and group as given where the system lets
-// this user give them (root rewriting another user's file), else the user's own.
+// Permission bits as given where the file system keeps them, else fewer; the
+// owner and group as given where the system lets this user give them (root
+// rewriting another user's file), else the user's own.
 void CreateNew(TextFile& f, std::string_view path, const FileAccess& access);
 // Attaches a buffer; done right after opening.
 void SetTextBuf(TextFile& f, uint8_t* buffer, uint16_t size);

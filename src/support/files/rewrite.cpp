@@ -281,14 +281,17 @@ std::string AbandonRewrite(bool) {
   return note;
 }
 
-// Whether the new text can take the file's place: the same owner and group,
-// access list and attributes, and no other name that would keep the old text.
+// Whether the new text can take the file's place: the same owner, group and
+// permissions, access list and attributes, and no other name that would keep
+// the old text.
 bool NewTextIsTheFileAsOthersSeeIt() {
   struct stat in, out;
+  if (Sys.copy_acl(InFile.handle, OutFile.handle) != 0 ||
+      Sys.copy_attributes(InFile.handle, OutFile.handle) != 0)
+    return false;
   if (Sys.fstat(InFile.handle, &in) != 0 || Sys.fstat(OutFile.handle, &out) != 0) return false;
   return in.st_nlink == 1 && out.st_uid == in.st_uid && out.st_gid == in.st_gid &&
-         Sys.copy_acl(InFile.handle, OutFile.handle) == 0 &&
-         Sys.copy_attributes(InFile.handle, OutFile.handle) == 0;
+         (out.st_mode & 07777) == (in.st_mode & 07777);
 }
 
 // "marked append-only" or "marked immutable" for a file the system keeps from

@@ -239,7 +239,6 @@ TEST_F(RewriteTest, AnyFailingCallLeavesAWholeText) {
       {"swap of the new text", "rename_exchange", EACCES, false, 5, "putting the new text in"},
       {"rename to the backup or to the name", "rename", EACCES, false, 5, "renaming"},
       {"open or create", "open", EACCES, false, 5, "LETTER.TX"},
-      {"permissions", "fchmod", EPERM, false, 5, "permissions"},
       {"stat", "fstat", EIO, false, 100, "LETTER.TX"},
       {"read", "read", EIO, false, 100, "reading"},
       {"full disk", "write", ENOSPC, false, 101, "writing"},
@@ -900,4 +899,24 @@ TEST_F(RewriteTest, ANameAsLongAsTheSystemTakesIsRewritten) {
     EXPECT_EQ(ReadFile(name), "changed\n");
     for (const std::string& made : {name, name_backup, kept}) unlink(made.c_str());
   }
+}
+
+// A file system that keeps no links, no permissions and cannot swap two names
+// (FAT): the original is copied to the backup and the new text written over
+// the file, which keeps the permissions it has.
+TEST_F(RewriteTest, AFileSystemWithoutLinksOrPermissionsIsWrittenInPlace) {
+  struct stat before;
+  ASSERT_EQ(stat(target.c_str(), &before), 0);
+  AddFault({.call = "link", .error = EPERM, .from_then_on = true});
+  AddFault({.call = "fchmod", .error = EPERM, .from_then_on = true});
+  AddFault({.call = "copy_acl", .error = EPERM, .from_then_on = true});
+  AddFault({.call = "rename_exchange", .error = EINVAL, .from_then_on = true});
+  ASSERT_EQ(Rewrite(), -1) << Stdout;
+  struct stat after;
+  ASSERT_EQ(stat(target.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ModeOf(target), 0640u);
+  EXPECT_EQ(ReadFile(target), Rewritten());
+  EXPECT_EQ(ReadFile(backup), original);
+  EXPECT_EQ(ModeOf(backup) & 077, 0u);
 }
