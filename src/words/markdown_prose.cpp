@@ -2,6 +2,8 @@
 
 #include <md4c.h>
 
+#include <string>
+
 #include "support/platform/end_of_run.h"
 #include "support/platform/error_numbers.h"
 #include "words/html_prose.h"
@@ -18,7 +20,9 @@ struct MarkdownWalk {
   TextPart html_block = {0, 0};
   bool link_opened = false;
   bool in_autolink = false;
-  std::string_view link_href;
+  // A copy: the parser's own copy of an address, one it had to decode, is
+  // gone by the time the link's text comes.
+  std::string link_href;
 };
 
 MarkdownWalk& WalkOf(void* userdata) {
@@ -72,7 +76,7 @@ int EnterSpan(MD_SPANTYPE type, void* detail, void* userdata) {
     const auto* link = static_cast<const MD_SPAN_A_DETAIL*>(detail);
     AddTitle(walk, link->title);
     walk.link_opened = true;
-    walk.link_href = std::string_view(link->href.text, link->href.size);
+    walk.link_href.assign(link->href.text, link->href.size);
   } else if (type == MD_SPAN_IMG) {
     AddTitle(walk, static_cast<const MD_SPAN_IMG_DETAIL*>(detail)->title);
   }

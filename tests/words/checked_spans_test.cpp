@@ -86,6 +86,8 @@ const Case kMarkdownCases[] = {
     {"reference link and definition", kMarkdown,
      "see [the doc][ref]\n\n[ref]: https://x.org/dfn \"Deftitl\"\n", "deftitl@3 doc@1 see@1 the@1"},
     {"unused reference definition", kMarkdown, "[ref]: https://x.org/unusd\n", ""},
+    {"a link whose address the parser decodes", kMarkdown,
+     "[lnk](http://x.org/a&amp;b\\_c) <a&amp;b@x.org> wrd\n", "lnk@1 wrd@1"},
     {"autolinks", kMarkdown, "<https://x.org/auto> and <jon@mail.org> too\n", "and@1 too@1"},
     {"bare url in prose", kMarkdown, "at https://x.org/bare.\n", "at@1"},
     {"inline html", kMarkdown, "one<b>two</b>three <span class=\"cls\">in</span>\n",
