@@ -197,20 +197,30 @@ OrxOptions ThreeWordLetter() {
 
 // Arrows, page keys and function keys arrive as a 0 and a scan code, and the
 // scan codes of Right, Down, PgUp and F9 are those of M, P, I and C: each is
-// one unknown key, and nothing is decided or written.
+// one unknown key, and nothing is decided or written. So are the keys the PC
+// keyboard lacks (F12, Ctrl-Right), and a sequence the terminal's description
+// does not name, whose last byte is a command letter.
 TEST(ReviewEndToEnd, KeysWithoutACharacterDecideNothing) {
   const OrxOptions options = ThreeWordLetter();
   OrxRun run(options);
   ExpectRow(run, 3, Counter("Word 1 of 3"));
   ExpectRow(run, 14, "   Action?");
-  for (int key :
-       {int{VTERM_KEY_RIGHT}, int{VTERM_KEY_DOWN}, int{VTERM_KEY_PAGEUP}, VTERM_KEY_FUNCTION(9)}) {
-    SCOPED_TRACE(key);
-    run.Press(key);
+  // An answer of its own between two keys shows that each was taken alone.
+  const auto expect_unknown = [&] {
     ExpectRow(run, 14, "   Action? ???");
-    // An answer of its own between two keys shows that each was taken.
     run.Type("n");
     ExpectRow(run, 14, "   Action? NO MORE CONTEXT LINES **");
+  };
+  for (int key : {int{VTERM_KEY_RIGHT}, int{VTERM_KEY_DOWN}, int{VTERM_KEY_PAGEUP},
+                  VTERM_KEY_FUNCTION(9), VTERM_KEY_FUNCTION(12)}) {
+    SCOPED_TRACE(key);
+    run.Press(key);
+    expect_unknown();
+  }
+  for (const char* sequence : {"\033[1;5C", "\033[1;5I", "\033[1;3M", "\033[99~"}) {
+    SCOPED_TRACE(sequence + 1);
+    run.Type(sequence);
+    expect_unknown();
   }
   ExpectRow(run, 3, Counter("Word 1 of 3"));
   ExpectRow(run, 6, " Word: hre  (line 1)");

@@ -69,6 +69,9 @@ enum ScanCode : uint8_t {
   kScanPgDn = 81,
   kScanIns = 82,
   kScanDel = 83,
+  // A key of the terminal that none of these names: F11 on, a key with Ctrl,
+  // Alt or Shift, a sequence the terminal's description lacks.
+  kScanUnnamed = 255,
 };
 
 // What shows the screen and reads the keys. Every entry must be set.

@@ -362,8 +362,32 @@ int TranslateKey(int key) {
   if (key >= KEY_F(1) && key <= KEY_F(10)) return kExtendedKey + kScanF1 + (key - KEY_F(1));
   for (const KeyCode& k : kKeyCodes)
     if (k.curses_key == key) return kExtendedKey + k.scan_code;
-  if (key == KEY_RESIZE) Repaint();
-  return -1;
+  if (key == KEY_RESIZE) {
+    Repaint();
+    return -1;
+  }
+  return kExtendedKey + kScanUnnamed;
+}
+
+// Passes over the rest of a control sequence (Esc and [ or O, up to a final
+// byte) that ncurses could not match, a key the terminal's description lacks,
+// so that no byte of it is taken for a key of its own; false when no such
+// sequence follows the Esc, which is then a key itself.
+bool SkipUnnamedSequence() {
+  const int next = wgetch(stdscr);
+  if (next != '[' && next != 'O') {
+    if (next != ERR) ungetch(next);
+    return false;
+  }
+  for (;;) {
+    const int c = wgetch(stdscr);
+    if (c == ERR || (c >= '@' && c <= '~')) return true;
+    // Not a parameter or intermediate byte: a key of its own after all.
+    if (c < ' ' || c > '?') {
+      ungetch(c);
+      return true;
+    }
+  }
 }
 
 // ncurses reads without waiting; a poll that finds the input ready followed by
@@ -373,6 +397,7 @@ int NextTerminalKey() {
   for (;;) {
     errno = 0;
     int key = wgetch(stdscr);
+    if (key == kEscape && SkipUnnamedSequence()) return kExtendedKey + kScanUnnamed;
     if (key != ERR) return TranslateKey(key);
     CheckInterrupt();
     if (ready && errno != EINTR) KeyInputEnded();
