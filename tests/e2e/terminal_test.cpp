@@ -289,3 +289,20 @@ TEST(TerminalEndToEnd, AFlushSendsOnlyTheChangedCells) {
   run.Type("q");
   EXPECT_EQ(run.WaitForExit(), 0);
 }
+
+// A stop that the program cannot see (SIGSTOP, not Ctrl-Z) and a continue:
+// the screen is painted again at once, not at the next key.
+TEST(TerminalEndToEnd, AContinueAfterAStopRepaintsAtOnce) {
+  OrxRun run(ProbeOptions());
+  ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
+  run.Signal(SIGSTOP);
+  run.WaitForText(kKeyRow, "never shown", 200);
+  const size_t before = run.Output().size();
+  run.Signal(SIGCONT);
+  EXPECT_TRUE(run.WaitForScreen([&](const ScreenShot&) {
+    return run.Output().size() > before + 500;
+  })) << "no repaint before a key";
+  EXPECT_TRUE(CardShown(run));
+  run.Type("q");
+  EXPECT_EQ(run.WaitForExit(), 0);
+}

@@ -26,7 +26,8 @@ constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SI
 
 // What the run has to do with the signals: the handlers read and write it.
 struct SignalState {
-  volatile sig_atomic_t pending = 0;  // the signal not yet acted on, or 0
+  volatile sig_atomic_t pending = 0;    // the signal not yet acted on, or 0
+  volatile sig_atomic_t continued = 0;  // stopped and continued since last asked
   bool held = false;
   void (*volatile fatal_step)() = nullptr;
 };
@@ -37,6 +38,10 @@ struct sigaction PreviousFaultAction[NSIG];
 
 void NoteSignal(int signal_number) {
   Signals.pending = signal_number;
+}
+
+void NoteContinued(int) {
+  Signals.continued = 1;
 }
 
 // Restores the terminal, then lets the signal take its course: a signal sent
@@ -84,6 +89,13 @@ void InstallSignalHandlers() {
   for (int s = SIGRTMIN; s <= SIGRTMAX; s++) Catch(s, NoteSignal);
   for (int s : kFaults) CatchFault(s);
   signal(SIGPIPE, SIG_IGN);
+  Catch(SIGCONT, NoteContinued);
+}
+
+bool TakeContinued() {
+  if (!Signals.continued) return false;
+  Signals.continued = 0;
+  return true;
 }
 
 void SetFatalSignalStep(void (*step)()) {

@@ -11,6 +11,10 @@
 void InstallSignalHandlers();
 void CheckInterrupt();
 void HoldInterrupts(bool hold);
+// True once after the process was stopped, by any signal, and continued
+// (SIGCONT): what another program did to the terminal meanwhile is to be
+// painted over at once.
+bool TakeContinued();
 // Records an interrupt key as the signal would (the terminal reads Ctrl-C raw).
 void NoteInterrupt(int signal_number);
 

@@ -400,6 +400,12 @@ int NextTerminalKey() {
     if (key == kEscape && SkipUnnamedSequence()) return kExtendedKey + kScanUnnamed;
     if (key != ERR) return TranslateKey(key);
     CheckInterrupt();
+    // A stop ncurses did not see (SIGSTOP) may have left the terminal to the
+    // shell's modes and text.
+    if (TakeContinued()) {
+      reset_prog_mode();
+      Repaint();
+    }
     if (ready && errno != EINTR) KeyInputEnded();
     ready = InputReady(fileno(stdin), kSignalCheckMs);
   }
