@@ -101,6 +101,20 @@ struct HtmlWalk {
   }
 };
 
+// The text from start to end as prose, less its entities.
+void AddProseWithoutEntities(HtmlWalk& walk, size_t start, size_t end) {
+  const std::string_view value = walk.text.substr(0, end);
+  for (size_t at = value.find('&', start); at != std::string_view::npos;
+       at = value.find('&', at + 1)) {
+    const size_t entity_end = EntityEnd(value, at);
+    if (entity_end == at) continue;
+    walk.AddProse(start, at);
+    start = entity_end;
+    at = entity_end - 1;
+  }
+  walk.AddProse(start, end);
+}
+
 // One attribute of a tag from walk.pos on; the value of alt or title is prose.
 void ReadAttribute(HtmlWalk& walk) {
   const std::string_view text = walk.text;
@@ -126,7 +140,7 @@ void ReadAttribute(HtmlWalk& walk) {
     end = walk.pos;
   }
   for (std::string_view prose_name : kProseAttributes)
-    if (name == prose_name) walk.AddProse(start, end);
+    if (name == prose_name) AddProseWithoutEntities(walk, start, end);
 }
 
 // A tag at walk.pos, its '<' followed by a letter or "/": passed over with

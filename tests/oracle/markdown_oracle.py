@@ -143,7 +143,8 @@ def is_letter(c, utf8):
 
 def words_of(text, utf8):
     """The words by orx's rule: a letter, then letters, marks and apostrophes,
-    less one trailing apostrophe, two letters at least, lowered."""
+    less one trailing apostrophe, two letters at least, lowered, the accents
+    composed with their letters."""
     words = set()
     i = 0
     while i < len(text):
@@ -161,7 +162,8 @@ def words_of(text, utf8):
         if text[last] in APOSTROPHES:
             end, letters = last, letters - 1
         if letters >= 2:
-            words.add("".join(c.lower()[0] for c in text[i:end]).replace("\u2019", "'"))
+            lowered = "".join(c.lower()[0] for c in text[i:end]).replace("\u2019", "'")
+            words.add(unicodedata.normalize("NFC", lowered))
         i = j
     return words
 

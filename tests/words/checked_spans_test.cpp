@@ -121,6 +121,8 @@ const Case kHtmlCases[] = {
     {"words next to tags", kHtml, "one<b>two</b>three\n", "one@1 three@1 two@1"},
     {"alt and title", kHtml, "<img src=\"pic.png\" alt=\"Alt txt\" title='Ttl'>\n",
      "alt@1 ttl@1 txt@1"},
+    {"entities in an attribute", kHtml, "<img alt=\"caf&eacute;s &amp; na&#239;ve\">\n",
+     "caf@1 na@1 ve@1"},
     {"unquoted attribute", kHtml, "<img alt=Unqtd class=hidn>\n", "unqtd@1"},
     {"other attributes", kHtml, "<a href=\"https://x.org\" class=\"hidn\" id=idnt>lnk</a>\n",
      "lnk@1"},
