@@ -340,7 +340,8 @@ int CopyBytes(int from, int to) {
 int TryCopyFile(std::string_view from, std::string_view to, bool in_place) {
   int in = Sys.open(std::string(from).c_str(), O_RDONLY | O_NONBLOCK, 0);
   if (in < 0) return LastErrorNumber(true);
-  const int flags = in_place ? O_WRONLY | O_TRUNC : O_WRONLY | O_CREAT | O_EXCL;
+  // Opening never waits: a FIFO put under the name meanwhile fails at once.
+  const int flags = O_NONBLOCK | (in_place ? O_WRONLY | O_TRUNC : O_WRONLY | O_CREAT | O_EXCL);
   int out = Sys.open(std::string(to).c_str(), flags, S_IRUSR | S_IWUSR);
   int error = out < 0 ? LastErrorNumber(false) : CopyBytes(in, out);
   if (error == 0 && !in_place) GiveAccessOf(in, out);

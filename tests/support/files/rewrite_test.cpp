@@ -920,3 +920,23 @@ TEST_F(RewriteTest, AFileSystemWithoutLinksOrPermissionsIsWrittenInPlace) {
   EXPECT_EQ(ReadFile(backup), original);
   EXPECT_EQ(ModeOf(backup) & 077, 0u);
 }
+
+// A FIFO put under the name just before the new text is written over the
+// file: the open does not wait for a reader, the run ends with the error, and
+// the original is whole in the backup.
+TEST_F(RewriteTest, AFifoInPlaceOfAFileWrittenInPlaceIsNotWaitedFor) {
+  AddFault({.call = "link", .error = EPERM, .from_then_on = true});
+  ASSERT_EQ(Rewrite(), -1);
+  const int renames = CallsOf("rename");
+  PlaceFiles();
+  AddFault({.call = "link", .error = EPERM, .from_then_on = true});
+  // The last rename gives the new text its in-place name.
+  AddFault({.call = "rename", .nth = renames, .kind = FaultKind::kOnlyMeanwhile, .meanwhile = [&] {
+              unlink(target.c_str());
+              mkfifo(target.c_str(), 0600);
+            }});
+  EXPECT_NE(Rewrite(), -1);
+  EXPECT_EQ(ReadFile(backup), original);
+  EXPECT_EQ(ReadFile(InPlaceTextName(target)), Rewritten());
+  unlink(target.c_str());
+}
