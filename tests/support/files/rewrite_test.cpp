@@ -16,6 +16,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -939,4 +940,29 @@ TEST_F(RewriteTest, AFifoInPlaceOfAFileWrittenInPlaceIsNotWaitedFor) {
   EXPECT_EQ(ReadFile(backup), original);
   EXPECT_EQ(ReadFile(InPlaceTextName(target)), Rewritten());
   unlink(target.c_str());
+}
+
+// A real FAT file system, where the machine can mount one: no hard links, no
+// owners, no permissions to speak of. The file is written in place and the
+// original copied whole to the backup.
+TEST_F(RewriteTest, OnARealFatFileSystemTheRewriteKeepsBothTexts) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a file system";
+  const std::string image = File("fat.img"), mounted = File("fat");
+  mkdir(mounted.c_str(), 0700);
+  const std::string make =
+      "truncate -s 4M " + image + " && mkfs.vfat " + image + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0 ||
+      std::system(("mount -o loop " + image + " " + mounted + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "this machine cannot make or mount a FAT file system";
+  const std::string name = mounted + "/LETTER.TXT", name_backup = mounted + "/LETTER.TX$";
+  WriteFile(name, original);
+  WriteFile(name_backup, "an old backup\n");
+  EXPECT_EQ(ExitCodeWithStdout([&] { RewriteInCapitals(name, BackupName(name)); }), -1) << Stdout;
+  EXPECT_EQ(ReadFile(name), Rewritten());
+  EXPECT_EQ(ReadFile(name_backup), original);
+  EXPECT_FALSE(FileExists(NewTextName(name)));
+  EXPECT_FALSE(FileExists(InPlaceTextName(name)));
+  ResetFiles();
+  ResetRewrites();
+  EXPECT_EQ(std::system(("umount " + mounted).c_str()), 0);
 }
