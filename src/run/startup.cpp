@@ -42,9 +42,6 @@ void TakeVersion(const std::string&) {
   ShowVersion();
 }
 
-void TakeDictionary(const std::string& choice) {
-  DictChoice = choice;
-}
 void TakeDictionaries(const std::string&) {
   ListDictionaries();
   Halt(0);
@@ -59,9 +56,17 @@ void TakeDictionaries(const std::string&) {
 // the name of the mode the document is read in, "" when its name chooses.
 struct RunRequest {
   bool list = false;
+  bool empty_dictionary = false;
   std::string mode;
 };
 RunRequest Request;
+
+// An empty choice would quietly mean the default dictionary: "-d $LANG" with
+// LANG unset checks a French letter against English.
+void TakeDictionary(const std::string& choice) {
+  DictChoice = choice;
+  Request.empty_dictionary = choice.empty();
+}
 
 void TakeList(const std::string&) {
   Request.list = true;
@@ -100,6 +105,8 @@ std::string ReadArguments() {
   if (Request.list) StartListRun();
   CheckModeName();
   if (!line.error.empty()) Stop(line.error + "; orx --help shows the usage.");
+  if (Request.empty_dictionary)
+    Stop("option -d needs a language or a file; orx --help shows the usage.");
   if (line.operands.size() != 1) Stop("Usage:  ORX [drive:][\\path\\]infile");
   return line.operands[0];
 }

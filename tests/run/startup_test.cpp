@@ -205,6 +205,14 @@ TEST_F(StartupTest, TheDictionaryIsChosenByLanguageOrFile) {
        "",
        "Can't locate dictionary file xx.\nIt is no file, nor the code of a language; orx "
        "--dictionaries lists those there are.\n"},
+      {"an empty choice, long",
+       {"--dictionary=", "Letter.txt"},
+       "",
+       "option -d needs a language or a file; orx --help shows the usage.\n"},
+      {"an empty choice, short",
+       {"-d", "", "Letter.txt"},
+       "",
+       "option -d needs a language or a file; orx --help shows the usage.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
