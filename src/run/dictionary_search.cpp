@@ -49,6 +49,22 @@ FoundDictionary FindLanguage(std::string_view code) {
   return {"", std::string(code), false};
 }
 
+// The dictionary of that file: a language's own when it is one of theirs
+// under another name (a path to the installed one, or the current folder
+// being the data folder), so that orx still never writes an installed
+// dictionary and the words added go into the same list as with -d CODE.
+FoundDictionary NamedFile(const std::string& name) {
+  FileId id;
+  if (name.empty() || !IdentityOf(name, id)) return {name, "", false};
+  for (std::string_view code : kLanguages) {
+    const FoundDictionary language = FindLanguage(code);
+    FileId other;
+    if (!language.name.empty() && IdentityOf(language.name, other) && other == id)
+      return {name, language.language, language.installed};
+  }
+  return {name, "", false};
+}
+
 // The lines of the file, or -1 when it cannot be opened.
 int64_t CountLines(const std::string& name) {
   if (TryOpenWithIoBuffer(name) != 0) return -1;
@@ -77,9 +93,9 @@ bool IsLanguage(std::string_view code) {
 
 FoundDictionary FindDictionary(std::string_view choice) {
   if (IsLanguage(choice)) return FindLanguage(choice);
-  if (!choice.empty()) return {FSearch(choice, ""), "", false};
+  if (!choice.empty()) return NamedFile(FSearch(choice, ""));
   const std::string here = FSearch(kDictionaryFile, GetEnv("PATH"));
-  if (!here.empty()) return {here, "", false};
+  if (!here.empty()) return NamedFile(here);
   return FindLanguage(kDefaultLanguage);
 }
 

@@ -70,6 +70,15 @@ TEST_F(DictionarySearchTest, TheFirstPlaceThatHoldsADictionaryIsTaken) {
       {"then beside the program", "", {beside}, beside, "en", false},
       {"a file named", "mine.dct", {here, own}, "mine.dct", "", false},
       {"a file named that is missing", "none.dct", {here}, "", "", false},
+      // Named by its file, a language's dictionary is still never written
+      // when installed, and shares its list of added words with -d CODE.
+      {"an installed language's file named", data_fr.c_str(), {data_fr}, data_fr, "fr", true},
+      {"a language's file beside the program named",
+       beside_fr.c_str(),
+       {beside_fr},
+       beside_fr,
+       "fr",
+       false},
       {"a language installed", "fr", {here, data, data_fr, beside_fr}, data_fr, "fr", true},
       {"a language beside the program", "fr", {here, data, beside_fr}, beside_fr, "fr", false},
       {"a language nowhere", "fr", {here, data, beside}, "", "fr", false},
