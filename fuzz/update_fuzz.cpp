@@ -58,7 +58,7 @@ std::string AddedLineEnd(const std::vector<Written>& old) {
 
 // Whether the check listed as unknown exactly the words that a merge with the
 // dictionary's lines, comparing a word with one line after another, finds
-// missing.
+// missing; the index's root word counts only when the document holds it.
 bool UnknownAsMerged(const std::vector<Written>& lines) {
   const ReviewEntry* unknown = UnknownList;
   size_t i = 0;
@@ -66,6 +66,7 @@ bool UnknownAsMerged(const std::vector<Written>& lines) {
     const std::string word(WordText(link->word));
     while (i < lines.size() && lines[i].first < word) ++i;
     if (i < lines.size() && lines[i].first == word) continue;
+    if (link->word == WordRoot && !WordRoot->lines) continue;
     if (!unknown || unknown->word != link->word) return false;
     unknown = unknown->next;
   }
