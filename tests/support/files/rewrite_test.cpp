@@ -776,33 +776,44 @@ TEST_F(RewriteTest, AccessListAndAttributesStayAndNothingWidens) {
   }
 }
 
-// A member of the file's group corrects another user's file: the file stays
-// its owner's, with its group; the backup keeps the group and the permissions.
+// A member of the file's group corrects another user's file, in a plain
+// folder and in a sticky one (where only a file's owner may replace it): the
+// file stays its owner's, with its group; the backup keeps the group and the
+// permissions.
 TEST_F(RewriteTest, AGroupMembersRewriteLeavesTheFileItsOwners) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
   const gid_t kGroup = 65534;
-  chmod(dir.c_str(), 0777);
-  chown(target.c_str(), 1, kGroup);
-  chmod(target.c_str(), 0660);
-  pid_t child = fork();
-  if (child == 0) {
-    if (setgroups(1, &kGroup) != 0 || setgid(kGroup) != 0 || setuid(65534) != 0) _exit(90);
-    _exit(Rewrite() == -1 ? 0 : 91);
+  for (mode_t folder_mode : {0777, 01777}) {
+    SCOPED_TRACE(folder_mode);
+    PlaceFiles();
+    // The old backup is the group member's own, which a sticky folder lets
+    // them replace.
+    chown(backup.c_str(), 65534, kGroup);
+    chmod(dir.c_str(), folder_mode);
+    chown(target.c_str(), 1, kGroup);
+    chmod(target.c_str(), 0660);
+    pid_t child = fork();
+    if (child == 0) {
+      if (setgroups(1, &kGroup) != 0 || setgid(kGroup) != 0 || setuid(65534) != 0) _exit(90);
+      if (!WhyNotRewritable(target).empty()) _exit(92);
+      _exit(Rewrite() == -1 ? 0 : 91);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    chmod(dir.c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 1u);
+    EXPECT_EQ(st.st_gid, kGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(ReadFile(target), Rewritten());
+    ASSERT_EQ(stat(backup.c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, kGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(ReadFile(backup), original);
+    EXPECT_FALSE(FileExists(OldTextName(target)));
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  chmod(dir.c_str(), 0700);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  struct stat st;
-  ASSERT_EQ(stat(target.c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, 1u);
-  EXPECT_EQ(st.st_gid, kGroup);
-  EXPECT_EQ(st.st_mode & 07777, 0660u);
-  EXPECT_EQ(ReadFile(target), Rewritten());
-  ASSERT_EQ(stat(backup.c_str(), &st), 0);
-  EXPECT_EQ(st.st_gid, kGroup);
-  EXPECT_EQ(st.st_mode & 07777, 0660u);
-  EXPECT_EQ(ReadFile(backup), original);
 }
 
 namespace {
