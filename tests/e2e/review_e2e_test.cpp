@@ -261,6 +261,24 @@ TEST(ReviewEndToEnd, QuitKeepsTheDecisionsMadeSoFar) {
   EXPECT_EQ(report[1], "ORTHEX.DCT: 1 word added; the original is kept in ORTHEX.DC$.");
 }
 
+// The keypad's Enter, sent in the keypad mode as Esc O M, which the
+// description of a terminal under tmux does not name, ends a correction as
+// Enter does.
+TEST(ReviewEndToEnd, TheKeypadEnterEndsACorrection) {
+  OrxOptions options = ThreeWordLetter();
+  for (std::string& variable : options.env)
+    if (variable.starts_with("TERM=")) variable = "TERM=tmux-256color";
+  OrxRun run(options);
+  ExpectRow(run, 3, Counter("Word 1 of 3"));
+  run.Type("c");
+  ExpectRow(run, 14, "   Action? Correct.  New spelling:");
+  run.Type("here\033OM");
+  ExpectRow(run, 3, Counter("Word 2 of 3"));
+  run.Type("q");
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), "Teh wrod is here.\nThe end.\n");
+}
+
 // C and Enter on an empty entry decide nothing: the same word is asked for
 // again, and at the end nothing is written.
 TEST(ReviewEndToEnd, AnEmptyCorrectionDecidesNothing) {

@@ -57,7 +57,8 @@ constexpr KeyCode kKeyCodes[] = {
 };
 
 // Sequences of the cursor keys in the mode ncurses does not ask for, for
-// terminals that send them whatever the keypad mode is.
+// terminals that send them whatever the keypad mode is; and the keypad's
+// Enter in the mode it does ask for, which some descriptions (tmux's) lack.
 struct ExtraKey {
   const char* sequence;
   int curses_key;
@@ -66,7 +67,7 @@ constexpr ExtraKey kExtraKeys[] = {
     {"\033[A", KEY_UP},    {"\033[B", KEY_DOWN}, {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
     {"\033OA", KEY_UP},    {"\033OB", KEY_DOWN}, {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
     {"\033[H", KEY_HOME},  {"\033[F", KEY_END},  {"\033OH", KEY_HOME},  {"\033OF", KEY_END},
-    {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END}, {"\033[Z", KEY_BTAB},
+    {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END}, {"\033[Z", KEY_BTAB},  {"\033OM", KEY_ENTER},
 };
 
 struct TerminalState {
