@@ -114,9 +114,15 @@ std::string NameBeside(std::string_view name, std::string_view prefix, std::stri
 }
 
 // Only a file that is there is erased, so that a missing one costs no call.
+// Nor is a file another run holds: a document that happens to have the name
+// of a leftover.
 void EraseUnlessProtected(std::string_view name) {
   FileId id;
-  if (IdentityOf(name, id) && !IsProtected(id)) TryErase(name);
+  if (!IdentityOf(name, id) || IsProtected(id)) return;
+  const LockState lock = TryLockFile(name);
+  if (lock == LockState::kBusy) return;
+  if (lock == LockState::kTaken) ReleaseLock(name);
+  TryErase(name);
 }
 
 // The name a symbolic link leads to, relative to the link's folder; false when

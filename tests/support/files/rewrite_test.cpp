@@ -371,6 +371,13 @@ TEST_F(RewriteTest, NextRunRemovesTheNewTextAKilledRunLeft) {
   EXPECT_TRUE(ClaimDocument(left));
   ClearLeftovers(target);
   EXPECT_EQ(ReadFile(left), "the user's own text");
+  // The same file as another run's document.
+  ResetRewrites();
+  int other_run = open(left.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(other_run, LOCK_EX | LOCK_NB), 0);
+  EXPECT_TRUE(ClaimDocument(target));
+  close(other_run);
+  EXPECT_EQ(ReadFile(left), "the user's own text");
 }
 
 TEST_F(RewriteTest, DocumentAnotherRunIsUsingIsRefusedBeforeAnythingIsTouched) {
