@@ -23,6 +23,7 @@
 
 std::string DocBackup;
 std::string DocKept;
+bool DocKeptCutShort = false;
 int32_t ReplacedWords = 0;
 int32_t MarkedWords = 0;
 
@@ -255,11 +256,13 @@ void CorrectDocument() {
     DocBackup = backup;
   else
     DocKept = KeepNewTextBeside();
+  DocKeptCutShort = !DocKept.empty() && NewTextCutShort();
 }
 
 void ResetCorrection() {
   Correction = {};
   DocBackup = {};
   DocKept = {};
+  DocKeptCutShort = false;
   ReplacedWords = MarkedWords = 0;
 }

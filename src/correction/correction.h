@@ -12,6 +12,9 @@
 // replaced, MarkedWords of them with their marks.
 extern std::string DocBackup;
 extern std::string DocKept;
+// The text kept is of the part of the document read before the other
+// program's save cut it short.
+extern bool DocKeptCutShort;
 extern int32_t ReplacedWords;
 extern int32_t MarkedWords;
 

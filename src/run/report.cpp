@@ -30,11 +30,14 @@ constexpr int kChangedMeanwhile = 6;
 
 void ReportDocument() {
   if (!DocKept.empty()) {
-    WriteLn(DocumentShown() +
-            " was changed by another program while orx rewrote it: that version stays under its "
-            "name, and orx's text, with " +
-            Words(ReplacedWords - MarkedWords) + " corrected and " + std::to_string(MarkedWords) +
-            " marked, is kept in " + DocKept + ".");
+    WriteLn(
+        DocumentShown() +
+        " was changed by another program while orx rewrote it: that version stays under its "
+        "name, and orx's text, with " +
+        Words(ReplacedWords - MarkedWords) + " corrected and " + std::to_string(MarkedWords) +
+        " marked, is kept in " + DocKept +
+        (DocKeptCutShort ? " (only the part read before that program cut the file short)" : "") +
+        ".");
     return;
   }
   WriteLn(DocumentShown() + ": " + Words(ReplacedWords - MarkedWords) + " corrected, " +

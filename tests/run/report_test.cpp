@@ -125,3 +125,23 @@ TEST(ReportKeptTest, SaysWhereTheTextKeptBesideIsAndEndsWithSix) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text kept beside a document that another program cut short while it
+// was read says that it holds only the part read.
+TEST(ReportKeptTest, SaysWhenTheTextKeptIsOfAPartOnly) {
+  UseTestSyscalls();
+  ResetRun();
+  DocFile = "letter.txt";
+  UnknownCount = 1;
+  DocKept = "letter.txt.orx";
+  DocKeptCutShort = true;
+  ReplacedWords = 1;
+  EXPECT_EQ(StdoutOf(WriteRunReport),
+            "letter.txt was changed by another program while orx rewrote it: that version stays "
+            "under its name, and orx's text, with 1 word corrected and 0 marked, is kept in "
+            "letter.txt.orx (only the part read before that program cut the file short).\n");
+}
+
+}  // namespace

@@ -120,6 +120,7 @@ int TryOpenForReading(TextFile& f) {
   f.handle = fd;
   StartBuffer(f, FileMode::kInput);
   f.unread = size;
+  f.shrinking_ends_data = f.cut_short = false;
   return 0;
 }
 
@@ -164,8 +165,12 @@ uint16_t FillBuffer(TextFile& f) {
   const size_t wanted = static_cast<size_t>(std::min<uint64_t>(f.buf_size, f.unread));
   ssize_t n = wanted == 0 ? 0 : Sys.read(f.handle, f.buffer, wanted);
   if (n < 0) FailOn("reading", f, true);
-  if (n == 0 && f.unread > 0)
-    RunError(kErrDiskRead, "reading " + f.name + ": it shrank while it was read");
+  if (n == 0 && f.unread > 0) {
+    if (!f.shrinking_ends_data)
+      RunError(kErrDiskRead, "reading " + f.name + ": it shrank while it was read");
+    f.cut_short = true;
+    f.unread = 0;
+  }
   f.unread -= static_cast<uint64_t>(n);
   f.buf_pos = 0;
   f.buf_end = static_cast<uint16_t>(n);

@@ -24,6 +24,10 @@ struct TextFile {
   uint16_t buf_pos = 0;                // next unread byte, or next free byte on output
   uint16_t buf_end = 0;                // valid bytes after a refill
   uint64_t unread = 0;                 // bytes of the file as opened not yet read
+  // A file that shrinks while it is read ends the run, unless the reader
+  // takes that itself: then its data ends there, and cut_short says so.
+  bool shrinking_ends_data = false;
+  bool cut_short = false;
   uint8_t* buffer = own_buffer;
   uint8_t own_buffer[kOwnBufferSize];
   std::string name;

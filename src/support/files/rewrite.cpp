@@ -63,6 +63,8 @@ struct RewriteState {
   std::string in_place_text;
   // The new text is written over the file itself, the backup a copy.
   bool in_place = false;
+  // The file was cut short while it was read.
+  bool cut_short = false;
   FileSeen source;
   // The document of this run and the files its rewrites made or kept as
   // backups: no backup may replace one of them.
@@ -401,6 +403,9 @@ void OpenSource(const std::string& name) {
   Assign(InFile, name);
   OpenForReading(InFile);
   SetTextBuf(InFile, SourceBuffer, kIoBufferSize);
+  // Another program's save in place cuts the file short: the check before
+  // the new text takes the name finds it changed.
+  InFile.shrinking_ends_data = true;
   struct stat st;
   if (Sys.fstat(InFile.handle, &st) != 0)
     RunError(LastErrorNumber(true), "reading " + name + ": " + LastErrorText());
@@ -536,6 +541,7 @@ bool FinishRewrite() {
   FlushToDisk(OutFile);
   Close(OutFile);
   // The original is only read: it needs no handle to be kept as the backup.
+  Rewrite.cut_short = InFile.cut_short;
   Close(InFile);
   Rewrite.stage = RewriteStage::kWritten;
   const bool put = Rewrite.backup.empty() ? PutNewFileInPlace()
@@ -587,4 +593,8 @@ void LetFilesGo() {
 
 const std::vector<std::string>& LeftoverNotes() {
   return Rewrite.notes;
+}
+
+bool NewTextCutShort() {
+  return Rewrite.cut_short;
 }

@@ -127,6 +127,10 @@ std::string InPlaceTextName(std::string_view name);
 // name, which the message gives.
 std::string KeepNewTextBeside();
 
+// True when another program cut the file short while the last rewrite read
+// it: its new text is made of the part read.
+bool NewTextCutShort();
+
 // Erases the new text of a rewrite that FinishRewrite could not put in place.
 void DropNewText();
 

@@ -614,22 +614,20 @@ TEST_F(RewriteTest, AnotherProgramsSaveAtAnyMomentIsNeverReplaced) {
       });
       ClearFaults();  // the other program saves during the rewrite only
       if (!saved) break;
-      // A save in place while the rewrite reads cuts the text short of the
-      // size it had: the run ends, the file as the other program left it.
-      if (code == 100) {
-        EXPECT_THAT(Stdout, HasSubstr("it shrank while it was read"));
-        EXPECT_FALSE(by_rename);
-        EXPECT_EQ(ReadFile(target), other);
-        EXPECT_EQ(ReadFile(backup), "an old backup\n");
-        continue;
-      }
       ASSERT_EQ(code, -1) << Stdout;
       EXPECT_EQ(ReadFile(target), replaced && ReadFile(backup) == other ? Upper(other) : other);
       if (replaced) {
         EXPECT_THAT(ReadFile(backup), ::testing::AnyOf(original, other));
       } else {
         EXPECT_EQ(kept, target + ".orx");
-        EXPECT_EQ(ReadFile(kept), Rewritten());
+        // A save in place while the rewrite reads cuts the file short: the
+        // text kept is of the part read, and says so.
+        if (NewTextCutShort()) {
+          EXPECT_FALSE(by_rename);
+          EXPECT_LT(ReadFile(kept).size(), Rewritten().size());
+        } else {
+          EXPECT_EQ(ReadFile(kept), Rewritten());
+        }
         EXPECT_EQ(ReadFile(backup), "an old backup\n");
       }
       EXPECT_FALSE(FileExists(NewTextName(target)));
