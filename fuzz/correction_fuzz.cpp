@@ -181,6 +181,15 @@ std::string WithUpperCase(const std::string& text) {
   return result;
 }
 
+// Only a word whose apostrophes are all typographic has them in its replacement.
+std::string WithApostrophesOf(const std::string& as_written, const std::string& replacement) {
+  if (as_written.find("\u2019") == std::string::npos || as_written.find('\'') != std::string::npos)
+    return replacement;
+  std::string result;
+  for (char c : replacement) result += c == '\'' ? std::string("\u2019") : std::string(1, c);
+  return result;
+}
+
 std::string CorrectedUtf8Word(const std::vector<Character>& word, const Changes& changes) {
   std::string as_written;
   size_t letters = 0;
@@ -192,7 +201,7 @@ std::string CorrectedUtf8Word(const std::vector<Character>& word, const Changes&
                             : changes.end();
   if (change == changes.end()) return as_written;
   if (change->second.mark) return "[" + Lowered(word, false) + "]";
-  const std::string& replacement = change->second.replacement;
+  const std::string replacement = WithApostrophesOf(as_written, change->second.replacement);
   if (IsInCapitals(word)) return WithUpperCase(replacement);
   return LowerCase(word[0].c) != word[0].c ? WithTitleCaseFirst(replacement) : replacement;
 }

@@ -14,6 +14,7 @@
 #include "support/screen/screen_layout.h"
 #include "support/text/ascii.h"
 #include "support/text/short_string.h"
+#include "support/text/unicode.h"
 #include "support/text/utf8.h"
 #include "words/checked_spans.h"
 #include "words/review_records.h"
@@ -115,6 +116,24 @@ std::string WithCaseOf(std::string_view as_written, std::string_view replacement
   return result;
 }
 
+// A word written with the typographic apostrophe U+2019, and no other, gets
+// it in its replacement too, in place of each ' there: the suggestions and the
+// typed text hold the plain one, and a document keeps the apostrophe it has.
+std::string WithApostrophesOf(std::string_view as_written, const std::string& replacement) {
+  std::string typographic;
+  AppendUtf8(typographic, kTypographicApostrophe);
+  if (DocumentCoding != TextCoding::kUtf8 || as_written.find(typographic) == std::string::npos ||
+      as_written.find('\'') != std::string::npos)
+    return replacement;
+  std::string result;
+  for (char c : replacement)
+    if (c == '\'')
+      result += typographic;
+    else
+      result += c;
+  return result;
+}
+
 // The first characters of text that the report shows, cut as the screen shows
 // them: a typed correction may be UTF-8 in an ASCII document.
 std::string_view Shown(std::string_view text, size_t chars) {
@@ -187,7 +206,8 @@ size_t CorrectWord(std::string_view source, size_t pos, size_t part_end, std::st
   const std::string replacement = ReplacementOf(change, as_written, marked);
   if (marked) MarkedWords++;
   // A mark stands as the word lowered, whatever its case.
-  std::string cased = marked ? replacement : WithCaseOf(as_written, replacement);
+  std::string cased =
+      marked ? replacement : WithApostrophesOf(as_written, WithCaseOf(as_written, replacement));
   ReportChange(source, output, as_written, cased, next);
   output.append(cased);
   return next;
