@@ -116,7 +116,7 @@ TEST(StartupEndToEnd, HelpIsAnsweredUnlessADocumentHasItsName) {
     EXPECT_EQ(run.WaitForExit(), 0);
     std::vector<std::string> lines = run.Lines();
     EXPECT_EQ(lines[0], "Usage:  orx [-d LANGUAGE|FILE] DOCUMENT");
-    EXPECT_EQ(lines[5], "  A  add it to the dictionary         I  ignore it");
+    EXPECT_EQ(lines[4], "  A  add it to the dictionary         I  ignore it");
     EXPECT_TRUE(SendsNoControlSequence(run));
   }
   OrxOptions options = RunOnLetter();

@@ -165,6 +165,10 @@ TEST_F(StartupTest, HelpAndVersionUnlessADocumentHasTheirName) {
     std::string out = Run({c.argument}, code);
     EXPECT_EQ(out.substr(0, out.find('\n') + 1), c.first_line);
     EXPECT_EQ(code, 0);
+    // With the shell's prompt below it, the usage fits a screen of 80 x 24.
+    EXPECT_LE(std::count(out.begin(), out.end(), '\n'), 23);
+    for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+      EXPECT_LE(end - start, 79u) << out.substr(start, end - start);
   }
   WriteFile("--help", "x");
   ResetRun();
