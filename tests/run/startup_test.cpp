@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "run/run_state.h"
 #include "support/files/located_names.h"
@@ -274,6 +277,45 @@ TEST_F(StartupTest, MainScreenIsFramedWithTitleAndNotice) {
   EXPECT_EQ(TextAttr, 0x1F);
   EXPECT_EQ(CursorColumn(), 3);
   EXPECT_EQ(CursorRow(), 2);
+}
+
+// A FIFO put under the document's name at any moment of the start-up, or of a
+// list run, is opened without waiting: the run ends at once, refusing what is
+// no document or done with it already, and never waits for a writer that
+// does not come (a wait would hold this test until its time runs out).
+TEST_F(StartupTest, AFifoSwappedInAtAnyOpenNeverHoldsTheRun) {
+  setenv("PATH", dir.c_str(), 1);
+  for (const bool list : {false, true}) {
+    const std::vector<std::string> args = list ? std::vector<std::string>{"--list", "Letter.txt"}
+                                               : std::vector<std::string>{"Letter.txt"};
+    auto place = [] {
+      std::remove("Letter.txt");
+      WriteFile("Letter.txt", "A letter\n");
+      WriteFile("ORTHEX.DCT", "a\nletter\nroot\n");
+    };
+    place();
+    ResetRun();
+    CountCalls();
+    int code = -1;
+    Run(args, code);
+    const int opens = CallsOf("open");
+    ClearFaults();
+    ASSERT_GT(opens, 0);
+    for (int nth = 1; nth <= opens; ++nth) {
+      SCOPED_TRACE((list ? "list run, open " : "run, open ") + std::to_string(nth));
+      place();
+      ResetRun();
+      AddFault({.call = "open", .nth = nth, .kind = FaultKind::kOnlyMeanwhile, .meanwhile = [] {
+                  std::remove("Letter.txt");
+                  mkfifo("Letter.txt", 0600);
+                }});
+      code = -1;
+      Run(args, code);
+      ClearFaults();
+      EXPECT_GE(code, 0);
+    }
+  }
+  std::remove("Letter.txt");
 }
 
 }  // namespace
