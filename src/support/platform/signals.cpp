@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include "support/platform/end_of_run.h"
+#include "support/platform/syscalls.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ void InstallSignalHandlers() {
   for (int s : kFaults) CatchFault(s);
   signal(SIGPIPE, SIG_IGN);
   Catch(SIGCONT, NoteContinued);
+  SetBeforeRetry(CheckInterrupt);
 }
 
 bool TakeContinued() {

@@ -18,12 +18,17 @@
 
 namespace {
 
-// Each wrapper retries a call the system interrupted, so no caller has to.
+void (*BeforeRetry)() = nullptr;
+
+// Each wrapper retries a call the system interrupted, so no caller has to;
+// but a signal that ends the run ends it first, so that no call waits on
+// through it.
 template <typename Call>
 auto Retrying(Call call) {
   for (;;) {
     auto result = call();
     if (result != -1 || errno != EINTR) return result;
+    if (BeforeRetry) BeforeRetry();
   }
 }
 
@@ -191,4 +196,8 @@ int LastErrorNumber(bool read_side) {
 
 const char* LastErrorText() {
   return strerror(errno);
+}
+
+void SetBeforeRetry(void (*step)()) {
+  BeforeRetry = step;
 }

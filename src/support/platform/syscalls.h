@@ -106,3 +106,7 @@ int LastErrorNumber(bool read_side);
 
 // A short description of the last failing call's error, for messages.
 const char* LastErrorText();
+
+// What a wrapper does before it retries a call that a signal interrupted: the
+// signals' unit ends the run there when the signal is one that ends it.
+void SetBeforeRetry(void (*step)());

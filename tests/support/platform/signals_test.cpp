@@ -65,6 +65,22 @@ TEST(SignalsTest, EverySignalThatEndsAProcessEndsTheRunAsItsOwn) {
   }
 }
 
+// A call that waits, interrupted by a signal that ends the run: the wrapper
+// ends the run instead of waiting again (a pipe that nobody writes to).
+void WaitOnAPipeUntilTheAlarm() {
+  int ends[2];
+  if (pipe(ends) != 0) _exit(98);
+  alarm(1);
+  char byte;
+  Sys.read(ends[0], &byte, 1);
+}
+
+TEST(SignalsTest, ACallThatWaitsEndsAtASignalThatEndsTheRun) {
+  const int status = StatusOf(WaitOnAPipeUntilTheAlarm);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGALRM);
+}
+
 std::string Steps;
 
 std::string CloseScreenStep(bool keep_screen) {
