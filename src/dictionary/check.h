@@ -4,7 +4,8 @@
 
 // Merges SortedWords against DictName in one forward pass, then the words it
 // lacks against UserList, showing the counts in the check box, and leaves
-// UnknownList. A dictionary that cannot be opened ends the run (0).
+// UnknownList. A dictionary that cannot be opened ends the run with the
+// opening's error number.
 void CheckDictionary();
 
 // Forgets the counts of the last check (between tests; every check starts

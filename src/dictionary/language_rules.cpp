@@ -44,9 +44,7 @@ void TakeRule(std::string_view line) {
 }
 
 std::string RulesBeside(std::string_view dictionary) {
-  const size_t slash = dictionary.rfind('/');
-  std::string name(slash == std::string_view::npos ? "" : dictionary.substr(0, slash + 1));
-  return name.append(kLanguageRulesFile);
+  return std::string(FolderPart(dictionary)).append(kLanguageRulesFile);
 }
 
 }  // namespace

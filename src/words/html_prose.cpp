@@ -24,9 +24,6 @@ constexpr std::array<Enclosed, 4> kEnclosed = {{
 constexpr std::array<std::string_view, 2> kHiddenElements = {"script", "style"};
 constexpr std::array<std::string_view, 2> kProseAttributes = {"alt", "title"};
 
-bool IsDigit(uint8_t c) {
-  return c >= '0' && c <= '9';
-}
 bool IsHexDigit(uint8_t c) {
   return IsDigit(c) || (LowerChar(c) >= 'a' && LowerChar(c) <= 'f');
 }

@@ -14,9 +14,6 @@ namespace {
 constexpr std::string_view kMailto = "mailto:";
 constexpr std::string_view kWww = "www.";
 
-bool IsDigit(uint8_t c) {
-  return c >= '0' && c <= '9';
-}
 bool IsAlnum(uint8_t c) {
   return IsLetter(c) || IsDigit(c);
 }

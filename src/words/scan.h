@@ -3,7 +3,8 @@
 #pragma once
 
 // Reads DocFile, fills the word index and builds SortedWords, showing the
-// counts in the scan box. A document that cannot be opened ends the run (0).
+// counts in the scan box. A document that cannot be opened ends the run with
+// the opening's error number.
 void ScanDocument();
 
 // Forgets the scan's counts and parts (between tests; every scan starts with it).

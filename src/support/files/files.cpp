@@ -51,16 +51,21 @@ void StartBuffer(TextFile& f, FileMode mode) {
   f.buf_pos = f.buf_end = 0;
 }
 
-// Sends the buffered output to the system. A write that takes no bytes means
-// the disk is full.
-void WriteOut(TextFile& f) {
-  size_t done = 0;
-  while (done < f.buf_pos) {
-    ssize_t n = Sys.write(f.handle, f.buffer + done, f.buf_pos - done);
+// Writes all count bytes to fd; false, errno set, when a write fails. A
+// write that takes no bytes means the disk is full.
+bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
+  for (size_t done = 0; done < count;) {
+    const ssize_t n = Sys.write(fd, bytes + done, count - done);
     if (n == 0) errno = ENOSPC;
-    if (n <= 0) FailOn("writing", f, false);
+    if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
+  return true;
+}
+
+// Sends the buffered output to the system.
+void WriteOut(TextFile& f) {
+  if (!WriteAll(f.handle, f.buffer, f.buf_pos)) FailOn("writing", f, false);
   f.buf_pos = 0;
 }
 
@@ -331,12 +336,7 @@ int CopyBytes(int from, int to) {
     ssize_t n = Sys.read(from, buffer, sizeof buffer);
     if (n < 0) return LastErrorNumber(true);
     if (n == 0) return Sys.fsync(to) == 0 ? 0 : LastErrorNumber(false);
-    for (ssize_t done = 0; done < n;) {
-      ssize_t written = Sys.write(to, buffer + done, static_cast<size_t>(n - done));
-      if (written == 0) errno = ENOSPC;
-      if (written <= 0) return LastErrorNumber(false);
-      done += written;
-    }
+    if (!WriteAll(to, buffer, static_cast<size_t>(n))) return LastErrorNumber(false);
   }
 }
 

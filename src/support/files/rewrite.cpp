@@ -12,6 +12,7 @@
 
 #include "support/files/file_lock.h"
 #include "support/files/files.h"
+#include "support/platform/command_line.h"
 #include "support/platform/end_of_run.h"
 #include "support/platform/error_numbers.h"
 #include "support/platform/signals.h"
@@ -130,10 +131,8 @@ void EraseUnlessProtected(std::string_view name) {
 // The name a symbolic link leads to, relative to the link's folder; false when
 // name is not a link.
 bool FollowLink(const std::string& name, std::string& next) {
-  char buf[4096];
-  ssize_t n = Sys.readlink(name.c_str(), buf, sizeof buf);
-  if (n <= 0 || static_cast<size_t>(n) == sizeof buf) return false;
-  std::string link(buf, static_cast<size_t>(n));
+  const std::string link = LinkTarget(name);
+  if (link.empty()) return false;
   next = link.front() == '/' ? link : std::string(FolderPart(name)) + link;
   return true;
 }

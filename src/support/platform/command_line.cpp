@@ -14,14 +14,18 @@ namespace {
 
 std::vector<std::string> Params;
 
-bool IsRegularFile(const std::string& name) {
+// The file's type and permission bits; 0 when there is no such file.
+mode_t ModeOf(const std::string& name) {
   struct stat st;
-  return Sys.stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return Sys.stat(name.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+bool IsRegularFile(const std::string& name) {
+  return S_ISREG(ModeOf(name));
 }
 
 bool Exists(const std::string& name) {
-  struct stat st;
-  return Sys.stat(name.c_str(), &st) == 0;
+  return ModeOf(name) != 0;
 }
 
 bool LooksLikeOption(const std::string& argument) {
@@ -72,13 +76,6 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
 }
 
 // Where a link the system keeps for the process leads, or "".
-std::string ProcessLink(const char* link) {
-  char buf[4096];
-  ssize_t n = Sys.readlink(link, buf, sizeof buf);
-  if (n <= 0 || static_cast<size_t>(n) == sizeof buf) return "";
-  return std::string(buf, static_cast<size_t>(n));
-}
-
 }  // namespace
 
 void SetParams(int argc, char** argv) {
@@ -132,12 +129,18 @@ std::string FSearch(std::string_view name, std::string_view list) {
 }
 
 bool IsFolder(const std::string& name) {
-  struct stat st;
-  return Sys.stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return S_ISDIR(ModeOf(name));
+}
+
+std::string LinkTarget(const std::string& link) {
+  char buf[4096];
+  ssize_t n = Sys.readlink(link.c_str(), buf, sizeof buf);
+  if (n <= 0 || static_cast<size_t>(n) == sizeof buf) return "";
+  return std::string(buf, static_cast<size_t>(n));
 }
 
 std::string ProgramFolder() {
-  const std::string program = ProcessLink("/proc/self/exe");
+  const std::string program = LinkTarget("/proc/self/exe");
   const size_t slash = program.rfind('/');
   if (slash == std::string::npos) return "";
   return slash == 0 ? "/" : program.substr(0, slash);
@@ -145,7 +148,7 @@ std::string ProgramFolder() {
 
 std::string AbsoluteName(const std::string& name) {
   if (name.empty() || name.front() == '/') return name;
-  const std::string folder = ProcessLink("/proc/self/cwd");
+  const std::string folder = LinkTarget("/proc/self/cwd");
   if (folder.empty()) return name;
   return JoinPath(folder, name.starts_with("./") ? std::string_view(name).substr(2) : name);
 }

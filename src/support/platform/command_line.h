@@ -50,6 +50,10 @@ std::string FSearch(std::string_view name, std::string_view list);
 // True when name is a folder (followed through links).
 bool IsFolder(const std::string& name);
 
+// What the symbolic link holds, as written in it; "" for a name that is no
+// link or one too long to read.
+std::string LinkTarget(const std::string& link);
+
 // The folder that holds the running program, as the system names it
 // ("/usr/local/bin"); "" when the system will not say.
 std::string ProgramFolder();

@@ -37,10 +37,6 @@ SignalState Signals;
 // course: kept as long as the handlers stay installed, across resets.
 struct sigaction PreviousFaultAction[NSIG];
 
-void NoteSignal(int signal_number) {
-  Signals.pending = signal_number;
-}
-
 void NoteContinued(int) {
   Signals.continued = 1;
 }
@@ -85,9 +81,9 @@ void CatchFault(int signal_number) {
 }  // namespace
 
 void InstallSignalHandlers() {
-  for (int s : kInterrupts) Catch(s, NoteSignal);
-  for (int s : kOtherEnds) Catch(s, NoteSignal);
-  for (int s = SIGRTMIN; s <= SIGRTMAX; s++) Catch(s, NoteSignal);
+  for (int s : kInterrupts) Catch(s, NoteInterrupt);
+  for (int s : kOtherEnds) Catch(s, NoteInterrupt);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; s++) Catch(s, NoteInterrupt);
   for (int s : kFaults) CatchFault(s);
   signal(SIGPIPE, SIG_IGN);
   Catch(SIGCONT, NoteContinued);

@@ -287,8 +287,6 @@ bool HandChangedCells() {
   return changed;
 }
 
-// Sends the terminal only what changed: nothing at all when no cell and not
-// the cursor did.
 bool TooSmallForScreen() {
   return LINES < kLeastRows || COLS < kScreenCols;
 }
@@ -306,6 +304,8 @@ void ShowTooSmall() {
   Terminal.handed_valid = false;
 }
 
+// Sends the terminal only what changed: nothing at all when no cell and not
+// the cursor did.
 void FlushTerminal() {
   if (Terminal.screen == nullptr) return;
   if (TooSmallForScreen()) return ShowTooSmall();

@@ -13,6 +13,9 @@ constexpr bool IsLower(uint8_t c) {
 constexpr bool IsLetter(uint8_t c) {
   return IsUpper(c) || IsLower(c);
 }
+constexpr bool IsDigit(uint8_t c) {
+  return c >= '0' && c <= '9';
+}
 
 // A to Z become a to z; every other byte stays.
 constexpr uint8_t LowerChar(uint8_t c) {
