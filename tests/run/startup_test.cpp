@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,7 @@ TEST_F(StartupTest, AFifoSwappedInAtAnyOpenNeverHoldsTheRun) {
     for (int nth = 1; nth <= opens; ++nth) {
       SCOPED_TRACE((list ? "list run, open " : "run, open ") + std::to_string(nth));
       place();
+      const std::set<std::string> files = FilesIn(dir);
       ResetRun();
       AddFault({.call = "open", .nth = nth, .kind = FaultKind::kOnlyMeanwhile, .meanwhile = [] {
                   std::remove("Letter.txt");
@@ -313,6 +315,14 @@ TEST_F(StartupTest, AFifoSwappedInAtAnyOpenNeverHoldsTheRun) {
       Run(args, code);
       ClearFaults();
       EXPECT_GE(code, 0);
+      // Without a terminal a run that is not a list run never gets as far as
+      // the review, and no run takes the FIFO for a document to rewrite.
+      if (!list) {
+        EXPECT_NE(code, 0);
+      }
+      struct stat st;
+      EXPECT_TRUE(stat("Letter.txt", &st) == 0 && S_ISFIFO(st.st_mode));
+      EXPECT_EQ(FilesIn(dir), files);
     }
   }
   std::remove("Letter.txt");

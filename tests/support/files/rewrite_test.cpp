@@ -594,6 +594,7 @@ void SaveByRename(const std::string& name, const std::string& text) {
 TEST_F(RewriteTest, AnotherProgramsSaveAtAnyMomentIsNeverReplaced) {
   const std::string other = "the other program's text\n";
   for (bool by_rename : {false, true}) {
+    int saves = 0;
     for (int at = 1;; at++) {
       SCOPED_TRACE(std::string(by_rename ? "saved by a rename" : "saved in place") +
                    " before call " + std::to_string(at));
@@ -614,6 +615,7 @@ TEST_F(RewriteTest, AnotherProgramsSaveAtAnyMomentIsNeverReplaced) {
       });
       ClearFaults();  // the other program saves during the rewrite only
       if (!saved) break;
+      ++saves;
       ASSERT_EQ(code, -1) << Stdout;
       EXPECT_EQ(ReadFile(target), replaced && ReadFile(backup) == other ? Upper(other) : other);
       if (replaced) {
@@ -635,6 +637,8 @@ TEST_F(RewriteTest, AnotherProgramsSaveAtAnyMomentIsNeverReplaced) {
       unlink((target + ".orx").c_str());
       if (HasFailure()) return;
     }
+    // The save must have come at some call, or nothing above was checked.
+    EXPECT_GT(saves, 10);
   }
 }
 
