@@ -43,13 +43,14 @@ struct OrxOptions {
   std::string program = ORX_BINARY;
   std::vector<std::string> args;  // argv[1] onwards
   // The folders made for the run, removed when the last copy of the options
-  // goes: the first is a new one for the working directory.
+  // goes: the first is a new one for the working directory, the second the
+  // run's cache folder.
   std::vector<std::shared_ptr<const ScopedTempDir>> folders = {
-      std::make_shared<const ScopedTempDir>()};
+      std::make_shared<const ScopedTempDir>(), std::make_shared<const ScopedTempDir>()};
   std::string dir = folders[0]->path;  // the working directory
   // The whole environment, "NAME=value" each; none of the tests' own.
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
-                                  "HOME=/tmp"};
+                                  "HOME=/tmp", "XDG_CACHE_HOME=" + folders[1]->path};
   // Standard input is a pipe that Type writes to, instead of the terminal.
   bool keys_from_pipe = false;
   // Whether the terminal has an alternate screen: with one, the screen after

@@ -14,6 +14,7 @@
 
 #include "run/run_state.h"
 #include "testkit/run_end.h"
+#include "testkit/temp_dir.h"
 
 extern char** environ;
 
@@ -88,8 +89,12 @@ struct FreshStart : ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // What the runs keep in the user's cache goes to a folder of the tests' own.
+  const ScopedTempDir cache;
+  setenv("XDG_CACHE_HOME", cache.path.c_str(), 1);
   // After the printer, so that its end of a test, called in reverse order,
   // comes first and the printer reports what it found.
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStart);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  return result;
 }

@@ -1,0 +1,173 @@
+#include "support/files/cache_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "support/platform/command_line.h"
+#include "support/platform/syscalls.h"
+
+namespace {
+
+constexpr char kMagic[8] = {'O', 'R', 'X', 'C', 'A', 'C', 'H', 'E'};
+constexpr size_t kKindBytes = 16;
+
+struct CacheHeader {
+  char magic[8];
+  char kind[kKindBytes];
+  SourceIdentity id;
+  uint64_t length;
+  uint64_t checksum;
+};
+
+// A checksum of eight bytes at a time, each step mixing every bit of the sum
+// into the next: a flipped bit, a lost piece or bytes of another cache change it.
+uint64_t ChecksumOf(std::string_view data) {
+  uint64_t sum = 0x9e3779b97f4a7c15u ^ data.size();
+  const auto mix = [&sum](uint64_t eight) {
+    sum = (sum ^ eight) * 0xff51afd7ed558ccdu;
+    sum ^= sum >> 32;
+  };
+  size_t at = 0;
+  for (; at + 8 <= data.size(); at += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, data.data() + at, 8);
+    mix(eight);
+  }
+  for (; at < data.size(); ++at) mix(static_cast<uint8_t>(data[at]));
+  return sum;
+}
+
+CacheHeader HeaderOf(std::string_view kind, const SourceIdentity& id, std::string_view data) {
+  CacheHeader header = {};
+  std::memcpy(header.magic, kMagic, sizeof kMagic);
+  std::memcpy(header.kind, kind.data(), std::min(kind.size(), kKindBytes));
+  header.id = id;
+  header.length = data.size();
+  header.checksum = ChecksumOf(data);
+  return header;
+}
+
+std::string CacheFolder() {
+  const std::string cache = GetEnv("XDG_CACHE_HOME");
+  // A relative XDG_CACHE_HOME is to be ignored.
+  if (cache.starts_with("/")) return cache + "/orthex/";
+  const std::string home = GetEnv("HOME");
+  if (home.empty()) return "";
+  return home + "/.cache/orthex/";
+}
+
+std::string Hex(uint64_t n) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  do {
+    text.insert(text.begin(), kDigits[n & 15]);
+    n >>= 4;
+  } while (n);
+  return text;
+}
+
+// Reads count bytes at into from fd; false on a failure or an early end.
+bool ReadAll(int fd, char* into, size_t count) {
+  for (size_t done = 0; done < count;) {
+    const ssize_t n = Sys.read(fd, into + done, count - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const char* bytes, size_t count) {
+  for (size_t done = 0; done < count;) {
+    const ssize_t n = Sys.write(fd, bytes + done, count - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Reads the cache open on fd into data when it is the one expected.
+bool ReadChecked(int fd, const CacheHeader& expected_start, std::string& data) {
+  struct stat st;
+  CacheHeader header;
+  if (Sys.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<uint64_t>(st.st_size) < sizeof header ||
+      !ReadAll(fd, reinterpret_cast<char*>(&header), sizeof header))
+    return false;
+  if (std::memcmp(&header, &expected_start, offsetof(CacheHeader, length)) != 0 ||
+      header.length != static_cast<uint64_t>(st.st_size) - sizeof header)
+    return false;
+  std::string read(header.length, '\0');
+  if (!ReadAll(fd, read.data(), read.size()) || ChecksumOf(read) != header.checksum) return false;
+  data = std::move(read);
+  return true;
+}
+
+// Makes the folders of name that are missing, each for the user alone.
+bool MakeFolders(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  if (slash == 0 || slash == std::string::npos) return true;
+  const std::string folder = name.substr(0, slash);
+  struct stat st;
+  if (Sys.stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (!MakeFolders(folder)) return false;
+  // Another run may make it meanwhile.
+  return Sys.mkdir(folder.c_str(), S_IRWXU) == 0 || errno == EEXIST;
+}
+
+// A name beside the cache that no other run takes at the same time: the
+// clock's nanoseconds, and the file made only where there is none.
+std::string TemporaryNameFor(const std::string& name) {
+  struct timespec now = {};
+  Sys.clock_gettime(CLOCK_REALTIME, &now);
+  return name + "." +
+         Hex(static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u +
+             static_cast<uint64_t>(now.tv_nsec)) +
+         ".new";
+}
+
+}  // namespace
+
+bool SourceIdentityOf(std::string_view name, SourceIdentity& id) {
+  struct stat st;
+  if (Sys.stat(std::string(name).c_str(), &st) != 0) return false;
+  id = {st.st_dev, st.st_ino, static_cast<uint64_t>(st.st_size),
+        static_cast<uint64_t>(st.st_mtim.tv_sec) * 1'000'000'000u +
+            static_cast<uint64_t>(st.st_mtim.tv_nsec)};
+  return true;
+}
+
+std::string CacheFileName(std::string_view kind, const SourceIdentity& id) {
+  const std::string folder = CacheFolder();
+  if (folder.empty()) return "";
+  return folder + std::string(kind.substr(0, kKindBytes)) + "-" + Hex(id.device) + "-" +
+         Hex(id.inode) + "-" + Hex(id.size) + "-" + Hex(id.modified_ns);
+}
+
+bool ReadCacheFile(std::string_view kind, const SourceIdentity& id, std::string& data) {
+  const std::string name = CacheFileName(kind, id);
+  if (name.empty()) return false;
+  const int fd = Sys.open(name.c_str(), O_RDONLY, 0);
+  if (fd < 0) return false;
+  const bool read = ReadChecked(fd, HeaderOf(kind, id, {}), data);
+  Sys.close(fd);
+  return read;
+}
+
+bool WriteCacheFile(std::string_view kind, const SourceIdentity& id, std::string_view data) {
+  const std::string name = CacheFileName(kind, id);
+  if (name.empty() || !MakeFolders(name)) return false;
+  const std::string temporary = TemporaryNameFor(name);
+  const int fd = Sys.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+  if (fd < 0) return false;
+  const CacheHeader header = HeaderOf(kind, id, data);
+  const bool written = WriteAll(fd, reinterpret_cast<const char*>(&header), sizeof header) &&
+                       WriteAll(fd, data.data(), data.size());
+  if (Sys.close(fd) == 0 && written && Sys.rename(temporary.c_str(), name.c_str()) == 0)
+    return true;
+  Sys.unlink(temporary.c_str());
+  return false;
+}

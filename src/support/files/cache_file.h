@@ -1,0 +1,47 @@
+// Files that keep what a run worked out from another file (an index of a
+// dictionary), so that later runs need not work it out again. They lie in the
+// user's cache folder, $XDG_CACHE_HOME/orthex/ (an absolute XDG_CACHE_HOME),
+// else ~/.cache/orthex/, never beside the file they stand for, whose folder
+// is often not the user's. Each is named by its kind and by the identity of
+// the file it stands for: device, inode, size and modification time to the
+// nanosecond, so that a file changed in any way has none until one is made
+// for it again.
+//
+// A cache file is a header and the data: "ORXCACHE", the kind (16 bytes,
+// zero-filled), the identity, the data's length and a checksum of the data,
+// each number 8 bytes in the machine's own order. It is written whole under a
+// temporary name and renamed, and read only when its header and checksum
+// check out, so that a cache half written, damaged, or made for another file
+// is never taken. No failure of a cache is an error: a run that cannot read
+// or write one goes on without it, with no message.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Which version of which file a cache stands for.
+struct SourceIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  uint64_t modified_ns = 0;
+  bool operator==(const SourceIdentity&) const = default;
+};
+
+// The identity of the file now under name; false when there is none.
+bool SourceIdentityOf(std::string_view name, SourceIdentity& id);
+
+// The name of the cache of that kind (at most 16 bytes, such as
+// "line-index") for the file of identity id, or "" when the user has no
+// cache folder (neither XDG_CACHE_HOME nor HOME set).
+std::string CacheFileName(std::string_view kind, const SourceIdentity& id);
+
+// Reads the cache of that kind for the file of identity id into data; false,
+// data unchanged, when there is none or it does not check out.
+bool ReadCacheFile(std::string_view kind, const SourceIdentity& id, std::string& data);
+
+// Writes data as the cache of that kind for the file of identity id, making
+// the cache folder when it is missing (for the user alone); false when it
+// cannot, leaving no file of its own behind.
+bool WriteCacheFile(std::string_view kind, const SourceIdentity& id, std::string_view data);

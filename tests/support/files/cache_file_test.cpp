@@ -1,0 +1,148 @@
+#include "support/files/cache_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "testkit/run_end.h"
+#include "testkit/syscall_faults.h"
+#include "testkit/temp_dir.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+class CacheFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* before = getenv("XDG_CACHE_HOME");
+    saved = before ? before : "";
+    had = before != nullptr;
+    setenv("XDG_CACHE_HOME", folder.path.c_str(), 1);
+    WriteFile(source, "ant\nbee\n");
+    ASSERT_TRUE(SourceIdentityOf(source, id));
+  }
+  void TearDown() override {
+    ClearFaults();
+    if (had)
+      setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+    else
+      unsetenv("XDG_CACHE_HOME");
+  }
+
+  ScopedTempDir folder;
+  const std::string source = folder.File("ORTHEX.DCT");
+  const std::string cache_folder = folder.path + "/orthex";
+  SourceIdentity id;
+  std::string saved;
+  bool had = false;
+};
+
+TEST_F(CacheFileTest, WhatIsWrittenIsReadBackForTheSameFileOnly) {
+  const std::string data = "offsets\0and more"s;
+  ASSERT_TRUE(WriteCacheFile("line-index", id, data));
+  EXPECT_EQ(FilesIn(cache_folder).size(), 1u) << "no temporary file is left";
+  std::string read = "before";
+  ASSERT_TRUE(ReadCacheFile("line-index", id, read));
+  EXPECT_EQ(read, data);
+
+  EXPECT_FALSE(ReadCacheFile("other-kind", id, read));
+  SourceIdentity changed = id;
+  changed.modified_ns += 1;
+  EXPECT_FALSE(ReadCacheFile("line-index", changed, read));
+  EXPECT_EQ(read, data);
+}
+
+TEST_F(CacheFileTest, AChangedFileHasNoCacheUntilOneIsMadeForIt) {
+  ASSERT_TRUE(WriteCacheFile("line-index", id, "old"));
+  WriteFile(source, "ant\nbee\ncat\n");
+  SourceIdentity now;
+  ASSERT_TRUE(SourceIdentityOf(source, now));
+  std::string read;
+  EXPECT_FALSE(ReadCacheFile("line-index", now, read));
+  EXPECT_NE(CacheFileName("line-index", now), CacheFileName("line-index", id));
+}
+
+// A cache cut short at any length, or with any one byte changed, is not taken.
+TEST_F(CacheFileTest, ACacheCutShortOrDamagedIsNotTaken) {
+  const std::string data = "0123456789abcdefghij";
+  ASSERT_TRUE(WriteCacheFile("line-index", id, data));
+  const std::string name = CacheFileName("line-index", id);
+  const std::string whole = ReadFile(name);
+  std::string read;
+  for (size_t length = 0; length < whole.size(); ++length) {
+    WriteFile(name, whole.substr(0, length));
+    EXPECT_FALSE(ReadCacheFile("line-index", id, read)) << length;
+  }
+  for (size_t at = 0; at < whole.size(); ++at) {
+    std::string damaged = whole;
+    damaged[at] ^= 0x10;
+    WriteFile(name, damaged);
+    EXPECT_FALSE(ReadCacheFile("line-index", id, read)) << at;
+  }
+  WriteFile(name, whole + "x");
+  EXPECT_FALSE(ReadCacheFile("line-index", id, read));
+  EXPECT_TRUE(read.empty());
+}
+
+// Whichever call fails, the write says so and leaves no file of its own; the
+// read after it finds nothing, or the whole cache when only the last steps
+// failed after the rename.
+TEST_F(CacheFileTest, AWriteThatFailsAtAnyCallLeavesNothingBehind) {
+  for (int nth = 1;; ++nth) {
+    SCOPED_TRACE(nth);
+    std::filesystem::remove_all(cache_folder);
+    AddFault({.call = kAnyFileCall, .nth = nth});
+    const bool written = WriteCacheFile("line-index", id, "data");
+    const int calls = CallsOf(kAnyFileCall);
+    ClearFaults();
+    std::string read;
+    EXPECT_EQ(ReadCacheFile("line-index", id, read), written);
+    if (!written) {
+      EXPECT_TRUE(!FileExists(cache_folder) || FilesIn(cache_folder).empty());
+    }
+    if (calls < nth) break;
+  }
+}
+
+TEST_F(CacheFileTest, TheFolderIsTheUsersCacheOrNone) {
+  const char* home = getenv("HOME");
+  const std::string saved_home = home ? home : "";
+  struct Case {
+    const char* name;
+    const char* xdg_cache_home;
+    const char* home;
+    std::string folder;
+  } cases[] = {
+      {"XDG_CACHE_HOME", "/var/c", "/home/u", "/var/c/orthex/"},
+      {"a relative XDG_CACHE_HOME is ignored", "rel", "/home/u", "/home/u/.cache/orthex/"},
+      {"else HOME", nullptr, "/home/u", "/home/u/.cache/orthex/"},
+      {"neither", nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.xdg_cache_home)
+      setenv("XDG_CACHE_HOME", c.xdg_cache_home, 1);
+    else
+      unsetenv("XDG_CACHE_HOME");
+    if (c.home)
+      setenv("HOME", c.home, 1);
+    else
+      unsetenv("HOME");
+    const std::string name = CacheFileName("line-index", {1, 2, 3, 4});
+    EXPECT_EQ(name.substr(0, c.folder.size()), c.folder);
+    if (!c.folder.empty()) {
+      EXPECT_EQ(name.substr(c.folder.size()), "line-index-1-2-3-4");
+    }
+    EXPECT_EQ(name.empty(), c.folder.empty());
+  }
+  if (home)
+    setenv("HOME", saved_home.c_str(), 1);
+  else
+    unsetenv("HOME");
+}
+
+}  // namespace
