@@ -1,6 +1,7 @@
 #include "dictionary/update.h"
 
 #include <string>
+#include <vector>
 
 #include "dictionary/dictionary_lines.h"
 #include "support/files/files.h"
@@ -18,6 +19,9 @@
 std::string DictWritten;
 std::string DictBackup;
 std::string DictKept;
+std::string DictWordsKept;
+int DictHolder = 0;
+int DictWaitSignal = 0;
 int32_t WordsAdded = 0;
 
 namespace {
@@ -143,10 +147,22 @@ void AnnounceNewList(const std::string& list) {
   WriteLn(list);
 }
 
+// Where another run keeps the file past the wait, the words to add are kept
+// beside it, so that no decision of the review is lost.
+void KeepAddedWords(const std::string& target, const LockWaitEnd& wait) {
+  std::vector<std::string> words;
+  for (ReviewEntry* entry = UnknownList; entry; entry = entry->next)
+    if (DecisionOf(entry) == Decision::kAdded) words.emplace_back(WordText(entry->word));
+  WordsAdded = static_cast<int32_t>(words.size());
+  DictHolder = wait.holder;
+  DictWaitSignal = wait.signal;
+  DictWordsKept = KeepWordsBeside(target, words);
+}
+
 // The words go into the dictionary, or into the user's own list, each kept as
 // its backup; the list is made anew for the user's first words. Each is said
-// once it is made.
-void BeginMerge() {
+// once it is made. False when the words were kept beside the file instead.
+bool BeginMerge() {
   DictWritten = AddsToUserList ? UserList : DictName;
   const std::string target = RewriteTarget(DictWritten);
   FileId there;
@@ -155,13 +171,18 @@ void BeginMerge() {
   if (Merge.new_list) {
     BeginNewFile(target);
     AnnounceNewList(target);
-    return;
+    return true;
   }
-  WaitToRewrite(target);
+  const LockWaitEnd wait = WaitToRewrite(target);
+  if (!wait.taken) {
+    KeepAddedWords(target, wait);
+    return false;
+  }
   std::string backup = BackupName(target);
   BeginRewrite(target, backup);
   AnnounceBackup(backup);
   DictBackup = backup;
+  return true;
 }
 
 void AnnounceMerge() {
@@ -191,7 +212,7 @@ void MergeNewWords() {
 void UpdateDictionary() {
   if (AddCount == 0) return;
   for (int merges = 1;; merges++) {
-    BeginMerge();
+    if (!BeginMerge()) return;
     AnnounceMerge();
     MergeNewWords();
     WriteCounts();
@@ -212,5 +233,8 @@ void ResetUpdate() {
   DictWritten = {};
   DictBackup = {};
   DictKept = {};
+  DictWordsKept = {};
+  DictHolder = 0;
+  DictWaitSignal = 0;
   WordsAdded = 0;
 }

@@ -18,6 +18,14 @@ extern std::string DictWritten;
 extern std::string DictBackup;
 extern std::string DictKept;
 extern int32_t WordsAdded;
+// Where another run held the file longer than the update waits, or a signal
+// ended the wait: the words to add, kept one a line beside the file in
+// DictWordsKept ("" otherwise), the holder's process (0 where the system names
+// none), and the signal, which has not acted yet (0 for a wait that ran out
+// of time): the run is to end by it once it has said where the words are.
+extern std::string DictWordsKept;
+extern int DictHolder;
+extern int DictWaitSignal;
 
 void ResetUpdate();
 

@@ -25,7 +25,7 @@ std::string DocumentShown() {
 }
 
 // Exit code of a run that kept a text beside the file another program
-// changed meanwhile.
+// changed meanwhile, or the words to add beside a dictionary another run held.
 constexpr int kChangedMeanwhile = 6;
 
 void ReportDocument() {
@@ -44,7 +44,20 @@ void ReportDocument() {
           std::to_string(MarkedWords) + " marked; the original is kept in " + DocBackup + ".");
 }
 
+// " (process 4711)", or "" where the system named no holder.
+std::string HolderShown(int holder) {
+  return holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
+}
+
 void ReportDictionary() {
+  if (!DictWordsKept.empty()) {
+    WriteLn(
+        DictWritten + " was in use by another run" + HolderShown(DictHolder) +
+        (DictWaitSignal ? " when the wait for it was stopped" : ", longer than orx waits for it") +
+        ": it is unchanged, and orx kept the " + Words(WordsAdded) + " to add in " + DictWordsKept +
+        ", one a line.");
+    return;
+  }
   if (!DictKept.empty()) {
     WriteLn(DictWritten + " kept changing while orx added " + Words(WordsAdded) +
             " to it: it stays as the other program left it, and the dictionary with the words "
@@ -73,11 +86,12 @@ void WriteRunReport() {
     return;
   }
   if (!DocBackup.empty() || !DocKept.empty()) ReportDocument();
-  for (const std::string& name : BackupNamesInUse())
-    WriteLn(name + " is another run's file, and was left as it is.");
+  for (const FileInUse& in_use : BackupNamesInUse())
+    WriteLn(in_use.name + " is another run's file" + HolderShown(in_use.holder) +
+            ", and was left as it is.");
   if (!DictWritten.empty()) ReportDictionary();
 }
 
 int RunExitCode() {
-  return DocKept.empty() && DictKept.empty() ? 0 : kChangedMeanwhile;
+  return DocKept.empty() && DictKept.empty() && DictWordsKept.empty() ? 0 : kChangedMeanwhile;
 }

@@ -11,6 +11,7 @@
 #include "run/report.h"
 #include "run/run_state.h"
 #include "support/files/file_kind.h"
+#include "support/files/file_lock.h"
 #include "support/files/files.h"
 #include "support/files/located_names.h"
 #include "support/files/rewrite.h"
@@ -206,8 +207,11 @@ void ChooseDictionaryDestination(bool installed) {
 // One run at a time checks a document; what a killed run left beside the
 // document or the dictionary goes.
 void ClaimFiles() {
-  if (!ClaimDocument(DocFile))
-    Refuse("Another run is using " + DocFile + "; try again when it has ended.");
+  if (!ClaimDocument(DocFile)) {
+    const int holder = LockHolder(DocFile);
+    Refuse("Another run" + (holder > 0 ? " (process " + std::to_string(holder) + ")" : "") +
+           " is using " + DocFile + "; try again when it has ended.");
+  }
   ClearLeftovers(DictName);
   if (!UserList.empty()) ClearLeftovers(UserList);
   for (const std::string& note : LeftoverNotes()) WriteLn(note);
@@ -267,5 +271,9 @@ void RunOrthex(int argc, char** argv) {
   RunPhases();
   RestorePlainScreen();
   WriteRunReport();
+  // A signal that stopped the update's wait ends the run once the report says
+  // where the words went.
+  NoteInterrupt(DictWaitSignal);
+  CheckInterrupt();
   Halt(RunExitCode());
 }

@@ -433,18 +433,53 @@ TEST_F(UpdateTest, WaitsForAnotherRunsUpdateAndMergesIntoItsResult) {
   EXPECT_EQ(TrimmedRow(kProgressRow), "     4 dictionary words, 1 words added");
 }
 
-TEST_F(UpdateTest, AnInterruptEndsTheWaitTouchingNothing) {
-  WriteDictionary("ant\ncat\n");
-  WriteFile(PathOf("ORTHEX.DC$"), "old backup");
-  AddFault({.call = "flock", .error = EWOULDBLOCK, .from_then_on = true, .meanwhile = [] {
-              NoteInterrupt(SIGINT);
-            }});
-  SetEntries({{"bee", kAdd}});
-  EXPECT_EQ(ExitCodeOf([&] { RunUpdate(); }), 256 + SIGINT);
-  NoteInterrupt(0);
-  EXPECT_EQ(ReadFile(DictName), "ant\ncat\n");
-  EXPECT_EQ(ReadFile(PathOf("ORTHEX.DC$")), "old backup");
-  EXPECT_FALSE(FileExists(NewTextName(DictName)));
+// Another run holds the dictionary past the wait, or a signal ends the wait:
+// the dictionary and its old backup stay as they are, and the words to add
+// are kept beside it, one a line; the signal has not acted yet.
+TEST_F(UpdateTest, AWaitThatEndsFirstKeepsTheWordsBesideTheDictionary) {
+  struct Case {
+    const char* name;
+    int signal;  // 0: the wait runs out of time
+    bool earlier_words;
+  } cases[] = {
+      {"an interrupt", SIGINT, false},
+      {"a hangup", SIGHUP, false},
+      {"out of time", 0, false},
+      {"out of time again, beside words kept before", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetUpdate();
+    WriteDictionary("ant\ncat\n");
+    WriteFile(PathOf("ORTHEX.DC$"), "old backup");
+    const std::string kept = DictName + ".orx-words";
+    std::filesystem::remove(kept);
+    if (c.earlier_words) WriteFile(kept, "emu\n");
+    int tries = 0;
+    ClearFaults();
+    AddFault({.call = "flock", .error = EWOULDBLOCK, .from_then_on = true, .meanwhile = [&] {
+                if (++tries == 3 && c.signal) NoteInterrupt(c.signal);
+              }});
+    SetEntries({{"bee", kAdd}, {"cow", ""}, {"dog", kAdd}});
+    RunUpdate();
+    ClearFaults();
+    EXPECT_EQ(DictWaitSignal, c.signal);
+    EXPECT_EQ(PendingInterrupt(), 0);
+    // Signalled, the wait ends at once; else after about 30 s of 100 ms pauses.
+    EXPECT_EQ(tries, c.signal ? 3 : 301);
+    EXPECT_EQ(ReadFile(DictName), "ant\ncat\n");
+    EXPECT_EQ(ReadFile(PathOf("ORTHEX.DC$")), "old backup");
+    EXPECT_FALSE(FileExists(NewTextName(DictName)));
+    EXPECT_EQ(DictWordsKept, c.earlier_words ? kept + "1" : kept);
+    EXPECT_EQ(ReadFile(DictWordsKept), "bee\ndog\n");
+    if (c.earlier_words) {
+      EXPECT_EQ(ReadFile(kept), "emu\n");
+    }
+    EXPECT_EQ(WordsAdded, 2);
+    EXPECT_EQ(DictBackup, "");
+    std::filesystem::remove(DictWordsKept);
+    UnknownList = nullptr;
+  }
 }
 
 }  // namespace

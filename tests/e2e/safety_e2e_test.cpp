@@ -199,7 +199,8 @@ TEST(SafetyEndToEnd, SecondRunOnTheSameDocumentIsRefused) {
     OrxRun second(folder.RunOn("LETTER.TXT"));
     EXPECT_EQ(second.WaitForExit(), 1);
     EXPECT_TRUE(
-        second.Screen().Shows(0, "Another run is using LETTER.TXT; try again when it has ended."));
+        second.Screen().Shows(0, "Another run (process " + std::to_string(first.Pid()) +
+                                     ") is using LETTER.TXT; try again when it has ended."));
     EXPECT_TRUE(second.ModesRestored());
   }
   EXPECT_EQ(ReadFile(folder.File("LETTER.TXT")), "A note about zorbly.\n");
@@ -234,6 +235,60 @@ TEST(SafetyEndToEnd, TwoRunsSharingADictionaryKeepEachOthersWords) {
   EXPECT_TRUE(backup == "about\nalpha\nbeta\ncat\nnote\nquaxle\nroot\nthe\n" ||
               backup == "about\nalpha\nbeta\ncat\nnote\nroot\nthe\nzorbly\n")
       << backup;
+}
+
+// One run reviews the dictionary of another as its document: the other's
+// update waits, saying which run it waits for, and a Ctrl-C, SIGTERM or
+// SIGHUP then ends that run by the signal with the dictionary untouched and
+// its added word kept beside it, as its report says.
+TEST(SafetyEndToEnd, AWaitForAnotherRunsDocumentEndsKeepingTheWords) {
+  struct Case {
+    const char* name;
+    int signal;
+  } cases[] = {{"ctrl-c", SIGINT}, {"terminate", SIGTERM}, {"hangup", SIGHUP}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    WriteFile(folder.File("LETTER.TXT"), "A note about zorbly.\n");
+    WriteFile(folder.File("ORTHEX.DCT"), kDictionary);
+    WriteFile(folder.File("OTHER.DCT"), "about\nalpha\nbeta\ncat\nnote\nroot\n");
+    OrxOptions reviewing = folder.RunOn("ORTHEX.DCT");
+    reviewing.args = {"-d", "OTHER.DCT", "ORTHEX.DCT"};
+    OrxRun holder(reviewing);
+    ASSERT_TRUE(ReachesTheReview(holder));
+    OrxRun run(folder.RunOn("LETTER.TXT"));
+    ASSERT_TRUE(ReachesTheReview(run));
+    run.Type("a");
+    ASSERT_TRUE(run.WaitForText(16, "go through the words again?"));
+    run.Type("n");
+    const std::string note = " Waiting for another run to finish with ORTHEX.DCT (process " +
+                             std::to_string(holder.Pid()) + ")";
+    ASSERT_TRUE(run.WaitForText(0, note));
+    if (c.signal == SIGINT)
+      run.Type("\x03");
+    else if (c.signal == SIGHUP)
+      run.HangUp();
+    else
+      run.Signal(c.signal);
+    EXPECT_EQ(run.WaitForExit(), 256 + c.signal);
+    if (c.signal != SIGHUP) {
+      EXPECT_TRUE(run.ModesRestored());
+      // The report wraps where the process's number puts its end.
+      std::string report;
+      for (const std::string& line : run.Lines()) report += line + " ";
+      while (report.find("  ") != std::string::npos) report.erase(report.find("  "), 1);
+      EXPECT_EQ(report, "ORTHEX.DCT was in use by another run (process " +
+                            std::to_string(holder.Pid()) +
+                            ") when the wait for it was stopped: it is unchanged, and orx kept "
+                            "the 1 word to add in ORTHEX.DCT.orx-words, one a line. ");
+    }
+    EXPECT_EQ(ReadFile(folder.File("ORTHEX.DCT.orx-words")), "zorbly\n");
+    EXPECT_EQ(ReadFile(folder.File("ORTHEX.DCT")), kDictionary);
+    EXPECT_EQ(ReadFile(folder.File("LETTER.TXT")), "A note about zorbly.\n");
+    EXPECT_FALSE(FileExists(folder.File("ORTHEX.DC$")));
+    holder.Signal(SIGTERM);
+    EXPECT_EQ(holder.WaitForExit(), 256 + SIGTERM);
+  }
 }
 
 // A document named as the dictionary's backup, with words only added: the

@@ -144,6 +144,8 @@ struct OrxRun {
   // The transcript as the lines written: a row filled to the last column is
   // joined with the next, onto which the line went on.
   std::vector<std::string> Lines() const;
+  // The program's process, as the system names it to other processes.
+  int Pid() const { return pid; }
   // Everything the program wrote, byte for byte.
   const std::string& Output() const { return output; }
   // True when the terminal's modes are those it had before the run.

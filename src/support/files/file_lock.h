@@ -22,3 +22,9 @@ void ReleaseLock(std::string_view name);
 
 // Lets every lock go, as at the end of a run.
 void ResetLocks();
+
+// The process that holds a lock of the file now under name, as the system's
+// table of locks names it, or 0 where it names none (the file is not locked,
+// the holder is in another namespace of processes, or the file system keeps
+// its locks elsewhere). For messages only: the holder may have ended since.
+int LockHolder(std::string_view name);

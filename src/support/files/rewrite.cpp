@@ -50,6 +50,10 @@ constexpr int kKeptNames = 100;
 
 constexpr int kMaxLinks = 40;
 constexpr int32_t kLockRetryMs = 100;
+// Another run's update of a file takes a moment; a run that holds it much
+// longer has it as its document, and may keep it for as long as its review
+// lasts.
+constexpr int32_t kLockWaitMs = 30000;
 // The waiting note stops short of the window's last column, so that it never
 // wraps onto the next row.
 constexpr size_t kNoteRoom = 75;
@@ -71,7 +75,7 @@ struct RewriteState {
   // backups: no backup may replace one of them.
   std::vector<FileId> protected_files;
   // Backup names passed over because another run was using their files.
-  std::vector<std::string> names_in_use;
+  std::vector<FileInUse> names_in_use;
   // What the clearing of leftovers did that the user must know.
   std::vector<std::string> notes;
 };
@@ -145,15 +149,40 @@ void PauseForLock() {
   Sys.nanosleep(&pause, nullptr);
 }
 
-void WaitForLock(const std::string& target) {
-  if (TryLockFile(target) != LockState::kBusy) return;
-  const std::string note = " Waiting for another run to finish with " + target;
-  if (LockWait.show) LockWait.show(std::string_view(note).substr(0, kNoteRoom));
-  do {
+// The waiting note, the name shortened in its middle where the whole note
+// would not fit, so that its end and the holder stay in sight.
+std::string WaitingNote(const std::string& target, int holder) {
+  const std::string head = " Waiting for another run to finish with ";
+  const std::string tail = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
+  std::string name = target;
+  const size_t room = kNoteRoom - std::min(kNoteRoom, head.size() + tail.size());
+  if (name.size() > room && room > 3) {
+    const size_t keep = room - 3;
+    name = name.substr(0, keep / 2) + "..." + name.substr(name.size() - (keep - keep / 2));
+  }
+  return (head + name + tail).substr(0, kNoteRoom);
+}
+
+// A signal that would end the run ends the wait instead and is handed to the
+// caller, which keeps what the run made before it lets the signal act.
+LockWaitEnd WaitForLock(const std::string& target) {
+  if (TryLockFile(target) != LockState::kBusy) return {true, 0, 0};
+  LockWaitEnd end = {false, LockHolder(target), 0};
+  if (LockWait.show) LockWait.show(WaitingNote(target, end.holder));
+  HoldInterrupts(true);
+  for (int tries = 0; tries < kLockWaitMs / kLockRetryMs && PendingInterrupt() == 0; tries++) {
     PauseForLock();
-    CheckInterrupt();
-  } while (TryLockFile(target) == LockState::kBusy);
+    if (TryLockFile(target) != LockState::kBusy) {
+      end.taken = true;
+      break;
+    }
+  }
+  // A signal just after the lock was taken ends the wait all the same.
+  end.signal = TakeInterrupt();
+  if (end.signal) end.taken = false;
+  HoldInterrupts(false);
   if (LockWait.show) LockWait.show({});
+  return end;
 }
 
 FileSeen SeenOf(const struct stat& st) {
@@ -442,8 +471,9 @@ std::string BackupName(std::string_view name) {
     if (IsProtected(backup)) {
       backup += '$';
     } else if (TryLockFile(backup) == LockState::kBusy) {
-      if (std::ranges::find(Rewrite.names_in_use, backup) == Rewrite.names_in_use.end())
-        Rewrite.names_in_use.push_back(backup);
+      auto same = [&](const FileInUse& in_use) { return in_use.name == backup; };
+      if (std::ranges::none_of(Rewrite.names_in_use, same))
+        Rewrite.names_in_use.push_back({backup, LockHolder(backup)});
       backup += '$';
     } else {
       return backup;
@@ -488,15 +518,17 @@ void ResetRewrites() {
   Rewrite = {};
 }
 
-void WaitToRewrite(const std::string& target) {
-  WaitForLock(target);
+LockWaitEnd WaitToRewrite(const std::string& target) {
+  return WaitForLock(target);
 }
 
 void BeginRewrite(const std::string& target, const std::string& backup) {
   // Root may write anywhere; the check is for the user the run belongs to.
   if (Sys.access(target.c_str(), W_OK) != 0)
     RunError(LastErrorNumber(false), "rewriting " + target + ": " + LastErrorText());
-  WaitForLock(target);
+  const LockWaitEnd wait = WaitForLock(target);
+  if (wait.signal) EndRunBySignal(wait.signal);
+  if (!wait.taken) RunError(kErrAccessDenied, "rewriting " + target + ": another run is using it");
   HoldRewrite(target, backup);
   OpenSource(target);
   CreateNewText(AccessOf(InFile));
@@ -577,12 +609,27 @@ std::string KeepNewTextBeside() {
                                        Rewrite.new_text + ": " + why);
 }
 
+std::string KeepWordsBeside(const std::string& target, const std::vector<std::string>& words) {
+  for (int n = 0; n < kKeptNames; n++) {
+    const std::string kept =
+        NameBeside(target, "", ".orx-words" + (n == 0 ? "" : std::to_string(n)));
+    FileId there;
+    if (IdentityOf(kept, there)) continue;
+    BeginNewFile(kept);
+    for (const std::string& word : words) Write(OutFile, word + "\n");
+    if (FinishRewrite()) return kept;
+    DropNewText();
+  }
+  RunError(kErrAccessDenied,
+           "keeping the words added to " + target + ": every name for them is taken");
+}
+
 void DropNewText() {
   TryErase(Rewrite.new_text);
   EndHold();
 }
 
-const std::vector<std::string>& BackupNamesInUse() {
+const std::vector<FileInUse>& BackupNamesInUse() {
   return Rewrite.names_in_use;
 }
 

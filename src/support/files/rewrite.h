@@ -46,10 +46,17 @@ std::string RewriteTarget(std::string_view name);
 
 std::string BackupName(std::string_view name);
 
+// A file another run was using, and that run's process (0 where the system
+// names none).
+struct FileInUse {
+  std::string name;
+  int holder = 0;
+};
+
 // The backup names that BackupName passed over because another run was using
 // their files (its document, or a dictionary it was updating), which are left
 // as they are.
-const std::vector<std::string>& BackupNamesInUse();
+const std::vector<FileInUse>& BackupNamesInUse();
 
 // Lets go the locks this run holds, once its document is written: a run never
 // waits for a file while it holds one, so that two runs whose documents are
@@ -87,13 +94,28 @@ void SetLockWaitHooks(LockWaitHooks hooks);
 // unfinished, and lets every lock go, as at the start of a run.
 void ResetRewrites();
 
-// Waits, saying so, while another run rewrites the file. BeginRewrite waits
-// too; a caller that names the backup first waits before it, so that the name
-// is chosen once the other run is done with its own.
-void WaitToRewrite(const std::string& target);
+// How a wait for a file another run holds ended: taken when the file is this
+// run's now (or there is none under the name); else the wait ran out of time
+// (about 30 s), or a signal that ends the run ended it, and that signal is
+// handed over here instead of acting: the caller keeps the run's work and
+// then ends the run by it. holder is the process that held the file, 0 where
+// the system names none.
+struct LockWaitEnd {
+  bool taken;
+  int holder;
+  int signal;
+};
+
+// Waits, saying so on the screen with the holder's process, while another run
+// holds the file, at most about 30 s and never past a signal that ends the
+// run. BeginRewrite waits too; a caller that names the backup first waits
+// before it, so that the name is chosen once the other run is done with its
+// own.
+LockWaitEnd WaitToRewrite(const std::string& target);
 
 // Refuses a file the user may not write (error 5) before touching it; waits,
-// saying so, while another run rewrites the same file; opens the file on
+// saying so, while another run rewrites the same file, and ends the run (error
+// 5, or by the signal that ended the wait) when the wait ends first; opens the file on
 // InFile and creates its new text on OutFile with the original's permission
 // bits and owner and IoBuffer attached. Interrupts are held until
 // FinishRewrite. Any end of the run before then, a failure through the I/O
@@ -126,6 +148,12 @@ std::string InPlaceTextName(std::string_view name);
 // returns it; a failure ends the run, the new text kept under its new-text
 // name, which the message gives.
 std::string KeepNewTextBeside();
+
+// Keeps words that could not go into target, one a line in the order given,
+// in a new file beside it, "NAME.orx-words" (or "NAME.orx-words1", ...), made
+// as BeginNewFile makes a file, and returns its name; a failure ends the run
+// through the I/O check.
+std::string KeepWordsBeside(const std::string& target, const std::vector<std::string>& words);
 
 // True when another program cut the file short while the last rewrite read
 // it: its new text is made of the part read.

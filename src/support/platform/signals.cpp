@@ -114,6 +114,16 @@ void NoteInterrupt(int signal_number) {
   Signals.pending = signal_number;
 }
 
+int PendingInterrupt() {
+  return Signals.pending;
+}
+
+int TakeInterrupt() {
+  const int signal_number = Signals.pending;
+  Signals.pending = 0;
+  return signal_number;
+}
+
 void ResetSignals() {
   Signals = {};
 }

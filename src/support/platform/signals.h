@@ -17,6 +17,11 @@ void HoldInterrupts(bool hold);
 bool TakeContinued();
 // Records an interrupt key as the signal would (the terminal reads Ctrl-C raw).
 void NoteInterrupt(int signal_number);
+// The signal that is to end the run and has not yet, or 0; TakeInterrupt
+// forgets it as well, for a caller that first saves the user's work and then
+// ends the run by it (NoteInterrupt and CheckInterrupt).
+int PendingInterrupt();
+int TakeInterrupt();
 
 // The one step a fault takes before it ends the process: it runs inside the
 // signal handler, so it may make only calls that are safe there (write,

@@ -662,7 +662,7 @@ TEST_F(RewriteTest, KeptResultTakesAFreeName) {
 
 // Another run reviews the file under the backup name: the backup takes the
 // next name, that run's document is left as it is, and the name passed over
-// is told.
+// is told with the process that holds it.
 TEST_F(RewriteTest, AnotherRunsDocumentUnderTheBackupNameIsLeftAlone) {
   int other_run = open(backup.c_str(), O_RDONLY);
   ASSERT_EQ(flock(other_run, LOCK_EX | LOCK_NB), 0);
@@ -673,7 +673,10 @@ TEST_F(RewriteTest, AnotherRunsDocumentUnderTheBackupNameIsLeftAlone) {
   EXPECT_EQ(ReadFile(backup), "an old backup\n");
   EXPECT_EQ(ReadFile(taken), original);
   EXPECT_EQ(ReadFile(target), Rewritten());
-  EXPECT_EQ(BackupNamesInUse(), std::vector<std::string>{backup});
+  ASSERT_EQ(BackupNamesInUse().size(), 1u);
+  EXPECT_EQ(BackupNamesInUse()[0].name, backup);
+  // The system's table of locks names the process that holds it: this one.
+  EXPECT_EQ(BackupNamesInUse()[0].holder, getpid());
 }
 
 // Two runs whose documents are each other's dictionaries: the other run holds
