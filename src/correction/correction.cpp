@@ -101,10 +101,11 @@ std::string UpperCased(std::string_view text) {
 
 // A word written in capitals throughout gives a replacement in capitals; a
 // capital first letter alone gives the replacement a capital first letter,
-// and nothing more: A to Z in the code page, any capital (É, Ж) in a UTF-8
-// document.
+// and nothing more: A to Z in the code page, any capital (É, Ж) in UTF-8,
+// which is the coding of a UTF-8 document and of what a UTF-8 terminal types
+// into an ASCII one.
 std::string WithCaseOf(std::string_view as_written, std::string_view replacement) {
-  if (DocumentCoding == TextCoding::kUtf8) {
+  if (TypedCoding() == TextCoding::kUtf8) {
     if (IsUtf8AllCapitals(as_written)) return Utf8UpperCased(replacement);
     if (!StartsWithUtf8Capital(as_written)) return std::string(replacement);
     return WithUtf8CapitalFirst(replacement);

@@ -296,6 +296,16 @@ TEST_F(Utf8CorrectionTest, ReplacesWholeUtf8Words) {
   }
 }
 
+// An ASCII document takes what a UTF-8 terminal types as UTF-8, so a typed
+// capital is made in UTF-8 too: the document's own words are ASCII.
+TEST_F(CorrectionTest, TypedUtf8ReplacementOfAnAsciiDocumentGetsItsCapitals) {
+  DocumentCoding = TextCoding::kCodePage;
+  SetConsoleCoding(DocumentCoding, true);
+  SetKeyboardCoding(TextCoding::kUtf8);
+  EXPECT_EQ(Correct("Ecole ECOLE ecole\n", {{"ecole", "\u00e9cole"}}),
+            "\u00c9cole \u00c9COLE \u00e9cole\n");
+}
+
 // The report shows the document's characters, the line's start cut by
 // characters: 57 letters of two bytes each.
 TEST_F(Utf8CorrectionTest, ReportShowsTheCharactersOfTheLine) {
