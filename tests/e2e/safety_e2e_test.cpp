@@ -6,8 +6,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -362,5 +365,110 @@ TEST(SafetyEndToEnd, OtherSignalsRestoreTheTerminalFirst) {
     EXPECT_FALSE(FileExists(folder.File("ORTHEX.DC$")));
   }
 }
+
+}  // namespace
+
+namespace {
+
+// A FAT or exFAT image mounted through FUSE in a folder of its own: file
+// systems without hard links, owners or permissions, and, for FAT, without a
+// rename that refuses to replace. Mount says why it cannot where the machine
+// does not let it (no /dev/fuse, no driver, no loop device for exFAT, which
+// its driver takes only as a block device).
+struct FuseImage {
+  ScopedTempDir temp;
+  const std::string image = temp.path + "/disk.img";
+  const std::string mounted = temp.path + "/disk";
+  std::string loop_device;
+  bool is_mounted = false;
+
+  static bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+  std::string Make(bool exfat) {
+    if (access("/dev/fuse", R_OK | W_OK) != 0) return "no /dev/fuse to mount a FUSE file system";
+    const std::string mkfs = exfat ? "mkfs.exfat" : "mkfs.vfat";
+    if (!Run("truncate -s 16M " + image + " && " + mkfs + " " + image + " >/dev/null 2>&1"))
+      return "no " + mkfs + " (scripts/install-test-deps installs it)";
+    mkdir(mounted.c_str(), 0700);
+    return {};
+  }
+
+  std::string Mount(bool exfat) {
+    if (exfat) {
+      if (loop_device.empty()) {
+        FILE* losetup = popen(("losetup -f --show " + image + " 2>/dev/null").c_str(), "r");
+        char line[256] = {};
+        if (losetup && fgets(line, sizeof line, losetup)) loop_device = line;
+        if (losetup) pclose(losetup);
+        if (!loop_device.empty()) loop_device.pop_back();
+      }
+      if (loop_device.empty()) return "no loop device for the exFAT image (needs root)";
+      if (!Run("mount.exfat-fuse " + loop_device + " " + mounted + " >/dev/null 2>&1"))
+        return "mount.exfat-fuse cannot mount here (scripts/install-test-deps installs it)";
+    } else if (!Run("fusefat -o rw+ " + image + " " + mounted + " >/dev/null 2>&1")) {
+      return "fusefat cannot mount here (scripts/install-test-deps installs it)";
+    }
+    is_mounted = true;
+    return {};
+  }
+
+  void Unmount() {
+    if (!is_mounted) return;
+    EXPECT_TRUE(Run("fusermount -u " + mounted + " || umount " + mounted));
+    is_mounted = false;
+  }
+
+  ~FuseImage() {
+    Unmount();
+    if (!loop_device.empty()) Run("losetup -d " + loop_device);
+  }
+};
+
+// The names in a folder, "." and ".." left out.
+std::set<std::string> NamesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+class FuseEndToEnd : public testing::TestWithParam<bool> {};
+
+// A whole run on a FAT or exFAT file system mounted through FUSE: the word
+// corrected, the word added, each file's original whole in its backup, nothing
+// else left beside them; and all of it still there once the file system is
+// mounted again.
+TEST_P(FuseEndToEnd, ARunKeepsBothTextsOfEachFile) {
+  const bool exfat = GetParam();
+  FuseImage disk;
+  std::string why = disk.Make(exfat);
+  if (why.empty()) why = disk.Mount(exfat);
+  if (!why.empty()) GTEST_SKIP() << why;
+  const std::string letter = "A note about zorbly, the quaxle.\n";
+  WriteFile(disk.mounted + "/LETTER.TXT", letter);
+  WriteFile(disk.mounted + "/LETTER.TX$", "an old backup\n");
+  WriteFile(disk.mounted + "/ORTHEX.DCT", kDictionary);
+  OrxOptions options;
+  options.dir = disk.mounted;
+  options.args = {"LETTER.TXT"};
+  {
+    OrxRun run(options);
+    EXPECT_EQ(AnswerEveryWord(run, {{"zorbly", "czorba\r"}, {"quaxle", "a"}}), 0);
+  }
+  disk.Unmount();
+  ASSERT_EQ(disk.Mount(exfat), "");
+  EXPECT_EQ(ReadFile(disk.mounted + "/LETTER.TXT"), "A note about zorba, the quaxle.\n");
+  EXPECT_EQ(ReadFile(disk.mounted + "/LETTER.TX$"), letter);
+  EXPECT_EQ(ReadFile(disk.mounted + "/ORTHEX.DCT"),
+            "about\nalpha\nbeta\ncat\nnote\nquaxle\nroot\nthe\n");
+  EXPECT_EQ(ReadFile(disk.mounted + "/ORTHEX.DC$"), kDictionary);
+  EXPECT_EQ(NamesIn(disk.mounted),
+            (std::set<std::string>{"LETTER.TXT", "LETTER.TX$", "ORTHEX.DCT", "ORTHEX.DC$"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FatAndExfat, FuseEndToEnd, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Exfat" : "Fat");
+                         });
 
 }  // namespace

@@ -328,16 +328,38 @@ void GiveAccessOf(int from, int to) {
   Sys.copy_attributes(from, to);
 }
 
+// Cuts a file written over in place after its new length, and checks that
+// it is cut: some file systems (FAT through FUSE) keep the old length of a
+// file opened to be emptied, which would keep the old tail after the new
+// text, and refuse a cut to the length a file has already.
+int CutAfter(int fd, off_t length) {
+  for (bool cut = false;; cut = true) {
+    struct stat st;
+    if (Sys.fstat(fd, &st) != 0) return LastErrorNumber(true);
+    if (st.st_size == length) return 0;
+    if (cut) {
+      errno = EIO;
+      return kErrDiskWrite;
+    }
+    if (Sys.ftruncate(fd, length) != 0) return LastErrorNumber(false);
+  }
+}
+
 // Copies every byte of from to to and makes it safe on the disk; returns the
 // error number (0 = success), errno left as the failing call set it.
-int CopyBytes(int from, int to) {
+int CopyBytes(int from, int to, bool in_place) {
   uint8_t buffer[kIoBufferSize];
+  off_t copied = 0;
   for (;;) {
     ssize_t n = Sys.read(from, buffer, sizeof buffer);
     if (n < 0) return LastErrorNumber(true);
-    if (n == 0) return Sys.fsync(to) == 0 ? 0 : LastErrorNumber(false);
+    if (n == 0) break;
     if (!WriteAll(to, buffer, static_cast<size_t>(n))) return LastErrorNumber(false);
+    copied += n;
   }
+  if (in_place)
+    if (int error = CutAfter(to, copied)) return error;
+  return Sys.fsync(to) == 0 ? 0 : LastErrorNumber(false);
 }
 
 }  // namespace
@@ -346,9 +368,9 @@ int TryCopyFile(std::string_view from, std::string_view to, bool in_place) {
   int in = Sys.open(std::string(from).c_str(), O_RDONLY | O_NONBLOCK, 0);
   if (in < 0) return LastErrorNumber(true);
   // Opening never waits: a FIFO put under the name meanwhile fails at once.
-  const int flags = O_NONBLOCK | (in_place ? O_WRONLY | O_TRUNC : O_WRONLY | O_CREAT | O_EXCL);
+  const int flags = O_NONBLOCK | (in_place ? O_WRONLY : O_WRONLY | O_CREAT | O_EXCL);
   int out = Sys.open(std::string(to).c_str(), flags, S_IRUSR | S_IWUSR);
-  int error = out < 0 ? LastErrorNumber(false) : CopyBytes(in, out);
+  int error = out < 0 ? LastErrorNumber(false) : CopyBytes(in, out, in_place);
   if (error == 0 && !in_place) GiveAccessOf(in, out);
   // The error is the failing call's, whatever the closes leave.
   const int saved = errno;

@@ -48,6 +48,9 @@ int RealClose(int fd) {
 int RealFsync(int fd) {
   return Retrying([&] { return ::fsync(fd); });
 }
+int RealFtruncate(int fd, off_t length) {
+  return Retrying([&] { return ::ftruncate(fd, length); });
+}
 int RealFchmod(int fd, mode_t mode) {
   return ::fchmod(fd, mode);
 }
@@ -142,12 +145,12 @@ void RealDieOf(int signal_number) {
 }  // namespace
 
 const SyscallTable RealSyscalls = {
-    RealOpen,   RealRead,         RealWrite,           RealClose,          RealFsync,
-    RealFchmod, RealFchown,       RealFstat,           RealStat,           RealReadlink,
-    RealAccess, RealUnlink,       RealRenameNoReplace, RealRename,         RealRenameExchange,
-    RealLink,   RealMkdir,        RealCopyAcl,         RealCopyAttributes, RealGetInodeFlags,
-    RealFlock,  RealClockGettime, RealNanosleep,       RealMapMemory,      RealUnmapMemory,
-    RealExit,   RealDieOf,
+    RealOpen,           RealRead,   RealWrite,        RealClose,           RealFsync,
+    RealFtruncate,      RealFchmod, RealFchown,       RealFstat,           RealStat,
+    RealReadlink,       RealAccess, RealUnlink,       RealRenameNoReplace, RealRename,
+    RealRenameExchange, RealLink,   RealMkdir,        RealCopyAcl,         RealCopyAttributes,
+    RealGetInodeFlags,  RealFlock,  RealClockGettime, RealNanosleep,       RealMapMemory,
+    RealUnmapMemory,    RealExit,   RealDieOf,
 };
 
 SyscallTable Sys = RealSyscalls;

@@ -16,6 +16,7 @@ struct SyscallTable {
   ssize_t (*write)(int fd, const void* buf, size_t count);
   int (*close)(int fd);
   int (*fsync)(int fd);
+  int (*ftruncate)(int fd, off_t length);
   int (*fchmod)(int fd, mode_t mode);
   int (*fchown)(int fd, uid_t owner, gid_t group);
   int (*fstat)(int fd, struct stat* st);
@@ -70,6 +71,7 @@ constexpr void ForEachSyscall(Visit&& visit) {
   visit("write", SyscallEntry<&SyscallTable::write>{});
   visit("close", SyscallEntry<&SyscallTable::close>{});
   visit("fsync", SyscallEntry<&SyscallTable::fsync>{});
+  visit("ftruncate", SyscallEntry<&SyscallTable::ftruncate>{});
   visit("fchmod", SyscallEntry<&SyscallTable::fchmod>{});
   visit("fchown", SyscallEntry<&SyscallTable::fchown>{});
   visit("fstat", SyscallEntry<&SyscallTable::fstat>{});

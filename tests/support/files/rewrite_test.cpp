@@ -945,6 +945,48 @@ TEST_F(RewriteTest, AFileSystemWithoutLinksOrPermissionsIsWrittenInPlace) {
   EXPECT_EQ(ModeOf(backup) & 077, 0u);
 }
 
+// A cut that does nothing and says it did, as FAT through FUSE does for a cut
+// to the length a file has.
+int CutNothing(int, off_t) {
+  return 0;
+}
+
+// Written in place, a shorter new text is cut after its end; a cut that fails,
+// or that the file system does not make, ends the run with the original put
+// back whole under its name, and kept in the backup.
+TEST_F(RewriteTest, AShorterTextWrittenInPlaceIsCutAfterItsEnd) {
+  struct Case {
+    const char* name;
+    int (*ftruncate)(int, off_t);  // nullptr: a failing cut
+    int code;
+  } cases[] = {
+      {"the cut made", RealSyscalls.ftruncate, -1},
+      {"the cut fails", nullptr, 101},
+      {"the file system keeps the length", CutNothing, 101},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaceFiles();
+    AddFault({.call = "link", .error = EPERM, .from_then_on = true});
+    if (c.ftruncate)
+      Sys.ftruncate = c.ftruncate;
+    else
+      AddFault({.call = "ftruncate", .error = EIO, .from_then_on = true});
+    const int code = ExitCodeWithStdout([&] {
+      BeginRewrite(target, backup);
+      Write(OutFile, "SHORT\n");
+      EXPECT_TRUE(FinishRewrite());
+    });
+    ClearFaults();
+    Sys.ftruncate = RealSyscalls.ftruncate;
+    EXPECT_EQ(code, c.code) << Stdout;
+    EXPECT_EQ(ReadFile(target), c.code == -1 ? "SHORT\n" : original);
+    EXPECT_EQ(ReadFile(backup), original);
+    EXPECT_FALSE(FileExists(InPlaceTextName(target)));
+    HoldInterrupts(false);
+  }
+}
+
 // A FIFO put under the name just before the new text is written over the
 // file: the open does not wait for a reader, the run ends with the error, and
 // the original is whole in the backup.
