@@ -70,6 +70,8 @@ struct ReviewState {
   ReviewEntry* current = nullptr;
   const LineRef* occurrence = nullptr;
   int32_t position = 1;
+  // Where the counter last started.
+  int counter_column = kCounterColumn;
 };
 ReviewState Review;
 
@@ -153,10 +155,21 @@ void StartAt(ReviewEntry* entry, int32_t position) {
   Review.position = position;
 }
 
+// The counter stands from its column, or, when it would run past the row's
+// end from there, from where it ends at the row's end; a longer counter
+// written further left before it is blanked first.
 void ShowCounter() {
-  GotoXY(kCounterColumn, kReviewHeadingRow);
+  const std::string counter =
+      "Word " + std::to_string(Review.position) + " of " + std::to_string(UnknownCount);
+  const int column = std::min(kCounterColumn, static_cast<int>(kRowWidth - counter.size()) + 1);
+  if (Review.counter_column < column) {
+    GotoXY(Review.counter_column, kReviewHeadingRow);
+    Write(std::string(static_cast<size_t>(column - Review.counter_column), ' '));
+  }
+  Review.counter_column = column;
+  GotoXY(column, kReviewHeadingRow);
   TextColor(kWhite);
-  Write("Word " + std::to_string(Review.position) + " of " + std::to_string(UnknownCount));
+  Write(counter);
   // A counter of eight digits fills the row; clearing after it would blank
   // the row below.
   if (WhereY() == kReviewHeadingRow) ClrEol();

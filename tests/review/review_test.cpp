@@ -414,6 +414,17 @@ TEST_F(ReviewTest, ACounterFillingItsRowLeavesTheFreeMemoryFigure) {
   EXPECT_NE(MainRow(3).find("k free ram."), std::string::npos);
 }
 
+// A counter of more than eight digits starts to the left of its column, where
+// it ends at the row's end: it never runs on onto the free-memory row, and a
+// shorter one after it leaves nothing of it behind.
+TEST_F(ReviewTest, ACounterTooLongForItsColumnStaysOnItsRow) {
+  WriteDocument(NumberedLines(1));
+  for (int i = 0; i < 10000; ++i) AddUnknown("w" + std::to_string(10000 + i), {1});
+  ASSERT_EQ(RunReview("LP"), kWaitingForKey);
+  EXPECT_EQ(MainRow(2).substr(57), " Word 9999 of 10000");
+  EXPECT_EQ(MainRow(3).find_first_not_of(' '), 59u) << MainRow(3);
+}
+
 std::string Repeat(std::string_view s, int n) {
   std::string r;
   for (int i = 0; i < n; i++) r += s;
