@@ -4,7 +4,6 @@ typed, and its processor time and memory read from the system while it runs.
 """
 import fcntl
 import os
-import pty
 import re
 import select
 import signal
@@ -18,13 +17,24 @@ PROMPT = b"Action?"
 
 
 def start(argv, cwd):
-    """The process id and the terminal's descriptor of argv started in cwd."""
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.chdir(cwd)
-        os.execve(argv[0], argv, ENVIRONMENT)
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    return pid, fd
+    """The process id and the terminal's descriptor of argv started in cwd,
+    the terminal its controlling one. Spawned, not forked: a forked child of
+    this script runs the interpreter for some milliseconds before it reaches
+    the exec, and the system counts that time as the program's."""
+    master, slave = os.openpty()
+    fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    here = os.getcwd()
+    os.chdir(cwd)
+    try:
+        # A new session's leader that opens a terminal makes it its own.
+        pid = os.posix_spawn(argv[0], argv, ENVIRONMENT, setsid=True, file_actions=[
+            (os.POSIX_SPAWN_OPEN, 0, os.ttyname(slave), os.O_RDWR, 0),
+            (os.POSIX_SPAWN_DUP2, 0, 1),
+            (os.POSIX_SPAWN_DUP2, 0, 2)])
+    finally:
+        os.chdir(here)
+        os.close(slave)
+    return pid, master
 
 
 def read_some(fd, timeout=1.0):
