@@ -78,6 +78,51 @@ TEST(RunEndToEnd, InterruptWhileAKeyIsAwaitedTouchesNoFile) {
   }
 }
 
+// The check's final counts stay a while before the review: a key typed then
+// is the review's first decision, a resize or a stop and a continue then
+// leave the review's screen whole, and a terminating signal then ends the
+// run with nothing touched.
+TEST(RunEndToEnd, KeysAndSignalsWhileTheCheckShowsItsCounts) {
+  enum Act { kKey, kResize, kStopAndContinue, kTerminate };
+  struct Case {
+    const char* name;
+    Act act;
+  } cases[] = {
+      {"a key", kKey},
+      {"a resize", kResize},
+      {"a stop and a continue", kStopAndContinue},
+      {"a terminate", kTerminate},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrxOptions options = LetterRun();
+    OrxRun run(options);
+    ASSERT_TRUE(run.WaitForText(20, "12               2"));
+    if (c.act == kKey) run.Type("i");
+    if (c.act == kResize) run.Resize(24, 80);
+    if (c.act == kStopAndContinue) {
+      run.Signal(SIGSTOP);
+      run.Signal(SIGCONT);
+    }
+    if (c.act == kTerminate) {
+      run.Signal(SIGTERM);
+      EXPECT_EQ(run.WaitForExit(), 256 + SIGTERM);
+      EXPECT_TRUE(run.ModesRestored());
+      EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), kLetter);
+      continue;
+    }
+    ASSERT_TRUE(run.WaitForText(3, c.act == kKey ? "Word 2 of 2" : "Word 1 of 2"));
+    ASSERT_TRUE(run.WaitForText(14, "Action?"));
+    ScreenShot shown = run.Screen();
+    EXPECT_EQ(shown.Text(1, 5, 26), "Orthex 1.41 (04-25-89)");
+    EXPECT_EQ(shown.Text(3, 4, 41), "Reviewing unknown words in LETTER.TXT:");
+    EXPECT_EQ(shown.Text(6, 4, 13), c.act == kKey ? "Word: wrod" : "Word: teh ");
+    run.Type(c.act == kKey ? "in" : "iin");
+    EXPECT_EQ(run.WaitForExit(), 0);
+    EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), kLetter);
+  }
+}
+
 // A run that Ctrl-C ends dies by it, as other programs do, so that the shell
 // stops a loop over documents instead of going on to the next one.
 TEST(RunEndToEnd, CtrlCStopsAShellLoopOverDocuments) {

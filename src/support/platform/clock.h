@@ -3,5 +3,7 @@
 
 struct TimeOfDay {
   int hour, minute, second, hundredths;
+  // What the hundredths leave out: 0 to 9999999 nanoseconds.
+  int past_hundredths_ns;
 };
 TimeOfDay GetTime();

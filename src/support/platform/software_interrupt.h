@@ -34,9 +34,17 @@ inline bool IsCall(uint8_t number, const Registers& regs, MultitaskerCall call) 
 
 // The host answers both multitaskers' calls as a system running either would:
 // the TopView version call reports a version in BX, the DoubleDOS status call
-// reports AL = 1, and either give-up call sleeps briefly, so that no wait
-// keeps a processor busy. Other calls leave the registers as they are.
+// reports AL = 1, and either give-up call sleeps for the host's slice, so that
+// no wait keeps a processor busy. A signal cuts the sleep short. Other calls
+// leave the registers as they are.
 void HostIntr(uint8_t number, Registers& regs);
 
-// Puts the host's service back (between tests).
+// How long the host's give-up calls sleep, in nanoseconds (0: not at all).
+// A multitasker gives the processor back when the program has something to
+// do; the idle wait says when that is, the time left until its clock can
+// read past its end, so that a pause is one sleep rather than a slice after
+// slice, each a wake-up that costs processor time.
+void SetHostSlice(int64_t ns);
+
+// Puts the host's service and its slice back (between tests).
 void ResetSoftwareInterrupts();

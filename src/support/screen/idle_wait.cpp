@@ -1,6 +1,9 @@
 #include "support/screen/idle_wait.h"
 
+#include <algorithm>
+
 #include "support/platform/clock.h"
+#include "support/platform/signals.h"
 #include "support/platform/software_interrupt.h"
 #include "support/screen/console.h"
 
@@ -41,18 +44,44 @@ void GiveUpSlice() {
     Call(kDoubleDosGiveUp);
 }
 
-int32_t MillisNow() {
-  TimeOfDay t = GetTime();
+namespace {
+
+constexpr int32_t kMillisPerDay = 24 * 3600000;
+constexpr int32_t kMillisPerReading = 10;
+
+int32_t MillisOf(const TimeOfDay& t) {
   return t.hour * 3600000 + t.minute * 60000 + t.second * 1000 + t.hundredths * 10;
 }
 
+// The time from the reading t until the clock first reads more than stop, or
+// reads 0 at midnight, whichever comes first: 0 when it already does.
+int64_t NsUntilPast(int32_t stop, const TimeOfDay& t) {
+  const int32_t now = MillisOf(t);
+  if (now > stop) return 0;
+  const int32_t past = std::min(stop - stop % kMillisPerReading + kMillisPerReading, kMillisPerDay);
+  return static_cast<int64_t>(past - now) * 1'000'000 - t.past_hundredths_ns;
+}
+
+}  // namespace
+
+int32_t MillisNow() {
+  return MillisOf(GetTime());
+}
+
+// Each give-up sleeps until the clock can end the wait; a signal that cuts
+// the sleep short ends the run there when it is one that ends it, and
+// otherwise leaves the rest of the wait to the next give-up.
 void IdleWait(int32_t ms) {
   ShowScreen();
-  const int32_t start = MillisNow();
+  TimeOfDay reading = GetTime();
+  const int32_t start = MillisOf(reading);
   const int32_t stop = start + ms;
   int32_t now;
   do {
+    SetHostSlice(NsUntilPast(stop, reading));
     GiveUpSlice();
-    now = MillisNow();
+    CheckInterrupt();
+    reading = GetTime();
+    now = MillisOf(reading);
   } while (now <= stop && now >= start);
 }

@@ -12,7 +12,9 @@ extern uint8_t MultitaskerKind;
 void ResetIdleWait();
 
 // Waits until the clock reads more than ms after the start, or reads less than
-// at the start (midnight passed). The screen is shown first.
+// at the start (midnight passed). The screen is shown first. A signal that
+// ends the run ends it during the wait; any other signal leaves the wait as
+// long as it was.
 void IdleWait(int32_t ms);
 int32_t MillisNow();
 void GiveUpSlice();

@@ -1,9 +1,13 @@
 #include "support/screen/idle_wait.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "support/platform/signals.h"
 #include "support/platform/software_interrupt.h"
 #include "support/platform/syscalls.h"
 #include "testkit/fake_console.h"
@@ -149,6 +153,86 @@ TEST_F(IdleWaitTest, HostAnswersEitherMultitaskerAndSleepsAtItsGiveUpCall) {
     IdleWait(0);
     EXPECT_EQ(MultitaskerKind, c.kind);
     EXPECT_EQ(SlicesSlept, 1);
+  }
+}
+
+// The host's sleeps as asked for, in milliseconds; each one that is in
+// Interrupted is cut short by a signal, and the signal noted first when it is
+// in SignalOf.
+std::vector<double> SleptMs;
+std::vector<size_t> Interrupted;
+int SignalOf = 0;
+
+int RecordingSleep(const struct timespec* req, struct timespec*) {
+  SleptMs.push_back(req->tv_sec * 1e3 + req->tv_nsec / 1e6);
+  if (std::find(Interrupted.begin(), Interrupted.end(), SleptMs.size()) == Interrupted.end())
+    return 0;
+  if (SignalOf != 0) NoteInterrupt(SignalOf);
+  errno = EINTR;
+  return -1;
+}
+
+class HostSleepTest : public IdleWaitTest {
+ protected:
+  void SetUp() override {
+    IdleWaitTest::SetUp();
+    IntrService = HostIntr;
+    Sys.nanosleep = RecordingSleep;
+    SleptMs.clear();
+    Interrupted.clear();
+    SignalOf = 0;
+  }
+  void TearDown() override {
+    ResetSignals();
+    ResetSoftwareInterrupts();
+    IdleWaitTest::TearDown();
+  }
+};
+
+// A wait is one sleep, to the moment the clock first reads past its end (the
+// readings come in hundredths), unless a signal cuts it short; then the next
+// sleep is the rest of it. Only the end of the wait is timed, never a slice.
+TEST_F(HostSleepTest, SleepsOnceUntilTheClockCanReadPastTheEnd) {
+  struct Case {
+    const char* name;
+    int32_t ms;
+    std::vector<int64_t> readings;
+    std::vector<size_t> interrupted;
+    std::vector<double> slept;
+  } cases[] = {
+      {"on a whole hundredth", 200, {1000, 1210}, {}, {210}},
+      {"between two hundredths", 200, {1003, 1210}, {}, {207}},
+      {"a length between two hundredths", 205, {1000, 1210}, {}, {210}},
+      {"zero", 0, {1000, 1010}, {}, {10}},
+      {"negative", -5, {1000, 1000}, {}, {}},
+      {"cut short by a signal", 200, {1000, 1057, 1210}, {1}, {210, 153}},
+      {"cut short twice", 200, {1000, 1057, 1100, 1210}, {1, 2}, {210, 153, 110}},
+      {"up to midnight", 200, {86399900, 0}, {}, {100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Readings = c.readings;
+    NextReading = 0;
+    Interrupted = c.interrupted;
+    SleptMs.clear();
+    IdleWait(c.ms);
+    EXPECT_EQ(SleptMs, c.slept);
+    EXPECT_EQ(NextReading, c.readings.size());
+  }
+}
+
+TEST_F(HostSleepTest, ASignalThatEndsTheRunEndsItDuringTheWait) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    ResetSignals();
+    Readings = {1000, 1057, 1210};
+    NextReading = 0;
+    Interrupted = {1};
+    SignalOf = signal_number;
+    SleptMs.clear();
+    EXPECT_EQ(ExitCodeOf([] { IdleWait(200); }), 256 + signal_number);
+    EXPECT_EQ(SleptMs, std::vector<double>{210});
+    EXPECT_EQ(NextReading, 1u) << "the clock read again after the signal";
   }
 }
 
