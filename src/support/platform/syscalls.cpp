@@ -14,6 +14,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <climits>
+#include <string>
+#include <string_view>
+
 #include "support/platform/error_numbers.h"
 
 namespace {
@@ -32,8 +36,71 @@ auto Retrying(Call call) {
   }
 }
 
+// A name the system refuses as longer than a path can be (PATH_MAX bytes with
+// its end) is followed a piece at a time: each piece of its folders that fits
+// is opened from the folder before it, and the call is made on the rest in
+// the last one. A document in a folder deeper than a path can name is then
+// reached by its relative name, and so are the names beside it.
+struct PlacedName {
+  int folder = AT_FDCWD;
+  std::string rest;
+};
+
+// Closes a folder a name was placed in, keeping the call's errno.
+void LeaveFolder(int folder) {
+  if (folder == AT_FDCWD) return;
+  const int saved = errno;
+  ::close(folder);
+  errno = saved;
+}
+
+bool Place(const char* path, PlacedName& placed) {
+  std::string_view rest(path);
+  int folder = AT_FDCWD;
+  while (rest.size() >= PATH_MAX) {
+    const size_t cut = rest.rfind('/', PATH_MAX - 1);
+    if (cut == std::string_view::npos || cut == 0) {
+      LeaveFolder(folder);
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    const std::string piece(rest.substr(0, cut));
+    const int next =
+        Retrying([&] { return ::openat(folder, piece.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); });
+    LeaveFolder(folder);
+    if (next < 0) return false;
+    folder = next;
+    rest.remove_prefix(cut + 1);
+  }
+  placed = {folder, std::string(rest)};
+  return true;
+}
+
+// Makes call(folder, name) on path, placed first where it is too long.
+template <typename Call>
+auto AtName(const char* path, Call call) -> decltype(call(AT_FDCWD, path)) {
+  if (strlen(path) < PATH_MAX) return call(AT_FDCWD, path);
+  PlacedName placed;
+  if (!Place(path, placed)) return -1;
+  auto result = call(placed.folder, placed.rest.c_str());
+  LeaveFolder(placed.folder);
+  return result;
+}
+
+// The same for a call on two names.
+template <typename Call>
+int AtNames(const char* from, const char* to, Call call) {
+  return AtName(from, [&](int from_folder, const char* from_name) {
+    return AtName(to, [&](int to_folder, const char* to_name) {
+      return call(from_folder, from_name, to_folder, to_name);
+    });
+  });
+}
+
 int RealOpen(const char* path, int flags, mode_t mode) {
-  return Retrying([&] { return ::open(path, flags | O_CLOEXEC, mode); });
+  return AtName(path, [&](int folder, const char* name) {
+    return Retrying([&] { return ::openat(folder, name, flags | O_CLOEXEC, mode); });
+  });
 }
 ssize_t RealRead(int fd, void* buf, size_t count) {
   return Retrying([&] { return ::read(fd, buf, count); });
@@ -61,39 +128,53 @@ int RealFstat(int fd, struct stat* st) {
   return ::fstat(fd, st);
 }
 int RealStat(const char* path, struct stat* st) {
-  return ::stat(path, st);
+  return AtName(path, [&](int folder, const char* name) { return ::fstatat(folder, name, st, 0); });
 }
 ssize_t RealReadlink(const char* path, char* buf, size_t size) {
-  return ::readlink(path, buf, size);
+  return AtName(
+      path, [&](int folder, const char* name) { return ::readlinkat(folder, name, buf, size); });
 }
 int RealAccess(const char* path, int mode) {
-  return ::access(path, mode);
+  return AtName(path,
+                [&](int folder, const char* name) { return ::faccessat(folder, name, mode, 0); });
 }
 int RealUnlink(const char* path) {
-  return ::unlink(path);
+  return AtName(path, [&](int folder, const char* name) { return ::unlinkat(folder, name, 0); });
 }
 
 // Renames without replacing. Where the file system cannot do that in one
 // step, a hard link and an unlink do the same without a window in which the
 // new name could be lost.
 int RealRenameNoReplace(const char* from, const char* to) {
-  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  if (::link(from, to) == -1) return -1;
-  return ::unlink(from);
+  return AtNames(
+      from, to, [](int from_folder, const char* from_name, int to_folder, const char* to_name) {
+        if (::renameat2(from_folder, from_name, to_folder, to_name, RENAME_NOREPLACE) == 0)
+          return 0;
+        if (errno != EINVAL && errno != ENOSYS) return -1;
+        if (::linkat(from_folder, from_name, to_folder, to_name, 0) == -1) return -1;
+        return ::unlinkat(from_folder, from_name, 0);
+      });
 }
 
 int RealRename(const char* from, const char* to) {
-  return ::rename(from, to);
+  return AtNames(from, to,
+                 [](int from_folder, const char* from_name, int to_folder, const char* to_name) {
+                   return ::renameat(from_folder, from_name, to_folder, to_name);
+                 });
 }
 int RealRenameExchange(const char* a, const char* b) {
-  return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE);
+  return AtNames(a, b, [](int a_folder, const char* a_name, int b_folder, const char* b_name) {
+    return ::renameat2(a_folder, a_name, b_folder, b_name, RENAME_EXCHANGE);
+  });
 }
 int RealLink(const char* from, const char* to) {
-  return ::link(from, to);
+  return AtNames(from, to,
+                 [](int from_folder, const char* from_name, int to_folder, const char* to_name) {
+                   return ::linkat(from_folder, from_name, to_folder, to_name, 0);
+                 });
 }
 int RealMkdir(const char* path, mode_t mode) {
-  return ::mkdir(path, mode);
+  return AtName(path, [&](int folder, const char* name) { return ::mkdirat(folder, name, mode); });
 }
 // The libraries' own copies, which know the access lists and the
 // attributes no copy should carry over; the names only go into their
