@@ -18,6 +18,7 @@
 #include "testkit/run_end.h"
 #include "testkit/temp_dir.h"
 #include "words/checked_spans.h"
+#include "words/markdown_prose.h"
 #include "words/review_records.h"
 #include "words/scan.h"
 
@@ -65,6 +66,19 @@ void BM_Scan(benchmark::State& state, const std::string& path, MarkupMode mode) 
     ScanDocument();
   }
   state.SetBytesProcessed(state.iterations() * SizeOf(path));
+}
+
+// The Markdown reader alone on the text in memory: the parser and the prose
+// it hands out, the part of the Markdown scan that the plain scan lacks.
+void BM_MarkdownProse(benchmark::State& state, const std::string& path) {
+  const std::string text = ReadFile(path);
+  TextParts prose;
+  for (auto _ : state) {
+    prose.clear();
+    FindMarkdownProse(text, prose);
+    benchmark::DoNotOptimize(prose.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 
 // In bytes of the dictionary, which the check reads nearly to its end.
@@ -179,6 +193,7 @@ BENCHMARK_CAPTURE(BM_Scan, markdown_as_plain, kMarkdown, MarkupMode::kPlain)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Scan, markdown_as_markdown, kMarkdown, MarkupMode::kMarkdown)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MarkdownProse, markdown, kMarkdown)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Check, gpl3, kGpl)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Check, jargon, kJargon)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Correction, gpl3, kGpl, EveryWordWith<'M'>)->Unit(benchmark::kMicrosecond);
