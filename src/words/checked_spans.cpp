@@ -93,21 +93,38 @@ void SortAndJoin(TextParts& prose) {
   prose.resize(kept);
 }
 
-// Cuts the prose of the whole text at the lines' ends into the parts of each
-// line, relative to the line's start.
-void KeepPartsOfLines(const DocumentLines& lines, const TextParts& prose) {
+// The checked parts of a text cut at its lines' ends into the parts of each
+// line, relative to the line's start, taken a part at a time in order: the
+// lines that end before a part are done, and so is each line it runs past.
+struct LineCut {
+  const DocumentLines& lines;
+  size_t line = 0;  // the first line not yet done
+};
+
+void StartLineCut(const DocumentLines& lines) {
   Checked.parts.clear();
   Checked.first_part.assign(lines.Count() + 1, 0);
-  size_t next = 0;
-  for (size_t i = 0; i < lines.Count(); ++i) {
-    Checked.first_part[i] = static_cast<uint32_t>(Checked.parts.size());
-    const uint32_t start = lines.starts[i], end = lines.ends[i];
-    while (next < prose.size() && prose[next].end <= start) ++next;
-    for (size_t p = next; p < prose.size() && prose[p].start < end; ++p)
-      Checked.parts.push_back(
-          {std::max(prose[p].start, start) - start, std::min(prose[p].end, end) - start});
+}
+
+void FinishLine(LineCut& cut) {
+  Checked.first_part[++cut.line] = static_cast<uint32_t>(Checked.parts.size());
+}
+
+void CutIntoLines(LineCut& cut, TextPart part) {
+  const std::vector<uint32_t>& starts = cut.lines.starts;
+  const std::vector<uint32_t>& ends = cut.lines.ends;
+  const size_t count = starts.size();
+  while (cut.line < count && ends[cut.line] <= part.start) FinishLine(cut);
+  while (cut.line < count && starts[cut.line] < part.end) {
+    const uint32_t start = starts[cut.line], end = ends[cut.line];
+    Checked.parts.push_back({std::max(part.start, start) - start, std::min(part.end, end) - start});
+    if (end >= part.end) return;
+    FinishLine(cut);
   }
-  Checked.first_part[lines.Count()] = static_cast<uint32_t>(Checked.parts.size());
+}
+
+void FinishLineCut(LineCut& cut) {
+  while (cut.line < cut.lines.Count()) FinishLine(cut);
 }
 
 // The lines of the data, which ends at a 26 where a line begins.
@@ -130,19 +147,6 @@ void FindLines(DocumentLines& lines) {
   }
 }
 
-// The parts of the prose that lie outside its links and addresses.
-TextParts OutsideLinks(std::string_view text, const TextParts& prose) {
-  TextParts kept;
-  kept.reserve(prose.size());
-  for (const TextPart& part : prose) {
-    if (HoldsLink(text.substr(part.start, part.end - part.start)))
-      KeepOutsideLinks(text, part, kept);
-    else
-      kept.push_back(part);
-  }
-  return kept;
-}
-
 // Whether no byte of text can belong to a word: ASCII, and neither a letter
 // nor an apostrophe.
 bool HoldsNoWordByte(std::string_view text) {
@@ -151,18 +155,44 @@ bool HoldsNoWordByte(std::string_view text) {
   return true;
 }
 
-// The checked parts, those that only bytes outside words lie between made
-// one: the words are the same, and the scan takes fewer and longer parts.
-void JoinAcrossGapsWithoutWords(std::string_view text, TextParts& parts) {
-  size_t kept = 0;
-  for (const TextPart& part : parts) {
-    if (kept > 0 &&
-        HoldsNoWordByte(text.substr(parts[kept - 1].end, part.start - parts[kept - 1].end)))
-      parts[kept - 1].end = part.end;
-    else
-      parts[kept++] = part;
+// The checked parts in order, kept one behind: a part that only bytes
+// outside words lie between it and the one kept is joined to it, as the words
+// are the same and the scan takes fewer and longer parts.
+struct CheckedJoin {
+  std::string_view text;
+  LineCut cut;
+  bool holds_part = false;
+  TextPart part = {0, 0};
+};
+
+void TakeChecked(CheckedJoin& join, TextPart part) {
+  if (join.holds_part &&
+      HoldsNoWordByte(join.text.substr(join.part.end, part.start - join.part.end))) {
+    join.part.end = part.end;
+    return;
   }
-  parts.resize(kept);
+  if (join.holds_part) CutIntoLines(join.cut, join.part);
+  join.part = part;
+  join.holds_part = true;
+}
+
+// Keeps the parts of the prose that lie outside its links and addresses, in
+// the parts of each line.
+void KeepCheckedParts(const DocumentLines& lines, const TextParts& prose) {
+  StartLineCut(lines);
+  CheckedJoin join = {lines.text, {lines}};
+  TextParts outside;
+  for (const TextPart& part : prose) {
+    if (!HoldsLink(join.text.substr(part.start, part.end - part.start))) {
+      TakeChecked(join, part);
+      continue;
+    }
+    outside.clear();
+    KeepOutsideLinks(join.text, part, outside);
+    for (const TextPart& kept : outside) TakeChecked(join, kept);
+  }
+  if (join.holds_part) CutIntoLines(join.cut, join.part);
+  FinishLineCut(join.cut);
 }
 
 }  // namespace
@@ -204,9 +234,7 @@ DocumentLines ReadCheckedSpans(TextFile& f) {
   TextParts prose;
   FindProse(lines.text, prose);
   SortAndJoin(prose);
-  TextParts checked = OutsideLinks(lines.text, prose);
-  JoinAcrossGapsWithoutWords(lines.text, checked);
-  KeepPartsOfLines(lines, checked);
+  KeepCheckedParts(lines, prose);
   return lines;
 }
 
@@ -218,12 +246,17 @@ void CheckedParts(uint32_t line_no, std::string_view line, TextParts& parts) {
       KeepOutsideLinks(line, {0, size}, parts);
     else
       parts.push_back({0, size});
-  } else if (line_no >= 1 && line_no < Checked.first_part.size()) {
-    for (uint32_t p = Checked.first_part[line_no - 1]; p < Checked.first_part[line_no]; ++p) {
-      const TextPart part = Checked.parts[p];
+  } else {
+    for (const TextPart& part : KeptParts(line_no))
       if (part.start < size) parts.push_back({part.start, std::min(part.end, size)});
-    }
   }
+}
+
+std::span<const TextPart> KeptParts(uint32_t line_no) {
+  if (line_no < 1 || line_no >= Checked.first_part.size()) return {};
+  const uint32_t first = Checked.first_part[line_no - 1];
+  return std::span<const TextPart>(Checked.parts)
+      .subspan(first, Checked.first_part[line_no] - first);
 }
 
 void ResetCheckedSpans() {

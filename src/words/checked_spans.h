@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,10 @@ DocumentLines ReadCheckedSpans(TextFile& f);
 // text is line: the spans ReadCheckedSpans kept (all of the line in plain
 // text), less its links and addresses.
 void CheckedParts(uint32_t line_no, std::string_view line, TextParts& parts);
+
+// The checked parts ReadCheckedSpans kept for line number line_no (from 1),
+// relative to the line's start; none past the last line.
+std::span<const TextPart> KeptParts(uint32_t line_no);
 
 // Forgets the spans found and sets the mode back to plain.
 void ResetCheckedSpans();

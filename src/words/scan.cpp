@@ -151,12 +151,26 @@ Block BlockOf(const char* bytes) {
 }
 #endif
 
-// The block at line[pos]; past the line's end it holds zeros, which lie
-// outside words.
-[[gnu::always_inline]] inline Block BlockAt(std::string_view line, size_t pos) {
-  if (line.size() - pos >= kBlockBytes) return BlockOf(line.data() + pos);
+// The block at line[pos]; past the line's end it holds no letter and no byte
+// of a word. Where the bytes after the line may be read (kReadsPast), up to
+// readable_end, the block is read in place and cut at the line's end; else
+// the rest of the line is copied out and padded with zeros.
+template <bool kReadsPast>
+[[gnu::always_inline]] inline Block BlockAt(std::string_view line, size_t pos,
+                                            const char* readable_end) {
+  const char* at = line.data() + pos;
+  const size_t left = line.size() - pos;
+  if (left >= kBlockBytes) return BlockOf(at);
+  if (kReadsPast && readable_end - at >= static_cast<ptrdiff_t>(kBlockBytes)) {
+    Block block = BlockOf(at);
+    const uint32_t inside = (uint32_t{1} << left) - 1;
+    block.letters &= inside;
+    block.in_words &= inside;
+    block.beyond_ascii &= inside;
+    return block;
+  }
   char padded[kBlockBytes] = {};
-  std::memcpy(padded, line.data() + pos, line.size() - pos);
+  std::memcpy(padded, at, left);
   return BlockOf(padded);
 }
 
@@ -204,7 +218,8 @@ size_t RecordLongWordAt(std::string_view line, size_t start, bool utf8) {
   return length;
 }
 
-size_t RecordWordAt(std::string_view line, size_t start, bool utf8);
+template <bool kReadsPast>
+size_t RecordWordAt(std::string_view line, size_t start, bool utf8, const char* readable_end);
 
 // Records the word that starts with the letter at byte first of the block,
 // which holds line's bytes from base, by the rule of the document's coding;
@@ -212,11 +227,13 @@ size_t RecordWordAt(std::string_view line, size_t start, bool utf8);
 // and an ASCII word that a byte below 128 ends is the same word by both
 // rules, so only a word that meets a byte above 127 is read character by
 // character.
+template <bool kReadsPast>
 [[gnu::always_inline]] inline size_t RecordWordFrom(const Block& block, int first,
-                                                    std::string_view line, size_t base, bool utf8) {
+                                                    std::string_view line, size_t base, bool utf8,
+                                                    const char* readable_end) {
   const size_t start = base + static_cast<size_t>(first);
   const uint32_t outside = ~block.in_words & (kWholeBlock << first);
-  if (!outside) return RecordWordAt(line, start, utf8);
+  if (!outside) return RecordWordAt<kReadsPast>(line, start, utf8, readable_end);
   const int end = std::countr_zero(outside);
   if (utf8 && (block.beyond_ascii >> end & 1)) return RecordUtf8WordAt(line, start);
   return start + RecordBlockWord(block.lowered + first, static_cast<size_t>(end - first));
@@ -224,25 +241,29 @@ size_t RecordWordAt(std::string_view line, size_t start, bool utf8);
 
 // Records the word that starts with the letter at line[start] and goes past
 // the block it starts in.
-size_t RecordWordAt(std::string_view line, size_t start, bool utf8) {
-  const Block block = BlockAt(line, start);
+template <bool kReadsPast>
+size_t RecordWordAt(std::string_view line, size_t start, bool utf8, const char* readable_end) {
+  const Block block = BlockAt<kReadsPast>(line, start, readable_end);
   if (block.in_words == kWholeBlock) return RecordLongWordAt(line, start, utf8);
-  return RecordWordFrom(block, 0, line, start, utf8);
+  return RecordWordFrom<kReadsPast>(block, 0, line, start, utf8, readable_end);
 }
 
 // Records the words of a line a block at a time: each word or character that
 // ends inside a block is taken from it, and the scan goes on from the end of
 // one that does not. In the code page a byte above 127 lies outside words; in
 // a UTF-8 document it may begin a letter.
-[[gnu::always_inline]] inline void RecordWordsOf(std::string_view line, bool utf8) {
+template <bool kReadsPast>
+[[gnu::always_inline]] inline void RecordWordsOf(std::string_view line, bool utf8,
+                                                 const char* readable_end) {
   for (size_t base = 0; base < line.size();) {
-    const Block block = BlockAt(line, base);
+    const Block block = BlockAt<kReadsPast>(line, base, readable_end);
     uint32_t starts = block.letters | (utf8 ? block.beyond_ascii : 0);
     size_t pos = base + kBlockBytes;
     while (starts) {
       const int first = std::countr_zero(starts);
-      pos = block.letters >> first & 1 ? RecordWordFrom(block, first, line, base, utf8)
-                                       : RecordUtf8WordAt(line, base + static_cast<size_t>(first));
+      pos = block.letters >> first & 1
+                ? RecordWordFrom<kReadsPast>(block, first, line, base, utf8, readable_end)
+                : RecordUtf8WordAt(line, base + static_cast<size_t>(first));
       if (pos - base >= kBlockBytes) break;
       starts &= kWholeBlock << (pos - base);
     }
@@ -250,11 +271,14 @@ size_t RecordWordAt(std::string_view line, size_t start, bool utf8) {
   }
 }
 
-void RecordWordsOf(std::string_view line) {
+// The bytes after the line up to readable_end may be read (kReadsPast): in a
+// document read whole, not in a line of the line reader.
+template <bool kReadsPast = false>
+void RecordWordsOf(std::string_view line, const char* readable_end = nullptr) {
   if (DocumentCoding == TextCoding::kUtf8)
-    RecordWordsOf(line, true);
+    RecordWordsOf<kReadsPast>(line, true, readable_end);
   else
-    RecordWordsOf(line, false);
+    RecordWordsOf<kReadsPast>(line, false, readable_end);
 }
 
 // The words of the line LineNo in its checked parts, each part read as a line
@@ -283,9 +307,13 @@ void ReadMarkedUpLines() {
   bool ascii_text = false;
   const TextCoding coding = CodingOfData(lines.text, &ascii_text);
   UseCoding(coding, ascii_text);
+  // The parts lie inside the text, so the bytes after each may be read.
+  const char* text_end = lines.text.data() + lines.text.size();
   for (size_t i = 0; i < lines.Count(); ++i) {
     ++LineNo;
-    RecordCheckedWordsOf(lines.Line(i));
+    const std::string_view line = lines.Line(i);
+    for (const TextPart& part : KeptParts(static_cast<uint32_t>(LineNo)))
+      RecordWordsOf<true>(line.substr(part.start, part.end - part.start), text_end);
   }
 }
 
