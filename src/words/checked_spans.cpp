@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "support/files/files.h"
 #include "support/platform/end_of_run.h"
@@ -12,6 +14,10 @@
 #include "words/markdown_prose.h"
 #include "words/tex_prose.h"
 #include "words/word_rule.h"
+
+#if defined(__SSE2__) && !defined(ORX_PLAIN_BYTES)
+#include <emmintrin.h>
+#endif
 
 MarkupMode DocumentMode = MarkupMode::kPlain;
 
@@ -127,24 +133,53 @@ void FinishLineCut(LineCut& cut) {
   while (cut.line < cut.lines.Count()) FinishLine(cut);
 }
 
-// The lines of the data, which ends at a 26 where a line begins.
+constexpr size_t kMarkedBytes = 64;
+
+// The LFs of the 64 bytes at p, bit i for p[i]: sixteen at a time where SSE2
+// is there.
+uint64_t LineFeedsOf(const char* p) {
+  uint64_t marks = 0;
+#if defined(__SSE2__) && !defined(ORX_PLAIN_BYTES)
+  for (size_t at = 0; at < kMarkedBytes; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const auto lfs =
+        static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    marks |= uint64_t{lfs} << at;
+  }
+#else
+  for (size_t i = 0; i < kMarkedBytes; ++i) marks |= uint64_t{p[i] == '\n'} << i;
+#endif
+  return marks;
+}
+
+// The lines of the data, which ends at a 26 where a line begins. The LFs are
+// marked 64 bytes at a time, as most lines are short; the last bytes are
+// copied out and padded.
 void FindLines(DocumentLines& lines) {
   std::string& text = lines.text;
-  for (size_t start = 0; start < text.size();) {
-    if (text[start] == 26) {
-      text.resize(start);
-      break;
+  const size_t size = text.size();
+  size_t start = 0;
+  for (size_t base = 0; base < size; base += kMarkedBytes) {
+    uint64_t lfs;
+    if (size - base >= kMarkedBytes) {
+      lfs = LineFeedsOf(text.data() + base);
+    } else {
+      char padded[kMarkedBytes] = {};
+      std::memcpy(padded, text.data() + base, size - base);
+      lfs = LineFeedsOf(padded);
     }
-    size_t lf = text.find('\n', start);
-    const size_t next = lf == std::string::npos ? text.size() : lf + 1;
-    if (lf == std::string::npos)
-      lf = text.size();
-    else if (lf > start && text[lf - 1] == '\r')
-      --lf;
-    lines.starts.push_back(static_cast<uint32_t>(start));
-    lines.ends.push_back(static_cast<uint32_t>(lf));
-    start = next;
+    for (; lfs; lfs &= lfs - 1) {
+      const size_t lf = base + static_cast<size_t>(std::countr_zero(lfs));
+      if (text[start] == 26) return text.resize(start);
+      lines.starts.push_back(static_cast<uint32_t>(start));
+      lines.ends.push_back(static_cast<uint32_t>(lf > start && text[lf - 1] == '\r' ? lf - 1 : lf));
+      start = lf + 1;
+    }
   }
+  if (start == size) return;
+  if (text[start] == 26) return text.resize(start);
+  lines.starts.push_back(static_cast<uint32_t>(start));
+  lines.ends.push_back(static_cast<uint32_t>(size));
 }
 
 // Whether no byte of text can belong to a word: ASCII, and neither a letter

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "run/run_state.h"
@@ -191,6 +192,25 @@ TEST(ModeNamedTest, TakesTheFourNames) {
   }
   EXPECT_FALSE(ModeNamed("Markdown", mode));
   EXPECT_FALSE(ModeNamed("", mode));
+}
+
+// Lines of every length from 0 to 150, their ends at every place of the
+// blocks the line ends are looked for in, some ended by CR LF, and a 26 at a
+// line's start after them: read whole as Markdown, prose without markup, the
+// words and their lines are those of the plain scan, line by line.
+TEST(CheckedSpansLinesTest, FindsTheLinesAsTheLineReaderDoes) {
+  std::string bytes;
+  for (int i = 0; i <= 150; ++i) {
+    std::string line = "wrd" + std::string(1, static_cast<char>('a' + i % 26)) +
+                       std::string(1, static_cast<char>('a' + i / 26));
+    while (line.size() + 3 <= static_cast<size_t>(i)) line += " zy";
+    line.resize(std::min(line.size(), static_cast<size_t>(i)));
+    bytes += line + (i % 5 == 0 ? "\r\n" : "\n");
+  }
+  for (const std::string& end : {std::string(), std::string("\x1a") + "gone\n"}) {
+    SCOPED_TRACE(end.size());
+    EXPECT_EQ(ScannedWords(kMarkdown, bytes + end), ScannedWords(kPlain, bytes + end));
+  }
 }
 
 // The quick test finds a link wherever the full one does, and only there:
