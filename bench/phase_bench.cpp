@@ -81,6 +81,23 @@ void BM_MarkdownProse(benchmark::State& state, const std::string& path) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 
+// The checked spans of a document read in a markup mode: reading it whole,
+// its lines, its prose and the parts of each line, without the words.
+void BM_CheckedSpans(benchmark::State& state, const std::string& path, MarkupMode mode) {
+  StartQuietRun(path, kDictionary);
+  for (auto _ : state) {
+    state.PauseTiming();
+    DocumentMode = mode;
+    TryOpenWithIoBuffer(path);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(ReadCheckedSpans(InFile).Count());
+    state.PauseTiming();
+    Close(InFile);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * SizeOf(path));
+}
+
 // In bytes of the dictionary, which the check reads nearly to its end.
 void BM_Check(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
@@ -194,6 +211,8 @@ BENCHMARK_CAPTURE(BM_Scan, markdown_as_plain, kMarkdown, MarkupMode::kPlain)
 BENCHMARK_CAPTURE(BM_Scan, markdown_as_markdown, kMarkdown, MarkupMode::kMarkdown)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MarkdownProse, markdown, kMarkdown)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CheckedSpans, markdown, kMarkdown, MarkupMode::kMarkdown)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Check, gpl3, kGpl)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Check, jargon, kJargon)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Correction, gpl3, kGpl, EveryWordWith<'M'>)->Unit(benchmark::kMicrosecond);
