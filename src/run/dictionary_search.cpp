@@ -103,7 +103,7 @@ std::string UserListFor(const FoundDictionary& dictionary) {
   const std::string folder = UserListFolder();
   if (folder.empty()) return "";
   if (!dictionary.language.empty()) return folder + dictionary.language + ".DCT";
-  std::string flat = AbsoluteName(dictionary.name);
+  std::string flat = RealName(dictionary.name);
   std::replace(flat.begin(), flat.end(), '/', '%');
   return folder + flat;
 }

@@ -150,4 +150,18 @@ TEST_F(DictionarySearchTest, TheUsersOwnListIsNamedByItsDictionary) {
   if (saved_home) setenv("HOME", saved_home, 1);
 }
 
+TEST_F(DictionarySearchTest, EveryNameOfOneDictionaryGivesTheSameList) {
+  Place("words/mine.dct");
+  std::filesystem::create_symlink("words/mine.dct", "link.dct");
+  setenv("XDG_DATA_HOME", "/data", 1);
+  const std::string real = std::filesystem::canonical("words/mine.dct").string();
+  const std::string here = std::filesystem::current_path().filename().string();
+  for (const std::string& name :
+       {std::string("words/mine.dct"), std::string("./words/../words//mine.dct"),
+        std::string("link.dct"), "../" + here + "/words/mine.dct", real}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(UserListFor({name, "", false}), "/data/orthex/" + Flattened(real));
+  }
+}
+
 }  // namespace

@@ -146,8 +146,17 @@ std::string ProgramFolder() {
   return slash == 0 ? "/" : program.substr(0, slash);
 }
 
-std::string AbsoluteName(const std::string& name) {
-  if (name.empty() || name.front() == '/') return name;
+std::string RealName(const std::string& name) {
+  if (name.empty()) return name;
+  // O_PATH opens without reading, so a FIFO or a file without read permission
+  // is named as well; the descriptor's link in /proc is the resolved name.
+  const int fd = Sys.open(name.c_str(), O_PATH | O_CLOEXEC, 0);
+  if (fd >= 0) {
+    const std::string real = LinkTarget("/proc/self/fd/" + std::to_string(fd));
+    Sys.close(fd);
+    if (!real.empty()) return real;
+  }
+  if (name.front() == '/') return name;
   const std::string folder = LinkTarget("/proc/self/cwd");
   if (folder.empty()) return name;
   return JoinPath(folder, name.starts_with("./") ? std::string_view(name).substr(2) : name);

@@ -58,10 +58,12 @@ std::string LinkTarget(const std::string& link);
 // ("/usr/local/bin"); "" when the system will not say.
 std::string ProgramFolder();
 
-// The name as seen from the root ("/home/ann/LETTER.TXT" for "LETTER.TXT" in
-// /home/ann); a name that already starts at the root, or one whose folder the
-// system will not name, comes back as it is.
-std::string AbsoluteName(const std::string& name);
+// The one name the system knows the file by, from the root, links followed
+// and "." and ".." gone ("/home/ann/LETTER.TXT" for "../ann/./LETTER.TXT" in
+// /home/bob), so that every way of naming a file gives the same name. A file
+// that is not there is named from the working folder as written; a name the
+// system will not resolve at all comes back as it is.
+std::string RealName(const std::string& name);
 
 // True when the file is a program: an ELF file (an executable, a library or an
 // object), or a script, which starts with "#!" and has an execute bit. A file
