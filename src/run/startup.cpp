@@ -54,10 +54,12 @@ void TakeDictionaries(const std::string&) {
 }
 
 // What the command line asks for besides the document: the list mode, and
-// the name of the mode the document is read in, "" when its name chooses.
+// the name of the mode the document is read in, when one was given (else its
+// name chooses).
 struct RunRequest {
   bool list = false;
   bool empty_dictionary = false;
+  bool mode_given = false;
   std::string mode;
 };
 RunRequest Request;
@@ -74,6 +76,7 @@ void TakeList(const std::string&) {
 }
 void TakeMode(const std::string& name) {
   Request.mode = name;
+  Request.mode_given = true;
 }
 
 // The options, read before anything else; each is taken where it stands.
@@ -88,7 +91,7 @@ constexpr CommandOption kOptions[] = {
 
 void CheckModeName() {
   MarkupMode mode;
-  if (!Request.mode.empty() && !ModeNamed(Request.mode, mode))
+  if (Request.mode_given && !ModeNamed(Request.mode, mode))
     Stop("Unknown mode \"" + Request.mode + "\"; the modes are plain, markdown, html and tex.");
 }
 
