@@ -4,6 +4,7 @@
 
 #include "dictionary/check.h"
 #include "support/files/located_names.h"
+#include "support/memory/heap_strings.h"
 #include "support/platform/end_of_run.h"
 #include "support/screen/console.h"
 #include "words/review_records.h"
@@ -19,9 +20,13 @@ namespace {
 
 }  // namespace
 
+// The heap grows where it fills: the warning that memory is about to run out
+// belongs to the screen's scan box, and would only stand among a script's
+// errors as a false one.
 void StartListRun() {
   SendPlainWritesToStandardError();
   ReportRunErrorsAs(kListError);
+  SetHeapWarning(nullptr);
 }
 
 void ListUnknownWords() {

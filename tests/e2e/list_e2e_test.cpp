@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -129,6 +130,25 @@ TEST(ListEndToEnd, PrintsTheUnknownWordsAndSaysByItsCodeWhetherThereAreAny) {
     EXPECT_EQ(FilesIn(dir), before);
     EXPECT_EQ(ReadFile(dir + "/" + c.file), c.bytes);
   }
+}
+
+// Words enough to fill the first 500000 bytes of the heap, which then grows:
+// the list is whole and nothing says that memory ran out.
+TEST(ListEndToEnd, ADocumentBeyondTheFirstHeapIsListedWithoutAWarning) {
+  const ScopedTempDir folder;
+  std::string text;
+  int words = 0;
+  for (int i = 0; i < 40000; ++i, ++words) {
+    std::string word = "qz";
+    for (int n = i; n; n /= 26) word += static_cast<char>('a' + n % 26);
+    text += word + (i % 10 == 9 ? "\n" : " ");
+  }
+  WriteFile(folder.path + "/BIG.TXT", text);
+  CopyDictionary(folder.path);
+  const ListRun run = RunOrx(folder.path, {"--list", "BIG.TXT"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), words);
+  EXPECT_EQ(run.err, "");
 }
 
 TEST(ListEndToEnd, AnErrorEndsWithCodeTwoAndAMessageOnStandardError) {
