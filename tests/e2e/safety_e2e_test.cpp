@@ -294,6 +294,34 @@ TEST(SafetyEndToEnd, AWaitForAnotherRunsDocumentEndsKeepingTheWords) {
   }
 }
 
+// Two runs whose documents are each other's dictionaries: the first to end
+// its review lets its document go and waits for its dictionary, saying which
+// run holds it; the second then ends its own, and both add their words.
+TEST(SafetyEndToEnd, CrossedDocumentsAndDictionariesBothAddTheirWords) {
+  Folder folder;
+  WriteFile(folder.File("ONE.DCT"), "alpha\nroot\nzorbly\n");
+  WriteFile(folder.File("TWO.DCT"), "alpha\nquaxle\nroot\n");
+  OrxOptions first_options = folder.RunOn("ONE.DCT");
+  first_options.args = {"-d", "TWO.DCT", "ONE.DCT"};
+  OrxOptions second_options = folder.RunOn("TWO.DCT");
+  second_options.args = {"-d", "ONE.DCT", "TWO.DCT"};
+  OrxRun first(first_options);
+  OrxRun second(second_options);
+  ASSERT_TRUE(ReachesTheReview(first));
+  ASSERT_TRUE(ReachesTheReview(second));
+  first.Type("a");
+  ASSERT_TRUE(first.WaitForText(16, "go through the words again?"));
+  first.Type("n");
+  ASSERT_TRUE(first.WaitForText(0, " Waiting for another run to finish with TWO.DCT (process " +
+                                       std::to_string(second.Pid()) + ")"));
+  EXPECT_EQ(AnswerEveryWord(second, {{"quaxle", "a"}}), 0);
+  EXPECT_EQ(first.WaitForExit(), 0);
+  EXPECT_EQ(ReadFile(folder.File("ONE.DCT")), "alpha\nquaxle\nroot\nzorbly\n");
+  EXPECT_EQ(ReadFile(folder.File("TWO.DCT")), "alpha\nquaxle\nroot\nzorbly\n");
+  EXPECT_EQ(ReadFile(folder.File("ONE.DC$")), "alpha\nroot\nzorbly\n");
+  EXPECT_EQ(ReadFile(folder.File("TWO.DC$")), "alpha\nquaxle\nroot\n");
+}
+
 // A document named as the dictionary's backup, with words only added: the
 // dictionary's backup takes another name and the document stays as it was.
 TEST(SafetyEndToEnd, DocumentNamedAsTheDictionaryBackupIsKept) {
