@@ -18,6 +18,7 @@
 #include "support/screen/line_entry.h"
 #include "support/screen/screen_layout.h"
 #include "support/text/ascii.h"
+#include "support/text/cp437.h"
 #include "support/text/short_string.h"
 #include "support/text/utf8.h"
 #include "words/review_records.h"
@@ -214,12 +215,43 @@ uint8_t ReadCommandKey() {
   return kKeyWithoutChar;
 }
 
+// The word as the code page's bytes, each UTF-8 character of the dictionary's
+// text as its byte there; false when the code page lacks one.
+bool InCodePage(std::string_view word, ShortStr& bytes) {
+  bytes.len = 0;
+  for (size_t pos = 0; pos < word.size();) {
+    const Utf8Char ch = DecodeUtf8(word, pos);
+    if (!ch.valid || ch.length == 1) {
+      AppendChar(bytes, word[pos++]);
+      continue;
+    }
+    const int byte = Cp437ByteOf(ch.c);
+    if (byte < 0) return false;
+    AppendChar(bytes, static_cast<char>(byte));
+    pos += ch.length;
+  }
+  return true;
+}
+
+// Where the entry takes the code page, a suggestion is shown and taken as
+// its bytes there, as a typed character is; one it cannot hold is left out.
+void KeepToTheTypedCoding(SuggestionList& list) {
+  if (TypedCoding() != TextCoding::kCodePage) return;
+  int kept = 0;
+  for (int i = 0; i < list.count; ++i) {
+    ShortStr bytes;
+    if (InCodePage(list.words[i].View(), bytes)) list.words[kept++] = bytes;
+  }
+  list.count = kept;
+}
+
 // The suggestions for the current word that fit on their row, in order, or
 // "none"; returns how many are shown. The cursor stays where it was.
 int ShowSuggestions(SuggestionList& list) {
   const int x = WhereX();
   const int y = WhereY();
   FindSuggestions(WordText(Review.current->word), DictName, UnknownList, list);
+  KeepToTheTypedCoding(list);
   GotoXY(1, kSuggestionRow);
   TextColor(kLightGreen);
   Write(kSuggestionHead);

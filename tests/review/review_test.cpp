@@ -578,4 +578,16 @@ TEST_F(ReviewSuggestionTest, AUtf8DocumentsSuggestionsAreItsCharacters) {
   EXPECT_EQ(StrText(UnknownList->replacement), expected_.words[1].View());
 }
 
+// A document read in the code page takes a suggestion as it takes typed
+// text: each character as the code page's byte for it, and a word with a
+// character the code page lacks is no suggestion there.
+TEST_F(ReviewSuggestionTest, ACodePageDocumentsSuggestionsAreItsBytes) {
+  SetUpReview("colle", "coll\u00e9\ncolli\u0142\n");
+  ASSERT_EQ(expected_.count, 2);
+  ASSERT_EQ(RunReview("C"), kWaitingForKey);
+  EXPECT_EQ(MainRow(12), "   Suggested (Tab): coll\x82");
+  ASSERT_EQ(RunReview("C\t\t\r"), kWaitingForKey);
+  EXPECT_EQ(StrText(UnknownList->replacement), "coll\x82");
+}
+
 }  // namespace
