@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -472,6 +473,9 @@ TEST_F(UpdateTest, AWaitThatEndsFirstKeepsTheWordsBesideTheDictionary) {
     EXPECT_FALSE(FileExists(NewTextName(DictName)));
     EXPECT_EQ(DictWordsKept, c.earlier_words ? kept + "1" : kept);
     EXPECT_EQ(ReadFile(DictWordsKept), "bee\ndog\n");
+    struct stat st;
+    ASSERT_EQ(stat(DictWordsKept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     if (c.earlier_words) {
       EXPECT_EQ(ReadFile(kept), "emu\n");
     }

@@ -440,6 +440,13 @@ void OpenSource(const std::string& name) {
   Rewrite.source = SeenOf(st);
 }
 
+void BeginNewFileWith(const std::string& target, unsigned permissions) {
+  MakeFoldersFor(target);
+  HoldRewrite(target, "");
+  const unsigned kOwnersAsMade = static_cast<unsigned>(-1);
+  CreateNewText({permissions, kOwnersAsMade, kOwnersAsMade});
+}
+
 // The new text is kept, and the run goes on.
 void EndHold() {
   Rewrite.stage = RewriteStage::kNone;
@@ -539,11 +546,8 @@ void BeginRewrite(const std::string& target, const std::string& backup) {
 }
 
 void BeginNewFile(const std::string& target) {
-  MakeFoldersFor(target);
-  HoldRewrite(target, "");
   // The file is the user's own, theirs to write and others' to read.
-  const unsigned kOwnersAsMade = static_cast<unsigned>(-1);
-  CreateNewText({S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH, kOwnersAsMade, kOwnersAsMade});
+  BeginNewFileWith(target, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
 }
 
 std::string WhyNotRewritable(const std::string& target) {
@@ -615,7 +619,9 @@ std::string KeepWordsBeside(const std::string& target, const std::vector<std::st
         NameBeside(target, "", ".orx-words" + (n == 0 ? "" : std::to_string(n)));
     FileId there;
     if (IdentityOf(kept, there)) continue;
-    BeginNewFile(kept);
+    // The words of a dictionary others may not read are no one's to read
+    // beside it: the list is the user's alone.
+    BeginNewFileWith(kept, S_IRUSR | S_IWUSR);
     for (const std::string& word : words) Write(OutFile, word + "\n");
     if (FinishRewrite()) return kept;
     DropNewText();

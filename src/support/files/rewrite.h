@@ -151,7 +151,7 @@ std::string KeepNewTextBeside();
 
 // Keeps words that could not go into target, one a line in the order given,
 // in a new file beside it, "NAME.orx-words" (or "NAME.orx-words1", ...), made
-// as BeginNewFile makes a file, and returns its name; a failure ends the run
+// as BeginNewFile makes a file but for the user alone, and returns its name; a failure ends the run
 // through the I/O check.
 std::string KeepWordsBeside(const std::string& target, const std::vector<std::string>& words);
 
