@@ -1,5 +1,6 @@
 #include "dictionary/update.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ std::string DictWritten;
 std::string DictBackup;
 std::string DictKept;
 std::string DictWordsKept;
+std::vector<std::string> DictListsMerged;
 int DictHolder = 0;
 int DictWaitSignal = 0;
 int32_t WordsAdded = 0;
@@ -45,6 +47,10 @@ struct MergeState {
   // Whether the last line written has no line end (an old last line without
   // one), which a word added after it gives it.
   bool line_open = false;
+  // The words an earlier run kept beside the file when it could not add them,
+  // in order, and the lists they came from.
+  std::vector<std::string> kept_words;
+  std::vector<std::string> kept_lists;
 };
 MergeState Merge;
 
@@ -107,18 +113,46 @@ void AddWord(std::string_view word) {
   GotoXY(1, WhereY() - 1);
 }
 
-// One step copies the old line when it is less than the entry's word, and
-// retires the entry once the old line is not less: a word already there (the
+// The words the merge goes through: the entries of UnknownList and the words
+// an earlier run kept, in one ascending order; a kept word equal to an
+// entry's is one word, added.
+struct MergeCursor {
+  ReviewEntry* entry;
+  size_t kept;
+};
+
+// The word in hand, and whether it is added; false when none is left. order
+// is where the entry's word stands to the kept word (-1: only the entry's).
+bool WordInHand(const MergeCursor& at, std::string_view& word, bool& added, int& order) {
+  const bool has_kept = at.kept < Merge.kept_words.size();
+  if (!at.entry && !has_kept) return false;
+  order = !at.entry  ? 1
+          : has_kept ? CompareStr(WordText(at.entry->word), Merge.kept_words[at.kept])
+                     : -1;
+  word = order <= 0 ? WordText(at.entry->word) : std::string_view(Merge.kept_words[at.kept]);
+  added = order >= 0 || DecisionOf(at.entry) == Decision::kAdded;
+  return true;
+}
+
+void RetireWord(MergeCursor& at, int order) {
+  if (order <= 0) at.entry = at.entry->next;
+  if (order >= 0) at.kept++;
+}
+
+// One step copies the old line when it is less than the word in hand, and
+// retires the word once the old line is not less: a word already there (the
 // file changed since the check) is not written again.
 void MergeEntries() {
-  ReviewEntry* entry = UnknownList;
-  while (entry) {
-    std::string_view word = WordText(entry->word);
+  MergeCursor at = {UnknownList, 0};
+  std::string_view word;
+  bool added;
+  int order;
+  while (WordInHand(at, word, added, order)) {
     if (CompareOldLine(word) < 0) CopyOldLine();
-    int order = CompareOldLine(word);
-    if (order >= 0) {
-      if (order > 0 && DecisionOf(entry) == Decision::kAdded) AddWord(word);
-      entry = entry->next;
+    int old_order = CompareOldLine(word);
+    if (old_order >= 0) {
+      if (old_order > 0 && added) AddWord(word);
+      RetireWord(at, order);
     }
     ShowProgressAtIntervals();
   }
@@ -145,6 +179,28 @@ void AnnounceNewList(const std::string& list) {
   WriteLn();
   Write(" New list of your own words made: ");
   WriteLn(list);
+}
+
+// The words an earlier run kept beside the file go in with this run's; a list
+// that cannot be read stays for a later run.
+void ReadKeptWords(const std::string& target) {
+  for (const std::string& list : WordsKeptBeside(target)) {
+    TextFile words;
+    Assign(words, list);
+    if (TryOpenForReading(words) != 0) continue;
+    std::string line;
+    while (!Eof(words)) {
+      GetLine(words, line);
+      TrimTrailingBlanks(line);
+      if (!line.empty()) Merge.kept_words.push_back(line);
+    }
+    Close(words);
+    Merge.kept_lists.push_back(list);
+  }
+  std::vector<std::string>& words = Merge.kept_words;
+  std::sort(words.begin(), words.end(),
+            [](const std::string& a, const std::string& b) { return CompareStr(a, b) < 0; });
+  words.erase(std::unique(words.begin(), words.end()), words.end());
 }
 
 // Where another run keeps the file past the wait, the words to add are kept
@@ -182,6 +238,7 @@ bool BeginMerge() {
   BeginRewrite(target, backup);
   AnnounceBackup(backup);
   DictBackup = backup;
+  ReadKeptWords(target);
   return true;
 }
 
@@ -218,7 +275,12 @@ void UpdateDictionary() {
     WriteCounts();
     WriteLn();
     WriteLn();
-    if (FinishRewrite()) return;
+    if (FinishRewrite()) {
+      // The kept words are in the file now.
+      for (const std::string& list : Merge.kept_lists) TryErase(list);
+      DictListsMerged = Merge.kept_lists;
+      return;
+    }
     if (merges == kMergesAtMost) break;
     DropNewText();
     HighVideo();
@@ -234,6 +296,7 @@ void ResetUpdate() {
   DictBackup = {};
   DictKept = {};
   DictWordsKept = {};
+  DictListsMerged = {};
   DictHolder = 0;
   DictWaitSignal = 0;
   WordsAdded = 0;

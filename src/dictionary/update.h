@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What the update did, for the report after the run: the file that got the
 // words, the dictionary or the user's own list ("" when the phase had nothing
@@ -26,6 +27,10 @@ extern int32_t WordsAdded;
 extern std::string DictWordsKept;
 extern int DictHolder;
 extern int DictWaitSignal;
+// The lists of words that earlier runs kept beside the file so, which this
+// update merged in with its own words (counted among WordsAdded where the
+// file lacked them) and then erased.
+extern std::vector<std::string> DictListsMerged;
 
 void ResetUpdate();
 

@@ -72,6 +72,9 @@ void ReportDictionary() {
   }
   WriteLn(DictWritten + ": " + Words(WordsAdded) + " added; the original is kept in " + DictBackup +
           ".");
+  for (const std::string& list : DictListsMerged)
+    WriteLn("The words an earlier run kept in " + list + " are in " + DictWritten +
+            " now, and the list is erased.");
 }
 
 }  // namespace

@@ -486,6 +486,26 @@ TEST_F(UpdateTest, AWaitThatEndsFirstKeepsTheWordsBesideTheDictionary) {
   }
 }
 
+// The words earlier runs kept beside the dictionary go in with this run's, in
+// their places, each once, whatever order the lists hold them in; the lists
+// are erased once the dictionary is written.
+TEST_F(UpdateTest, WordsKeptByEarlierRunsGoInWithThisRunsWords) {
+  WriteDictionary("ant\ncat\n");
+  const std::string first = DictName + ".orx-words", second = DictName + ".orx-words1";
+  WriteFile(first, "emu\nbee\n");
+  WriteFile(second, "cat\nfox  \n\n");
+  SetEntries({{"bee", kAdd}, {"cow", ""}, {"dog", kAdd}});
+  RunUpdate();
+  EXPECT_EQ(ReadFile(DictName), "ant\nbee\ncat\ndog\nemu\nfox\n");
+  EXPECT_EQ(ReadFile(PathOf("ORTHEX.DC$")), "ant\ncat\n");
+  EXPECT_EQ(WordsAdded, 4);
+  EXPECT_EQ(TrimmedRow(kProgressRow), "     6 dictionary words, 4 words added");
+  EXPECT_EQ(TrimmedRow(kAddRow), "     Add: fox");
+  EXPECT_FALSE(FileExists(first));
+  EXPECT_FALSE(FileExists(second));
+  EXPECT_EQ(DictListsMerged, (std::vector<std::string>{first, second}));
+}
+
 }  // namespace
 
 // Another program saves the dictionary by a rename right before the merged

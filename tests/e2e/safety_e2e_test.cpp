@@ -243,7 +243,7 @@ TEST(SafetyEndToEnd, TwoRunsSharingADictionaryKeepEachOthersWords) {
 // One run reviews the dictionary of another as its document: the other's
 // update waits, saying which run it waits for, and a Ctrl-C, SIGTERM or
 // SIGHUP then ends that run by the signal with the dictionary untouched and
-// its added word kept beside it, as its report says.
+// its added word kept beside it, as its report says; the next run adds it.
 TEST(SafetyEndToEnd, AWaitForAnotherRunsDocumentEndsKeepingTheWords) {
   struct Case {
     const char* name;
@@ -291,6 +291,14 @@ TEST(SafetyEndToEnd, AWaitForAnotherRunsDocumentEndsKeepingTheWords) {
     EXPECT_FALSE(FileExists(folder.File("ORTHEX.DC$")));
     holder.Signal(SIGTERM);
     EXPECT_EQ(holder.WaitForExit(), 256 + SIGTERM);
+    // The next run that adds a word adds the kept one too, once.
+    WriteFile(folder.File("LETTER.TXT"), "A note about zorbly and quaxle.\n");
+    OrxRun next(folder.RunOn("LETTER.TXT"));
+    EXPECT_EQ(AnswerEveryWord(next, {{"and", "i"}, {"quaxle", "a"}, {"zorbly", "a"}}), 0);
+    EXPECT_EQ(ReadFile(folder.File("ORTHEX.DCT")),
+              "about\nalpha\nbeta\ncat\nnote\nquaxle\nroot\nthe\nzorbly\n");
+    EXPECT_FALSE(FileExists(folder.File("ORTHEX.DCT.orx-words")));
+    EXPECT_TRUE(next.Screen().Shows(0, "The words an earlier run kept in ORTHEX.DCT.orx-words"));
   }
 }
 

@@ -149,6 +149,11 @@ void PauseForLock() {
   Sys.nanosleep(&pause, nullptr);
 }
 
+// The name of the nth list of words kept beside target.
+std::string KeptWordsName(const std::string& target, int n) {
+  return NameBeside(target, "", ".orx-words" + (n == 0 ? "" : std::to_string(n)));
+}
+
 // The waiting note, the name shortened in its middle where the whole note
 // would not fit, so that its end and the holder stay in sight.
 std::string WaitingNote(const std::string& target, int holder) {
@@ -615,8 +620,7 @@ std::string KeepNewTextBeside() {
 
 std::string KeepWordsBeside(const std::string& target, const std::vector<std::string>& words) {
   for (int n = 0; n < kKeptNames; n++) {
-    const std::string kept =
-        NameBeside(target, "", ".orx-words" + (n == 0 ? "" : std::to_string(n)));
+    const std::string kept = KeptWordsName(target, n);
     FileId there;
     if (IdentityOf(kept, there)) continue;
     // The words of a dictionary others may not read are no one's to read
@@ -628,6 +632,14 @@ std::string KeepWordsBeside(const std::string& target, const std::vector<std::st
   }
   RunError(kErrAccessDenied,
            "keeping the words added to " + target + ": every name for them is taken");
+}
+
+std::vector<std::string> WordsKeptBeside(const std::string& target) {
+  std::vector<std::string> names;
+  FileId there;
+  for (int n = 0; n < kKeptNames && IdentityOf(KeptWordsName(target, n), there); n++)
+    names.push_back(KeptWordsName(target, n));
+  return names;
 }
 
 void DropNewText() {

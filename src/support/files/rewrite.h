@@ -155,6 +155,10 @@ std::string KeepNewTextBeside();
 // through the I/O check.
 std::string KeepWordsBeside(const std::string& target, const std::vector<std::string>& words);
 
+// The lists of words KeepWordsBeside kept beside target that are there now,
+// from the first on until one is missing.
+std::vector<std::string> WordsKeptBeside(const std::string& target);
+
 // True when another program cut the file short while the last rewrite read
 // it: its new text is made of the part read.
 bool NewTextCutShort();
