@@ -27,8 +27,10 @@ std::string ReadAll(int fd) {
   return text;
 }
 
-// Runs orx with args in dir, standard input from /dev/null.
-ListRun RunOrx(const std::string& dir, const std::vector<std::string>& args) {
+// Runs orx with args in dir, standard input from /dev/null; standard output
+// to a full disk when out_full.
+ListRun RunOrx(const std::string& dir, const std::vector<std::string>& args,
+               bool out_full = false) {
   int out[2], err[2];
   EXPECT_EQ(pipe(out), 0);
   EXPECT_EQ(pipe(err), 0);
@@ -36,7 +38,7 @@ ListRun RunOrx(const std::string& dir, const std::vector<std::string>& args) {
   if (pid == 0) {
     const int null = open("/dev/null", O_RDONLY);
     dup2(null, 0);
-    dup2(out[1], 1);
+    dup2(out_full ? open("/dev/full", O_WRONLY) : out[1], 1);
     dup2(err[1], 2);
     close(out[0]);
     close(err[0]);
@@ -200,3 +202,27 @@ TEST(ListEndToEnd, AnErrorEndsWithCodeTwoAndAMessageOnStandardError) {
 }
 
 }  // namespace
+
+// Output that reaches no one is no success: a script must not take a help
+// text or a list it never got for one.
+TEST(ListEndToEnd, OutputOnAFullDiskEndsWithAnErrorOnStandardError) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  } cases[] = {
+      {{"--list", "LETTER.TXT"}, 2, "Can't write the list of unknown words.\n"},
+      {{"--help"}, 101, "Runtime error 101 at writing to the console.\n"},
+      {{"--version"}, 101, "Runtime error 101 at writing to the console.\n"},
+      {{"--dictionaries"}, 101, "Runtime error 101 at writing to the console.\n"},
+  };
+  const ScopedTempDir dir;
+  WriteFile(dir.path + "/LETTER.TXT", "Dear Sir, teh letter\n");
+  CopyDictionary(dir.path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const ListRun run = RunOrx(dir.path, c.args, true);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.err, c.err);
+  }
+}

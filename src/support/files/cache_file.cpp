@@ -80,15 +80,6 @@ bool ReadAll(int fd, char* into, size_t count) {
   return true;
 }
 
-bool WriteAll(int fd, const char* bytes, size_t count) {
-  for (size_t done = 0; done < count;) {
-    const ssize_t n = Sys.write(fd, bytes + done, count - done);
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Reads the cache open on fd into data when it is the one expected.
 bool ReadChecked(int fd, const CacheHeader& expected_start, std::string& data) {
   struct stat st;

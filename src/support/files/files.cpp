@@ -51,18 +51,6 @@ void StartBuffer(TextFile& f, FileMode mode) {
   f.buf_pos = f.buf_end = 0;
 }
 
-// Writes all count bytes to fd; false, errno set, when a write fails. A
-// write that takes no bytes means the disk is full.
-bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
-  for (size_t done = 0; done < count;) {
-    const ssize_t n = Sys.write(fd, bytes + done, count - done);
-    if (n == 0) errno = ENOSPC;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Sends the buffered output to the system.
 void WriteOut(TextFile& f) {
   if (!WriteAll(f.handle, f.buffer, f.buf_pos)) FailOn("writing", f, false);

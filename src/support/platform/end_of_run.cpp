@@ -18,6 +18,7 @@ std::vector<RunEndStep> Steps;
 // (0: the error number, or 1 for a refusal).
 int ErrorOutput = 1;
 int ErrorExitCode = 0;
+int FailedConsoleWrite = 0;
 
 // Each step is taken off the list before it runs, so that a step that itself
 // ends the run does not run again.
@@ -32,8 +33,11 @@ std::string TakeSteps(bool keep_screen) {
   return notes;
 }
 
+// When standard output cannot take the message (a full disk), standard error
+// may.
 void WriteError(std::string_view text) {
-  Sys.write(ErrorOutput, text.data(), text.size());
+  if (!WriteAll(ErrorOutput, text.data(), text.size()) && ErrorOutput != 2)
+    WriteAll(2, text.data(), text.size());
 }
 
 }  // namespace
@@ -46,6 +50,7 @@ void ResetRunEnd() {
   Steps = {};
   ErrorOutput = 1;
   ErrorExitCode = 0;
+  FailedConsoleWrite = 0;
 }
 
 void ReportRunErrorsAs(int code) {
@@ -63,7 +68,12 @@ void RunError(int code, std::string_view location) {
   abort();
 }
 
+void NoteFailedConsoleWrite(int code) {
+  if (!FailedConsoleWrite) FailedConsoleWrite = code;
+}
+
 void EndRun(int code, bool keep_screen) {
+  if (code == 0 && FailedConsoleWrite) RunError(FailedConsoleWrite, "writing to the console");
   TakeSteps(keep_screen);
   Sys.exit(code);
   abort();

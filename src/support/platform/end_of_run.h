@@ -28,6 +28,11 @@ void ResetRunEnd();
 // steps' notes before the full stop) and ends with code as the exit code.
 [[noreturn]] void RunError(int code, std::string_view location);
 
+// Records that a write to the console failed. The run goes on, since what it
+// is doing may be the saving of the user's work before a signal ends it; but
+// an end that would report success ends through the I/O check instead.
+void NoteFailedConsoleWrite(int code);
+
 // Ends the run with the exit code, after the clean-up steps; keep_screen as for
 // a step.
 [[noreturn]] void EndRun(int code, bool keep_screen);

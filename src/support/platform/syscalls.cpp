@@ -278,6 +278,17 @@ int LastErrorNumber(bool read_side) {
   }
 }
 
+bool WriteAll(int fd, const void* bytes, size_t count) {
+  const auto* next = static_cast<const char*>(bytes);
+  for (size_t done = 0; done < count;) {
+    const ssize_t n = Sys.write(fd, next + done, count - done);
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 const char* LastErrorText() {
   return strerror(errno);
 }

@@ -106,6 +106,10 @@ extern const SyscallTable RealSyscalls;
 // errors without a number of their own.
 int LastErrorNumber(bool read_side);
 
+// Writes all the bytes to fd, as many writes as it takes; false, errno set,
+// when a write fails. A write that takes no bytes means the disk is full.
+bool WriteAll(int fd, const void* bytes, size_t count);
+
 // A short description of the last failing call's error, for messages.
 const char* LastErrorText();
 

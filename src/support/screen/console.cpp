@@ -231,7 +231,8 @@ void WritePlain(std::string_view s) {
     text += '\n';
     s.remove_prefix(line_end + 2);
   }
-  Sys.write(Console.plain_output, text.data(), text.size());
+  if (!WriteAll(Console.plain_output, text.data(), text.size()))
+    NoteFailedConsoleWrite(LastErrorNumber(false));
 }
 
 int64_t NowNs() {
@@ -308,12 +309,7 @@ void SendPlainWritesToStandardError() {
 }
 
 bool WriteStandardOutput(std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t written = Sys.write(1, data.data(), data.size());
-    if (written <= 0) return false;
-    data.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
+  return WriteAll(1, data.data(), data.size());
 }
 
 void OpenScreen() {
