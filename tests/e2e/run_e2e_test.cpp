@@ -111,12 +111,15 @@ TEST(RunEndToEnd, KeysAndSignalsWhileTheCheckShowsItsCounts) {
       EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), kLetter);
       continue;
     }
+    const char* word = c.act == kKey ? "Word: wrod" : "Word: teh ";
+    // The rows of a screen come in any order: each one read is waited for.
     ASSERT_TRUE(run.WaitForText(3, c.act == kKey ? "Word 2 of 2" : "Word 1 of 2"));
+    ASSERT_TRUE(run.WaitForText(6, word));
     ASSERT_TRUE(run.WaitForText(14, "Action?"));
     ScreenShot shown = run.Screen();
     EXPECT_EQ(shown.Text(1, 5, 26), "Orthex 1.41 (04-25-89)");
     EXPECT_EQ(shown.Text(3, 4, 41), "Reviewing unknown words in LETTER.TXT:");
-    EXPECT_EQ(shown.Text(6, 4, 13), c.act == kKey ? "Word: wrod" : "Word: teh ");
+    EXPECT_EQ(shown.Text(6, 4, 13), word);
     run.Type(c.act == kKey ? "in" : "iin");
     EXPECT_EQ(run.WaitForExit(), 0);
     EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), kLetter);
