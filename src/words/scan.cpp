@@ -302,11 +302,14 @@ void ReadPlainLines() {
   }
 }
 
+// The word tree is started once the prose is found: clearing its index
+// before would only have the parser push it out of the cache again.
 void ReadMarkedUpLines() {
   const DocumentLines lines = ReadCheckedSpans(InFile);
   bool ascii_text = false;
   const TextCoding coding = CodingOfData(lines.text, &ascii_text);
   UseCoding(coding, ascii_text);
+  StartWordTree(FileSize(InFile));
   // The parts lie inside the text, so the bytes after each may be read.
   const char* text_end = lines.text.data() + lines.text.size();
   for (size_t i = 0; i < lines.Count(); ++i) {
@@ -322,11 +325,12 @@ void ReadDocument(bool counts_shown) {
   Scan.counts_shown = counts_shown;
   UniqueCount = 0;
   LineNo = 0;
-  StartWordTree(FileSize(InFile));
-  if (DocumentMode == MarkupMode::kPlain)
+  if (DocumentMode == MarkupMode::kPlain) {
+    StartWordTree(FileSize(InFile));
     ReadPlainLines();
-  else
+  } else {
     ReadMarkedUpLines();
+  }
   Close(InFile);
 }
 
