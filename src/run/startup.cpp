@@ -145,6 +145,14 @@ void LocateDocument(const std::string& name) {
   DocName = DocFile;
 }
 
+// Text in a coding orx does not read would be checked as letters between NULs
+// and found to hold no unknown word, in a list as on the screen.
+void CheckCoding() {
+  if (const std::string coding = UnreadCoding(DocFile); !coding.empty())
+    Refuse(DocFile + " is text in " + coding + ", which orx does not read; iconv -f " + coding +
+           " -t UTF-8 turns it into UTF-8.");
+}
+
 // A document is refused before the screen is painted when it is a program or
 // another format that is not text, which a rewrite would destroy, or when it could not be
 // rewritten at the end, when every decision of the review would be lost.
@@ -261,6 +269,7 @@ void RunOrthex(int argc, char** argv) {
   InstallSignalHandlers();
   LocateDocument(ReadArguments());
   ChooseMode();
+  CheckCoding();
   if (Request.list) {
     LocateDictionary(DictChoice);
     ListUnknownWords();

@@ -178,6 +178,11 @@ TEST(ListEndToEnd, AnErrorEndsWithCodeTwoAndAMessageOnStandardError) {
        {"--list", "--mode=", "LETTER.TXT"},
        true,
        "Unknown mode \"\"; the modes are plain, markdown, html and tex.\n"},
+      {"text in UTF-16, which would list nothing",
+       {"--list", "W16.TXT"},
+       true,
+       "W16.TXT is text in UTF-16, which orx does not read; iconv -f UTF-16 -t UTF-8 turns it "
+       "into UTF-8.\n"},
       {"a document that cannot be read",
        {"--list", "LOCKED.TXT"},
        true,
@@ -189,6 +194,7 @@ TEST(ListEndToEnd, AnErrorEndsWithCodeTwoAndAMessageOnStandardError) {
     const std::string& dir = folder.path;
     WriteFile(dir + "/LETTER.TXT", "Teh cat.\n");
     WriteFile(dir + "/LOCKED.TXT", "Teh cat.\n");
+    WriteFile(dir + "/W16.TXT", std::string("\xff\xfeT\0e\0h\0 \0c\0a\0t\0.\0\n\0", 20));
     chmod((dir + "/LOCKED.TXT").c_str(), 0);
     if (c.with_dictionary) CopyDictionary(dir);
     const ListRun run = RunOrx(dir, c.args);

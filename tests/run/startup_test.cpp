@@ -108,6 +108,9 @@ TEST_F(StartupTest, StartUpRefusesWhatCouldNotBeRewrittenWithCodeOne) {
   chmod("script", 0755);
   WriteFile("LOG.GZ",
             std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03\xcb\x48\xcd\xc9\xc9\xe7\x02\0", 18));
+  // "Teh fox\n" as Windows saves "Unicode" text, and in UTF-32 with its mark.
+  WriteFile("W16.TXT", std::string("\xff\xfeT\0e\0h\0 \0f\0o\0x\0\n\0", 18));
+  WriteFile("W32.TXT", std::string("\xff\xfe\0\0T\0\0\0e\0\0\0h\0\0\0\n\0\0\0", 20));
   setenv("PATH", (dir + "/bin").c_str(), 1);
   const std::string dictionary = dir + "/bin/ORTHEX.DCT";
   struct Case {
@@ -119,6 +122,16 @@ TEST_F(StartupTest, StartUpRefusesWhatCouldNotBeRewrittenWithCodeOne) {
       {"a program", "prog", {}, "Can't check prog: it is a program, not a document.\n"},
       {"a script", "script", {}, "Can't check script: it is a program, not a document.\n"},
       {"a compressed file", "LOG.GZ", {}, "LOG.GZ is a compressed file, not a document.\n"},
+      {"text in UTF-16",
+       "W16.TXT",
+       {},
+       "W16.TXT is text in UTF-16, which orx does not read; iconv -f UTF-16 -t UTF-8 turns it "
+       "into UTF-8.\n"},
+      {"text in UTF-32",
+       "W32.TXT",
+       {},
+       "W32.TXT is text in UTF-32, which orx does not read; iconv -f UTF-32 -t UTF-8 turns it "
+       "into UTF-8.\n"},
       {"a read-only document",
        "docs/Letter.txt",
        {"docs/Letter.txt"},

@@ -89,12 +89,17 @@ std::string MimeOf(std::string_view bytes) {
   return mime;
 }
 
+// The library's "type; charset=coding" for the file's head, or "" for a head of
+// plain text, which the library is not asked about.
+std::string MimeOfHead(const std::string& name) {
+  const std::string head = ReadHead(name);
+  return MayBeAFormat(head) ? MimeOf(head) : std::string();
+}
+
 }  // namespace
 
 std::string KindOfNonText(const std::string& name) {
-  const std::string head = ReadHead(name);
-  if (!MayBeAFormat(head)) return {};
-  const std::string mime = MimeOf(head);
+  const std::string mime = MimeOfHead(name);
   const size_t semicolon = mime.find(';');
   const std::string_view type = std::string_view(mime).substr(0, semicolon);
   if (semicolon == std::string::npos) return {};
@@ -106,4 +111,16 @@ std::string KindOfNonText(const std::string& name) {
       type.ends_with("x-empty"))
     return {};
   return "a file of type " + std::string(type);
+}
+
+std::string UnreadCoding(const std::string& name) {
+  struct Coding {
+    const char* charset;
+    const char* name;
+  };
+  constexpr Coding kUnread[] = {{"charset=utf-16", "UTF-16"}, {"charset=utf-32", "UTF-32"}};
+  const std::string mime = MimeOfHead(name);
+  for (const Coding& coding : kUnread)
+    if (mime.find(coding.charset) != std::string::npos) return coding.name;
+  return {};
 }

@@ -13,3 +13,8 @@
 // text, with no control code in it, is taken for text without asking the
 // library: no format but an ASCII PDF is refused for such bytes.
 std::string KindOfNonText(const std::string& name);
+
+// "UTF-16" or "UTF-32" for a text written in one of them (as the library
+// tells it by its byte order mark), whose words orx would read as single
+// letters between NULs and never find misspelt; else "".
+std::string UnreadCoding(const std::string& name);
