@@ -30,6 +30,7 @@ namespace {
 
 constexpr std::string_view kBackupSaved = " Original dictionary saved in ";
 constexpr std::string_view kAddingFrom = " Adding new words to dictionary from ";
+constexpr std::string_view kNewListMade = " New list of your own words made: ";
 
 struct MergeState {
   int32_t lines_written = 0;
@@ -177,8 +178,9 @@ void AnnounceBackup(const std::string& backup) {
 void AnnounceNewList(const std::string& list) {
   HighVideo();
   WriteLn();
-  Write(" New list of your own words made: ");
-  WriteLn(list);
+  Write(kNewListMade);
+  WriteName(FittedName(list, kMainLineCells - kNewListMade.size()));
+  WriteLn();
 }
 
 // The words an earlier run kept beside the file go in with this run's; a list

@@ -306,6 +306,22 @@ TEST_F(UpdateTest, ThroughALinkRewritesTheFileItLeadsTo) {
   EXPECT_EQ(TrimmedRow(kBackupRow), "   Original dictionary saved in " + PathOf("real/ORTHEX.DC$"));
 }
 
+// A list too long for its row keeps its end, the file's own name, as every
+// name on the screens does, and leaves the rows below as they are.
+TEST_F(UpdateTest, ANewListTooLongForItsRowKeepsItsEnd) {
+  DictName = PathOf("ORTHEX.DCT");
+  WriteFile(DictName, "apple\n");
+  UserList = PathOf(std::string(60, 'd') + "/orthex/en.DCT");
+  AddsToUserList = true;
+  SetEntries({{"banana", kAdd}});
+  RunUpdate();
+  const std::string head = " New list of your own words made: ";
+  EXPECT_EQ(
+      TrimmedRow(kBackupRow),
+      "  " + head + "..." + UserList.substr(UserList.size() - (kMainLineCells - head.size() - 3)));
+  EXPECT_EQ(TrimmedRow(kAddingRow), "   Adding new words to dictionary from LETTER.TXT:");
+}
+
 // With the user's own list, the dictionary is only read: the first words make
 // the list, holding only them; later ones are merged into it with a backup.
 TEST_F(UpdateTest, TheUsersOwnListIsMadeAndThenMergedWithABackup) {
