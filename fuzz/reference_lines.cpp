@@ -51,6 +51,8 @@ const std::string& ScratchDir() {
   if (!Scratch) {
     Scratch = new ScopedTempDir;
     std::atexit(RemoveScratchDir);
+    // What the runs keep in the user's cache stays in the scratch folder.
+    setenv("XDG_CACHE_HOME", (Scratch->path + "/cache").c_str(), 1);
   }
   return Scratch->path;
 }

@@ -11,6 +11,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string backup = ScratchDir() + "/ORTHEX.DC$";
   TryErase(backup);
   TryErase(dictionary);
+  // Each check makes the index of its dictionary and searches it.
+  std::filesystem::remove_all(ScratchDir() + "/cache");
   WriteFile(document, text);
   WriteFile(dictionary, words);
   StartQuietRun(document, dictionary);

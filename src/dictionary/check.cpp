@@ -6,9 +6,11 @@
 
 #include "dictionary/dictionary_lines.h"
 #include "dictionary/language_rules.h"
+#include "dictionary/line_index.h"
 #include "support/files/files.h"
 #include "support/files/line_reader.h"
 #include "support/files/located_names.h"
+#include "support/files/read_at.h"
 #include "support/memory/heap_strings.h"
 #include "support/platform/end_of_run.h"
 #include "support/screen/console.h"
@@ -21,9 +23,6 @@
 #include "words/word_tree.h"
 
 namespace {
-
-// The current dictionary line once the file is exhausted; greater than every word.
-constexpr std::string_view kEndMarker = "\xff";
 
 // How long the final counts stand before the review's screen replaces them.
 constexpr int32_t kFinalCountsPauseMs = 200;
@@ -175,13 +174,29 @@ void FetchWordAhead(WordLink*& ahead) {
   ahead = ahead->next;
 }
 
+// Starts the list of unknown words and the counts.
+ReviewEntry** StartMerge(bool counts_shown) {
+  ResetReviewRecords();
+  ResetCheck();
+  Check.counts_shown = counts_shown;
+  // A check that shows no counts has no showing to stop before.
+  if (!counts_shown) Check.next_showing = INT32_MAX;
+  return &UnknownList;
+}
+
+// A word is known when the walk stands at its own text (order 0) and unknown
+// when it stands at a greater line.
+void DecideWord(WordNode* node, int order, ReviewEntry**& tail) {
+  if (order < 0 && !IsUnusedRoot(node))
+    AppendUnknown(node, tail);
+  else
+    ++Check.known_count;
+}
+
 // Walks SortedWords and the dictionary side by side: each word passes the
 // lines less than it and is known when the walk then stands at its own text.
 void MergeWords(bool counts_shown) {
-  ResetReviewRecords();
-  ReviewEntry** tail = &UnknownList;
-  ResetCheck();
-  Check.counts_shown = counts_shown;
+  ReviewEntry** tail = StartMerge(counts_shown);
   DictWalk walk = {{}, 0, {}};
   MarkLinesAfterFile(walk);
   WordLink* ahead = LinkAhead(SortedWords);
@@ -191,12 +206,67 @@ void MergeWords(bool counts_shown) {
     const uint64_t head = HeadOf(word);
     int order;
     while ((order = CompareStr(word, head, walk.line, walk.head)) > 0) NextDictLine(walk, head);
-    if (order < 0 && !IsUnusedRoot(link->word))
-      AppendUnknown(link->word, tail);
-    else
-      ++Check.known_count;
+    DecideWord(link->word, order, tail);
   }
   BringFileUpToWalk(walk);
+}
+
+// Counts the lines that the walk reads to have read `read` of them, showing
+// the counts before each line where the walk shows them.
+void CountLinesTo(int64_t read) {
+  while (Check.next_showing < read) {
+    Check.lines_read = Check.next_showing;
+    ShowCounts();
+    Check.next_showing += kDictionaryLinesPerShowing;
+  }
+  Check.lines_read = static_cast<int32_t>(read);
+}
+
+// Where the search placed a word: the lines the walk reads to place it, and
+// the order of the word against the line it stands at then.
+struct Placing {
+  int64_t lines_read;
+  int order;
+};
+
+// The same merge by a search of the sorted dictionary's lines: each word goes
+// straight to the line the walk would stop at, and then the counts go as the
+// walk would have counted and shown them. False, with nothing shown, when a
+// read fails, which leaves the merge to the walk.
+bool SearchWords(const LineIndex& index, bool counts_shown) {
+  std::vector<Placing> placings;
+  LineSearch search = StartSearch(InFile.handle, index);
+  for (WordLink* link = SortedWords; link; link = link->next) {
+    const std::string_view word = WordText(link->word);
+    const int order = SeekWord(search, word, HeadOf(word));
+    if (search.failed) return false;
+    placings.push_back({LinesReadTo(search), order});
+  }
+  ReviewEntry** tail = StartMerge(counts_shown);
+  const Placing* placing = placings.data();
+  for (WordLink* link = SortedWords; link; link = link->next, ++placing) {
+    CountLinesTo(placing->lines_read);
+    DecideWord(link->word, placing->order, tail);
+  }
+  return true;
+}
+
+// Whether the search of a sorted dictionary beats the walk: a word searched
+// costs about as much as kLinesPerWordSearched lines walked.
+constexpr uint64_t kLinesPerWordSearched = 32;
+
+// Merges the words against the dictionary open on InFile, nothing of it read
+// yet: by a search of its lines where its index says it is sorted and the
+// words are few beside its lines, else by the walk. Returns whether it searched,
+// leaving index for the searches after.
+bool MergeOrSearchWords(LineIndex& index, bool counts_shown) {
+  SourceIdentity id;
+  const bool searchable = IdentityOfOpen(InFile.handle, id) && id.size == InFile.unread &&
+                          IndexOfDictionary(InFile.handle, id, index) && index.sorted &&
+                          static_cast<uint64_t>(UniqueCount) * kLinesPerWordSearched < index.lines;
+  if (searchable && SearchWords(index, counts_shown)) return true;
+  MergeWords(counts_shown);
+  return false;
 }
 
 // A word to look for in a file, and the unknown entry that is known if the
@@ -206,6 +276,16 @@ struct Lookup {
   ReviewEntry* entry;
   bool found;
 };
+
+// Marks the lookups, in ascending order of their words, whose word is a line
+// of the sorted dictionary open on InFile, by the search; false when a read
+// fails.
+bool FindInSorted(const LineIndex& index, std::vector<Lookup>& lookups) {
+  LineSearch search = StartSearch(InFile.handle, index);
+  for (Lookup& lookup : lookups)
+    lookup.found = lookup.found || SeekWord(search, lookup.word, HeadOf(lookup.word)) == 0;
+  return !search.failed;
+}
 
 // Marks the lookups, in ascending order of their words, whose word is a line
 // of the file: one forward pass over both. A file that is not there holds no
@@ -254,9 +334,10 @@ void CheckUserList() {
   TakeOutFound(lookups);
 }
 
-// A word that begins with an elision of the language ("l'étudierons") is
+// The words after an elision of the language ("l'étudierons") at the start
+// of an unknown word, in ascending order, each with its entry: the word is
 // known when the rest of it is, in the dictionary or the user's own list.
-void CheckElisions() {
+std::vector<Lookup> ElisionLookups() {
   std::vector<Lookup> lookups;
   for (ReviewEntry* entry = UnknownList; entry; entry = entry->next) {
     const std::string_view word = WordText(entry->word);
@@ -265,18 +346,24 @@ void CheckElisions() {
   }
   std::sort(lookups.begin(), lookups.end(),
             [](const Lookup& a, const Lookup& b) { return CompareStr(a.word, b.word) < 0; });
-  FindInFile(DictName, lookups);
-  FindInFile(UserList, lookups);
-  TakeOutFound(lookups);
+  return lookups;
 }
 
 // The merge with the dictionary open on InFile, and the checks that follow
-// it: the user's own list and the elisions.
+// it: the user's own list and the elisions. The elisions are looked for in a
+// dictionary that was searched by the same search, before it is closed; a
+// word the user's list knows is then looked for in vain, which changes
+// nothing.
 void CheckWords(bool counts_shown) {
-  MergeWords(counts_shown);
+  LineIndex index;
+  bool searched = MergeOrSearchWords(index, counts_shown);
+  std::vector<Lookup> elisions = ElisionLookups();
+  if (searched) searched = FindInSorted(index, elisions);
   Close(InFile);
   CheckUserList();
-  CheckElisions();
+  if (!searched) FindInFile(DictName, elisions);
+  FindInFile(UserList, elisions);
+  TakeOutFound(elisions);
 }
 
 }  // namespace

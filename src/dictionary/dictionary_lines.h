@@ -19,6 +19,9 @@
 #include <emmintrin.h>
 #endif
 
+// The current dictionary line once the file is exhausted; greater than every word.
+constexpr std::string_view kEndMarker = "\xff";
+
 // A dictionary line without its trailing blanks (byte 32). Inline: the check
 // asks it of every line.
 inline std::string_view WithoutTrailingBlanks(std::string_view line) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dictionary/dictionary_lines.h"
+#include "dictionary/line_index.h"
 #include "support/files/files.h"
 #include "support/files/line_reader.h"
 #include "support/files/located_names.h"
@@ -281,6 +282,8 @@ void UpdateDictionary() {
       // The kept words are in the file now.
       for (const std::string& list : Merge.kept_lists) TryErase(list);
       DictListsMerged = Merge.kept_lists;
+      // The next check finds the new dictionary's index ready.
+      if (!AddsToUserList) KeepIndexOf(DictWritten);
       return;
     }
     if (merges == kMergesAtMost) break;

@@ -125,10 +125,14 @@ std::string TemporaryNameFor(const std::string& name) {
 bool SourceIdentityOf(std::string_view name, SourceIdentity& id) {
   struct stat st;
   if (Sys.stat(std::string(name).c_str(), &st) != 0) return false;
-  id = {st.st_dev, st.st_ino, static_cast<uint64_t>(st.st_size),
-        static_cast<uint64_t>(st.st_mtim.tv_sec) * 1'000'000'000u +
-            static_cast<uint64_t>(st.st_mtim.tv_nsec)};
+  id = IdentityFromStat(st);
   return true;
+}
+
+SourceIdentity IdentityFromStat(const struct stat& st) {
+  return {st.st_dev, st.st_ino, static_cast<uint64_t>(st.st_size),
+          static_cast<uint64_t>(st.st_mtim.tv_sec) * 1'000'000'000u +
+              static_cast<uint64_t>(st.st_mtim.tv_nsec)};
 }
 
 std::string CacheFileName(std::string_view kind, const SourceIdentity& id) {

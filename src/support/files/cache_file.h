@@ -16,6 +16,8 @@
 // or write one goes on without it, with no message.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +33,8 @@ struct SourceIdentity {
 
 // The identity of the file now under name; false when there is none.
 bool SourceIdentityOf(std::string_view name, SourceIdentity& id);
+// The identity of the file the system described in st.
+SourceIdentity IdentityFromStat(const struct stat& st);
 
 // The name of the cache of that kind (at most 16 bytes, such as
 // "line-index") for the file of identity id, or "" when the user has no

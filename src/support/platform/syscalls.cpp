@@ -105,6 +105,9 @@ int RealOpen(const char* path, int flags, mode_t mode) {
 ssize_t RealRead(int fd, void* buf, size_t count) {
   return Retrying([&] { return ::read(fd, buf, count); });
 }
+ssize_t RealPread(int fd, void* buf, size_t count, off_t offset) {
+  return Retrying([&] { return ::pread(fd, buf, count, offset); });
+}
 ssize_t RealWrite(int fd, const void* buf, size_t count) {
   return Retrying([&] { return ::write(fd, buf, count); });
 }
@@ -226,12 +229,12 @@ void RealDieOf(int signal_number) {
 }  // namespace
 
 const SyscallTable RealSyscalls = {
-    RealOpen,           RealRead,   RealWrite,        RealClose,           RealFsync,
-    RealFtruncate,      RealFchmod, RealFchown,       RealFstat,           RealStat,
-    RealReadlink,       RealAccess, RealUnlink,       RealRenameNoReplace, RealRename,
-    RealRenameExchange, RealLink,   RealMkdir,        RealCopyAcl,         RealCopyAttributes,
-    RealGetInodeFlags,  RealFlock,  RealClockGettime, RealNanosleep,       RealMapMemory,
-    RealUnmapMemory,    RealExit,   RealDieOf,
+    RealOpen,           RealRead,           RealPread,  RealWrite,        RealClose,
+    RealFsync,          RealFtruncate,      RealFchmod, RealFchown,       RealFstat,
+    RealStat,           RealReadlink,       RealAccess, RealUnlink,       RealRenameNoReplace,
+    RealRename,         RealRenameExchange, RealLink,   RealMkdir,        RealCopyAcl,
+    RealCopyAttributes, RealGetInodeFlags,  RealFlock,  RealClockGettime, RealNanosleep,
+    RealMapMemory,      RealUnmapMemory,    RealExit,   RealDieOf,
 };
 
 SyscallTable Sys = RealSyscalls;

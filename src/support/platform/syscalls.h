@@ -13,6 +13,8 @@
 struct SyscallTable {
   int (*open)(const char* path, int flags, mode_t mode);
   ssize_t (*read)(int fd, void* buf, size_t count);
+  // A read at an offset, which leaves the file's own place where it is.
+  ssize_t (*pread)(int fd, void* buf, size_t count, off_t offset);
   ssize_t (*write)(int fd, const void* buf, size_t count);
   int (*close)(int fd);
   int (*fsync)(int fd);
@@ -68,6 +70,7 @@ template <typename Visit>
 constexpr void ForEachSyscall(Visit&& visit) {
   visit("open", SyscallEntry<&SyscallTable::open>{});
   visit("read", SyscallEntry<&SyscallTable::read>{});
+  visit("pread", SyscallEntry<&SyscallTable::pread>{});
   visit("write", SyscallEntry<&SyscallTable::write>{});
   visit("close", SyscallEntry<&SyscallTable::close>{});
   visit("fsync", SyscallEntry<&SyscallTable::fsync>{});

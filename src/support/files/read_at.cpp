@@ -1,0 +1,36 @@
+#include "support/files/read_at.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "support/platform/syscalls.h"
+
+int OpenToReadAt(std::string_view name) {
+  const int handle = Sys.open(std::string(name).c_str(), O_RDONLY, 0);
+  struct stat st;
+  if (handle < 0 || (Sys.fstat(handle, &st) == 0 && S_ISREG(st.st_mode))) return handle;
+  Sys.close(handle);
+  return -1;
+}
+
+void CloseReadAt(int handle) {
+  Sys.close(handle);
+}
+
+bool IdentityOfOpen(int handle, SourceIdentity& id) {
+  struct stat st;
+  if (Sys.fstat(handle, &st) != 0) return false;
+  id = IdentityFromStat(st);
+  return true;
+}
+
+bool ReadAt(int handle, uint64_t offset, size_t count, std::string& bytes) {
+  bytes.resize(count);
+  for (size_t done = 0; done < count;) {
+    const ssize_t n =
+        Sys.pread(handle, bytes.data() + done, count - done, static_cast<off_t>(offset + done));
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
