@@ -15,8 +15,7 @@ constexpr std::string_view kDefaultLanguage = "en";
 
 // share/orthex beside the program's bin folder, or "" for a program that
 // stands in no bin folder.
-std::string DataFolder() {
-  const std::string program = ProgramFolder();
+std::string DataFolder(const std::string& program) {
   if (!program.ends_with("/bin")) return "";
   return program.substr(0, program.size() - 4) + "/share/orthex";
 }
@@ -28,9 +27,9 @@ struct LanguagePlace {
 };
 std::vector<LanguagePlace> LanguagePlaces() {
   std::vector<LanguagePlace> places;
-  const std::string data = DataFolder();
-  if (!data.empty()) places.push_back({data, true});
   const std::string program = ProgramFolder();
+  const std::string data = DataFolder(program);
+  if (!data.empty()) places.push_back({data, true});
   if (!program.empty()) places.push_back({program, false});
   return places;
 }
@@ -41,23 +40,29 @@ std::string LanguageFile(const std::string& folder, std::string_view code) {
   return name.append(kDictionaryFile);
 }
 
-FoundDictionary FindLanguage(std::string_view code) {
-  for (const LanguagePlace& place : LanguagePlaces()) {
+FoundDictionary FindLanguageIn(const std::vector<LanguagePlace>& places, std::string_view code) {
+  for (const LanguagePlace& place : places) {
     const std::string found = FSearch(LanguageFile(place.folder, code), "");
     if (!found.empty()) return {found, std::string(code), place.installed};
   }
   return {"", std::string(code), false};
 }
 
+FoundDictionary FindLanguage(std::string_view code) {
+  return FindLanguageIn(LanguagePlaces(), code);
+}
+
 // The dictionary of that file: a language's own when it is one of theirs
 // under another name (a path to the installed one, or the current folder
 // being the data folder), so that orx still never writes an installed
 // dictionary and the words added go into the same list as with -d CODE.
+// The places are found once for all the languages.
 FoundDictionary NamedFile(const std::string& name) {
   FileId id;
   if (name.empty() || !IdentityOf(name, id)) return {name, "", false};
+  const std::vector<LanguagePlace> places = LanguagePlaces();
   for (std::string_view code : kLanguages) {
-    const FoundDictionary language = FindLanguage(code);
+    const FoundDictionary language = FindLanguageIn(places, code);
     FileId other;
     if (!language.name.empty() && IdentityOf(language.name, other) && other == id)
       return {name, language.language, language.installed};
