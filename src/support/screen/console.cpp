@@ -243,7 +243,9 @@ int64_t NowNs() {
 
 int NextKey() {
   ShowScreen();
-  return Backend->read_key();
+  const int key = Backend->read_key();
+  RestartShowInterval();
+  return key;
 }
 
 std::string CloseScreenAtRunEnd(bool keep_screen) {
@@ -316,9 +318,7 @@ void OpenScreen() {
   if (Console.open) return;
   Backend->open();
   Console.open = true;
-  // Progress is first shown once the work has gone on for an interval: a
-  // screen that the next one replaces sooner is never seen, and is not sent.
-  Console.last_shown_ns = NowNs();
+  RestartShowInterval();
   AtRunEnd(CloseScreenAtRunEnd);
 }
 
@@ -452,6 +452,12 @@ void ShowScreen() {
   CheckInterrupt();
   if (!Console.open) return;
   Backend->flush();
+  Console.last_shown_ns = NowNs();
+}
+
+// Progress is first shown once the work has gone on for an interval: a
+// screen that the next one replaces sooner is never seen, and is not sent.
+void RestartShowInterval() {
   Console.last_shown_ns = NowNs();
 }
 

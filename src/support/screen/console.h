@@ -171,9 +171,12 @@ void WriteLn(std::string_view s = {});
 uint8_t ReadKey();
 
 // Shows the screen now (before a wait); ShowScreenSoon does so at most every
-// 30 ms, for progress figures written during long work.
+// 30 ms, for progress figures written during long work, and not before the
+// work has gone on for 30 ms since the screen was opened or since the last
+// wait for a key or a pause ended (RestartShowInterval).
 void ShowScreen();
 void ShowScreenSoon();
+void RestartShowInterval();
 
 // What the backends read: an absolute cell, and the absolute cursor position.
 const Cell& ScreenCell(int col, int row);

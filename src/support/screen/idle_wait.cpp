@@ -84,4 +84,5 @@ void IdleWait(int32_t ms) {
     reading = GetTime();
     now = MillisOf(reading);
   } while (now <= stop && now >= start);
+  RestartShowInterval();
 }

@@ -8,6 +8,9 @@
 
 #include "support/platform/end_of_run.h"
 #include "support/platform/error_numbers.h"
+#include "support/platform/software_interrupt.h"
+#include "support/platform/syscalls.h"
+#include "support/screen/idle_wait.h"
 #include "testkit/fake_console.h"
 #include "testkit/run_end.h"
 
@@ -156,6 +159,67 @@ TEST_F(ConsoleTest, ReadKeyReturnsZeroThenTheScanCode) {
   EXPECT_EQ(ReadKey(), 0);
   EXPECT_EQ(ReadKey(), kScanUp);
   EXPECT_GE(FlushCount(), 2);
+}
+
+// A monotonic clock the test moves by hand; the wall clock stays the real one.
+int64_t HandClockNs = 0;
+
+int HandClock(clockid_t clock, struct timespec* ts) {
+  if (clock != CLOCK_MONOTONIC) return RealSyscalls.clock_gettime(clock, ts);
+  ts->tv_sec = HandClockNs / 1'000'000'000;
+  ts->tv_nsec = HandClockNs % 1'000'000'000;
+  return 0;
+}
+
+// A key, or a pause's give-up, that takes a second.
+ConsoleBackend SlowKeys;
+int SlowKey() {
+  HandClockNs += 1'000'000'000;
+  return 'k';
+}
+void SlowGiveUp(uint8_t, Registers&) {
+  HandClockNs += 1'000'000'000;
+}
+
+// Progress written just after the screen opens, a key is read or a pause
+// ends would be replaced before anyone could see it: it is shown only once
+// the work has gone on for 30 ms, however long the wait before it was.
+TEST_F(ConsoleTest, ProgressIsShownOnlyAfterThirtyMillisecondsOfWork) {
+  struct Case {
+    const char* name;
+    void (*wait)();
+  } cases[] = {
+      {"the screen opened",
+       [] {
+         CloseScreen(false);
+         HandClockNs += 1'000'000'000;
+         OpenScreen();
+       }},
+      {"a key read", [] { ReadKey(); }},
+      {"a pause", [] { IdleWait(-1); }},
+  };
+  Sys.clock_gettime = HandClock;
+  HandClockNs = 1'000'000'000;
+  UseFakeConsole();
+  SlowKeys = *Backend;
+  SlowKeys.read_key = SlowKey;
+  Backend = &SlowKeys;
+  IntrService = SlowGiveUp;
+  MultitaskerKind = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.wait();
+    const int flushes = FlushCount();
+    HandClockNs += 29'000'000;
+    ShowScreenSoon();
+    EXPECT_EQ(FlushCount(), flushes);
+    HandClockNs += 1'000'000;
+    ShowScreenSoon();
+    EXPECT_EQ(FlushCount(), flushes + 1);
+  }
+  ResetIdleWait();
+  ResetSoftwareInterrupts();
+  ResetConsole();
 }
 
 TEST_F(Utf8ConsoleTest, Utf8TextIsWrittenAsCharacters) {
