@@ -235,8 +235,9 @@ Shown ShownAt(int col, int row) {
   return shown;
 }
 
-// Draws the cell at col; returns the columns drawn.
-int PutCell(int col, int row) {
+// The cell at col as ncurses draws it, in drawn; returns the columns it
+// takes.
+int CellToDraw(int col, int row, cchar_t& drawn) {
   const Cell& cell = ScreenCell(col, row);
   int fg = cell.attr & 15, bg = (cell.attr >> 4) & 7;
   attr_t attrs = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
@@ -244,9 +245,7 @@ int PutCell(int col, int row) {
   if (Terminal.colour_count > 0) pair = PairOf(fg & (Terminal.colour_count - 1), bg);
   if (Terminal.colour_count < 16 && (fg & 8)) attrs |= A_BOLD;
   const Shown shown = ShownAt(col, row);
-  cchar_t drawn;
   setcchar(&drawn, shown.glyph, attrs, pair, nullptr);
-  mvwadd_wch(stdscr, row - 1, col - 1, &drawn);
   return shown.cells;
 }
 
@@ -267,6 +266,23 @@ bool CellChanged(int col, int row) {
   return col < kScreenCols && !SameCell(ScreenCell(col + 1, row), Terminal.handed[row - 1][col]);
 }
 
+// Hands ncurses the cells of the row from col on that changed since the last
+// flush, in one call (a call for each cell costs several times more); returns
+// the column after them.
+int HandChangedRun(int col, int row) {
+  cchar_t run[kScreenCols];
+  int count = 0;
+  const int first = col;
+  while (col <= kScreenCols && CellChanged(col, row)) {
+    const int drawn = CellToDraw(col, row, run[count++]);
+    for (int i = 0; i < drawn; ++i)
+      Terminal.handed[row - 1][col - 1 + i] = ScreenCell(col + i, row);
+    col += drawn;
+  }
+  mvwadd_wchnstr(stdscr, row - 1, first - 1, run, count);
+  return col;
+}
+
 // Hands ncurses the cells changed since the last flush; returns whether there
 // were any.
 bool HandChangedCells() {
@@ -277,10 +293,7 @@ bool HandChangedCells() {
         ++col;
         continue;
       }
-      const int drawn = PutCell(col, row);
-      for (int i = 0; i < drawn; ++i)
-        Terminal.handed[row - 1][col - 1 + i] = ScreenCell(col + i, row);
-      col += drawn;
+      col = HandChangedRun(col, row);
       changed = true;
     }
   Terminal.handed_valid = true;
