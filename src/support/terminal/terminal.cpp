@@ -82,6 +82,9 @@ struct TerminalState {
   // 16 when the terminal has the bright colours of its own, 8 when they are
   // drawn bold, 0 without colours.
   int colour_count = 0;
+  // The colour pairs set up so far: a screen uses a dozen of the 128, and
+  // setting up each costs a thousand instructions or more.
+  bool pair_ready[128] = {};
   // The cells as last handed to ncurses, so that a flush hands it only the
   // ones changed since: handing it a cell costs far more than comparing
   // one. Not valid until the first flush, and after a repaint.
@@ -132,17 +135,21 @@ short PairOf(int fg, int bg) {
 
 void StartColours() {
   Terminal.colour_count = 0;
+  std::fill(std::begin(Terminal.pair_ready), std::end(Terminal.pair_ready), false);
   if (!has_colors() || start_color() != OK || COLORS < 8) return;
   Terminal.colour_count = COLORS >= 16 && COLOR_PAIRS >= 128 ? 16 : 8;
-  if (COLOR_PAIRS < 8 * Terminal.colour_count) {
-    Terminal.colour_count = 0;
-    return;
+  if (COLOR_PAIRS < 8 * Terminal.colour_count) Terminal.colour_count = 0;
+}
+
+// The pair of a foreground and background the terminal can show, set up the
+// first time it is asked for.
+short PairFor(int fg, int bg) {
+  const short pair = PairOf(fg, bg);
+  if (pair != 0 && !Terminal.pair_ready[pair]) {
+    init_pair(pair, static_cast<short>(kTerminalColour[fg & 7] + (fg & 8)), kTerminalColour[bg]);
+    Terminal.pair_ready[pair] = true;
   }
-  for (int bg = 0; bg < 8; ++bg)
-    for (int fg = 0; fg < Terminal.colour_count; ++fg)
-      if (PairOf(fg, bg) != 0)
-        init_pair(PairOf(fg, bg), static_cast<short>(kTerminalColour[fg & 7] + (fg & 8)),
-                  kTerminalColour[bg]);
+  return pair;
 }
 
 // Ctrl-C must end long work too, not only a key wait: the terminal goes on
@@ -242,7 +249,7 @@ int CellToDraw(int col, int row, cchar_t& drawn) {
   int fg = cell.attr & 15, bg = (cell.attr >> 4) & 7;
   attr_t attrs = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
   short pair = 0;
-  if (Terminal.colour_count > 0) pair = PairOf(fg & (Terminal.colour_count - 1), bg);
+  if (Terminal.colour_count > 0) pair = PairFor(fg & (Terminal.colour_count - 1), bg);
   if (Terminal.colour_count < 16 && (fg & 8)) attrs |= A_BOLD;
   const Shown shown = ShownAt(col, row);
   setcchar(&drawn, shown.glyph, attrs, pair, nullptr);
