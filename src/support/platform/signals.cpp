@@ -1,5 +1,6 @@
 #include "support/platform/signals.h"
 
+#include <poll.h>
 #include <signal.h>
 
 #include "support/platform/end_of_run.h"
@@ -31,6 +32,9 @@ struct SignalState {
   volatile sig_atomic_t continued = 0;  // stopped and continued since last asked
   bool held = false;
   void (*volatile fatal_step)() = nullptr;
+  // While a wait holds the handled signals back: the mask from before.
+  bool waiting = false;
+  sigset_t mask_before_wait;
 };
 SignalState Signals;
 // The actions the fault handlers replaced, put back as a fault takes its
@@ -78,7 +82,39 @@ void CatchFault(int signal_number) {
     PreviousFaultAction[signal_number] = replaced;
 }
 
+// Every signal a handler of the run sets a flag for, and the resize, whose
+// flag is the terminal library's.
+sigset_t HandledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kInterrupts) sigaddset(&set, s);
+  for (int s : kOtherEnds) sigaddset(&set, s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; s++) sigaddset(&set, s);
+  sigaddset(&set, SIGCONT);
+  sigaddset(&set, SIGWINCH);
+  return set;
+}
+
 }  // namespace
+
+void HoldSignalsForWait() {
+  if (Signals.waiting) return;
+  const sigset_t handled = HandledSignals();
+  sigprocmask(SIG_BLOCK, &handled, &Signals.mask_before_wait);
+  Signals.waiting = true;
+}
+
+void ReleaseSignalsAfterWait() {
+  if (!Signals.waiting) return;
+  Signals.waiting = false;
+  sigprocmask(SIG_SETMASK, &Signals.mask_before_wait, nullptr);
+}
+
+bool WaitForInputOrSignal(int fd) {
+  struct pollfd p = {fd, POLLIN, 0};
+  if (!Signals.waiting) return poll(&p, 1, -1) > 0;
+  return ppoll(&p, 1, nullptr, &Signals.mask_before_wait) > 0;
+}
 
 void InstallSignalHandlers() {
   for (int s : kInterrupts) Catch(s, NoteInterrupt);
@@ -125,5 +161,6 @@ int TakeInterrupt() {
 }
 
 void ResetSignals() {
+  ReleaseSignalsAfterWait();
   Signals = {};
 }

@@ -17,6 +17,17 @@ void HoldInterrupts(bool hold);
 bool TakeContinued();
 // Records an interrupt key as the signal would (the terminal reads Ctrl-C raw).
 void NoteInterrupt(int signal_number);
+
+// A wait for input that looks at the flags first must not miss a signal that
+// comes between the look and the wait: HoldSignalsForWait holds back every
+// signal the run handles (the resize's too) from before the look, and
+// WaitForInputOrSignal lets them in only while it waits, so that one that
+// came meanwhile ends the wait at once. WaitForInputOrSignal returns true
+// when the descriptor has input (or its end), false when a signal came; it
+// waits without end. ReleaseSignalsAfterWait lets the signals in again.
+void HoldSignalsForWait();
+bool WaitForInputOrSignal(int fd);
+void ReleaseSignalsAfterWait();
 // The signal that is to end the run and has not yet, or 0; TakeInterrupt
 // forgets it as well, for a caller that first saves the user's work and then
 // ends the run by it (NoteInterrupt and CheckInterrupt).

@@ -5,7 +5,6 @@
 #include <errno.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -30,8 +29,6 @@
 namespace {
 
 constexpr int kEscDelayMs = 25;
-// How long a key wait sleeps before it looks at the signal flags again.
-constexpr int kSignalCheckMs = 100;
 constexpr int kHangupGraceTicks = 10;  // of 10 ms
 // The screen's last row is the bottom border and its notice: a terminal of
 // 24 rows, the most common size, shows everything else.
@@ -366,13 +363,6 @@ void Suspend() {
   RunError(kErrDiskRead, "reading a key: " + why);
 }
 
-// True when the descriptor has input (or its end) before ms milliseconds pass
-// or a signal arrives.
-bool InputReady(int fd, int ms) {
-  struct pollfd p = {fd, POLLIN, 0};
-  return poll(&p, 1, ms) > 0;
-}
-
 // The console's key for an ncurses key, or -1 for one to pass over.
 int TranslateKey(int key) {
   // A NUL (Ctrl-Space) would pass for the 0 that comes before a scan code.
@@ -411,15 +401,22 @@ bool SkipUnnamedSequence() {
   }
 }
 
+int KeyAfterWait(int key) {
+  ReleaseSignalsAfterWait();
+  return key;
+}
+
 // ncurses reads without waiting; a poll that finds the input ready followed by
-// a read that finds nothing means the input has ended or failed.
+// a read that finds nothing means the input has ended or failed. The wait
+// sleeps until a key or a signal comes, never looking again on its own.
 int NextTerminalKey() {
+  HoldSignalsForWait();
   bool ready = false;
   for (;;) {
     errno = 0;
     int key = wgetch(stdscr);
-    if (key == kEscape && SkipUnnamedSequence()) return kExtendedKey + kScanUnnamed;
-    if (key != ERR) return TranslateKey(key);
+    if (key == kEscape && SkipUnnamedSequence()) return KeyAfterWait(kExtendedKey + kScanUnnamed);
+    if (key != ERR) return KeyAfterWait(TranslateKey(key));
     CheckInterrupt();
     // A stop ncurses did not see (SIGSTOP) may have left the terminal to the
     // shell's modes and text.
@@ -427,8 +424,11 @@ int NextTerminalKey() {
       reset_prog_mode();
       Repaint();
     }
-    if (ready && errno != EINTR) KeyInputEnded();
-    ready = InputReady(fileno(stdin), kSignalCheckMs);
+    if (ready && errno != EINTR) {
+      ReleaseSignalsAfterWait();
+      KeyInputEnded();
+    }
+    ready = WaitForInputOrSignal(fileno(stdin));
   }
 }
 
@@ -499,7 +499,10 @@ bool InputIsTerminal() {
 std::string ReadAnswer() {
   std::string answer;
   for (;;) {
-    while (!InputReady(fileno(stdin), kSignalCheckMs)) CheckInterrupt();
+    HoldSignalsForWait();
+    do CheckInterrupt();
+    while (!WaitForInputOrSignal(fileno(stdin)));
+    ReleaseSignalsAfterWait();
     char byte;
     if (Sys.read(fileno(stdin), &byte, 1) != 1) {
       Sys.write(fileno(stdout), "\n", 1);

@@ -90,6 +90,35 @@ std::string CloseScreenStep(bool keep_screen) {
 
 // Held interrupts hold every such signal; each ends the run once they are
 // released, after the clean-up steps with the screen cleared away.
+// A wait for input with the handled signals held back from before its look
+// at the flags: a signal that came before the wait ends it at once (and the
+// run at the next look), input there ends it with true. Exit 0 for both
+// right; 90 and up for a wrong answer.
+void WaitForInputOrAHeldSignal() {
+  int ends[2];
+  if (pipe(ends) != 0) _exit(90);
+  HoldSignalsForWait();
+  if (write(ends[1], "k", 1) != 1) _exit(91);
+  if (!WaitForInputOrSignal(ends[0])) _exit(92);
+  char byte;
+  if (read(ends[0], &byte, 1) != 1) _exit(93);
+  raise(SIGCONT);
+  raise(SIGTERM);
+  CheckInterrupt();  // held back: no flag yet
+  if (TakeContinued()) _exit(94);
+  if (WaitForInputOrSignal(ends[0])) _exit(95);
+  if (!TakeContinued()) _exit(96);
+  ReleaseSignalsAfterWait();
+  CheckInterrupt();
+  _exit(97);
+}
+
+TEST(SignalsTest, AHeldSignalEndsTheWaitForInputAtOnce) {
+  const int status = StatusOf(WaitForInputOrAHeldSignal);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status << " " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
 TEST(SignalsTest, HeldSignalsEndTheRunWhenReleased) {
   struct Case {
     int signal_number;
