@@ -335,6 +335,35 @@ TEST_F(RewriteTest, AWriteInPlaceThatFailsIsFinishedByTheNextRun) {
   EXPECT_THAT(LeftoverNotes()[0], HasSubstr("the original is kept in " + backup));
 }
 
+// Killed at any call of a write in place that makes the file shorter, the
+// next run that takes the file finds the whole original under its name, or
+// finishes the write, cut after the new text, the original whole in the
+// backup.
+TEST_F(RewriteTest, KilledDuringAShorterWriteInPlaceTheNextRunLosesNothing) {
+  const std::string shorter = "A SHORTER TEXT\n";
+  auto rewrite = [&] {
+    AddFault({.call = "link", .error = EPERM, .from_then_on = true});
+    BeginRewrite(target, backup);
+    Write(OutFile, shorter);
+    EXPECT_TRUE(FinishRewrite());
+  };
+  auto next_run = [&](int nth) {
+    SCOPED_TRACE("killed at call " + std::to_string(nth));
+    ResetRewrites();
+    EXPECT_TRUE(ClaimDocument(target));
+    const std::string held = ReadFile(target);
+    EXPECT_TRUE(held == original || held == shorter) << held.size() << " bytes";
+    if (held == shorter) {
+      EXPECT_EQ(ReadFile(backup), original);
+    }
+    EXPECT_FALSE(FileExists(InPlaceTextName(target)));
+    EXPECT_FALSE(FileExists(NewTextName(target)));
+    ResetRewrites();
+    return !HasFailure();
+  };
+  EXPECT_GT(KillAtEveryCall([&] { PlaceFiles(); }, rewrite, next_run), 10);
+}
+
 void TakeDocument(const std::string& name) {
   ClaimDocument(name);
 }
