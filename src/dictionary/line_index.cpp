@@ -228,14 +228,14 @@ bool IndexOfDictionary(int handle, const SourceIdentity& id, LineIndex& index) {
   return true;
 }
 
-void KeepIndexOf(std::string_view name) {
+void KeepIndexOf(std::string_view name, const SourceIdentity* replaced) {
   const int handle = OpenToReadAt(name);
-  if (handle < 0) return;
   SourceIdentity id;
   LineIndex index;
-  if (IdentityOfOpen(handle, id) && IndexFile(handle, id.size, index))
+  if (handle >= 0 && IdentityOfOpen(handle, id) && IndexFile(handle, id.size, index))
     WriteCacheFile(kIndexKind, id, index.data);
-  CloseReadAt(handle);
+  if (handle >= 0) CloseReadAt(handle);
+  if (replaced && !(handle >= 0 && *replaced == id)) RemoveCacheFile(kIndexKind, *replaced);
 }
 
 LineSearch StartSearch(int handle, const LineIndex& index) {

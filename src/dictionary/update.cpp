@@ -6,6 +6,7 @@
 
 #include "dictionary/dictionary_lines.h"
 #include "dictionary/line_index.h"
+#include "support/files/cache_file.h"
 #include "support/files/files.h"
 #include "support/files/line_reader.h"
 #include "support/files/located_names.h"
@@ -271,6 +272,8 @@ void MergeNewWords() {
 
 void UpdateDictionary() {
   if (AddCount == 0) return;
+  SourceIdentity before;
+  const bool indexed_before = !AddsToUserList && SourceIdentityOf(DictName, before);
   for (int merges = 1;; merges++) {
     if (!BeginMerge()) return;
     AnnounceMerge();
@@ -282,8 +285,9 @@ void UpdateDictionary() {
       // The kept words are in the file now.
       for (const std::string& list : Merge.kept_lists) TryErase(list);
       DictListsMerged = Merge.kept_lists;
-      // The next check finds the new dictionary's index ready.
-      if (!AddsToUserList) KeepIndexOf(DictWritten);
+      // The next check finds the new dictionary's index ready, and the old
+      // one's is no more.
+      if (!AddsToUserList) KeepIndexOf(DictWritten, indexed_before ? &before : nullptr);
       return;
     }
     if (merges == kMergesAtMost) break;

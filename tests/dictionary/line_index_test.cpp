@@ -259,9 +259,18 @@ TEST_F(LineIndexTest, AFailingCallLeavesTheWalksResultOrEndsTheRun) {
   }
 }
 
-// The update makes the new dictionary's index, which the next check takes.
+// The update makes the new dictionary's index, which the next check takes,
+// and removes the old one's.
 TEST_F(LineIndexTest, TheUpdateKeepsTheNewDictionarysIndex) {
-  WriteDictionary("apple\ncherry\n");
+  Fixture fixture;
+  fixture.dictionary = std::string(2000, 'a') + "\napple\ncherry\n";
+  fixture.words = {"banana"};
+  WriteDictionary(fixture.dictionary);
+  Check(fixture);
+  SourceIdentity old_id;
+  ASSERT_TRUE(SourceIdentityOf(DictName, old_id));
+  const std::string old_index = CacheFileName("line-index", old_id);
+  ASSERT_TRUE(FileExists(old_index));
   ReviewEntry* entry = NewReviewEntry(MakeWordNode("banana"), nullptr);
   savestr(entry->replacement, kAddMarker);
   UnknownList = entry;
@@ -274,7 +283,8 @@ TEST_F(LineIndexTest, TheUpdateKeepsTheNewDictionarysIndex) {
   std::string data;
   ASSERT_TRUE(ReadCacheFile("line-index", id, data));
   EXPECT_EQ(data.substr(8, 8), std::string("\x01\0\0\0\0\0\0\0", 8)) << "sorted";
-  EXPECT_EQ(data.substr(16, 8), std::string("\x03\0\0\0\0\0\0\0", 8)) << "three lines";
+  EXPECT_EQ(data.substr(16, 8), std::string("\x04\0\0\0\0\0\0\0", 8)) << "four lines";
+  EXPECT_FALSE(FileExists(old_index));
 }
 
 }  // namespace

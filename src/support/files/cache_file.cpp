@@ -166,3 +166,8 @@ bool WriteCacheFile(std::string_view kind, const SourceIdentity& id, std::string
   Sys.unlink(temporary.c_str());
   return false;
 }
+
+void RemoveCacheFile(std::string_view kind, const SourceIdentity& id) {
+  const std::string name = CacheFileName(kind, id);
+  if (!name.empty()) Sys.unlink(name.c_str());
+}

@@ -49,3 +49,6 @@ bool ReadCacheFile(std::string_view kind, const SourceIdentity& id, std::string&
 // the cache folder when it is missing (for the user alone); false when it
 // cannot, leaving no file of its own behind.
 bool WriteCacheFile(std::string_view kind, const SourceIdentity& id, std::string_view data);
+
+// Removes the cache of that kind for the file of identity id, if there is one.
+void RemoveCacheFile(std::string_view kind, const SourceIdentity& id);
