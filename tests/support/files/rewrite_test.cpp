@@ -1040,14 +1040,18 @@ TEST_F(RewriteTest, AFifoInPlaceOfAFileWrittenInPlaceIsNotWaitedFor) {
 // owners, no permissions to speak of. The file is written in place and the
 // original copied whole to the backup.
 TEST_F(RewriteTest, OnARealFatFileSystemTheRewriteKeepsBothTexts) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a file system";
   const std::string image = File("fat.img"), mounted = File("fat");
   mkdir(mounted.c_str(), 0700);
-  const std::string make =
-      "truncate -s 4M " + image + " && mkfs.vfat " + image + " >/dev/null 2>&1";
-  if (std::system(make.c_str()) != 0 ||
-      std::system(("mount -o loop " + image + " " + mounted + " 2>/dev/null").c_str()) != 0)
-    GTEST_SKIP() << "this machine cannot make or mount a FAT file system";
+  auto run = [](const std::string& command) { return std::system(command.c_str()) == 0; };
+  if (!run("truncate -s 4M " + image + " && mkfs.vfat " + image + " >/dev/null 2>&1"))
+    GTEST_SKIP() << "no mkfs.vfat to make a FAT file system";
+  // The kernel's own FAT where root may mount it, else FAT through FUSE.
+  const bool by_kernel =
+      geteuid() == 0 && run("mount -o loop " + image + " " + mounted + " 2>/dev/null");
+  if (!by_kernel && (access("/dev/fuse", R_OK | W_OK) != 0 ||
+                     !run("fusefat -o rw+ " + image + " " + mounted + " >/dev/null 2>&1")))
+    GTEST_SKIP() << "this machine mounts a FAT file system neither in the kernel nor "
+                    "through FUSE (fusefat)";
   const std::string name = mounted + "/LETTER.TXT", name_backup = mounted + "/LETTER.TX$";
   WriteFile(name, original);
   WriteFile(name_backup, "an old backup\n");
@@ -1058,5 +1062,5 @@ TEST_F(RewriteTest, OnARealFatFileSystemTheRewriteKeepsBothTexts) {
   EXPECT_FALSE(FileExists(InPlaceTextName(name)));
   ResetFiles();
   ResetRewrites();
-  EXPECT_EQ(std::system(("umount " + mounted).c_str()), 0);
+  EXPECT_TRUE(run((by_kernel ? "umount " : "fusermount -u ") + mounted));
 }
