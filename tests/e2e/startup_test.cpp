@@ -107,6 +107,20 @@ TEST(StartupEndToEnd, MessagesAreWrittenPlainlyWithTheirExitCodes) {
   }
 }
 
+// "orx LETTER.TXT > out" would send the screen into the file and take the
+// keys typed blind as decisions.
+TEST(StartupEndToEnd, AScreenThatWouldGoToAFileIsRefusedOnTheTerminal) {
+  OrxOptions options = RunOnLetter();
+  options.output_file = options.dir + "/OUT";
+  OrxRun run(options);
+  EXPECT_EQ(run.WaitForExit(), 1);
+  EXPECT_EQ(run.Transcript()[0],
+            "Orthex draws its screen on a terminal; standard output is not one.");
+  EXPECT_EQ(ReadFile(options.dir + "/OUT"), "");
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), "Dear Sir,\n");
+  EXPECT_TRUE(run.ModesRestored());
+}
+
 TEST(StartupEndToEnd, HelpIsAnsweredUnlessADocumentHasItsName) {
   for (const char* option : {"--help", "-h"}) {
     SCOPED_TRACE(option);

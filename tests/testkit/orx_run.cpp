@@ -126,11 +126,11 @@ std::vector<char*> NullEnded(const std::vector<std::string>& strings) {
 // standard files, then the program replaces it. Between fork and exec only
 // async-signal-safe calls are made, so everything it needs is built before.
 [[noreturn]] void StartProgram(const char* dir, char* const* argv, char* const* envp, int slave,
-                               int keys_in) {
+                               int keys_in, int output) {
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
   dup2(keys_in >= 0 ? keys_in : slave, 0);
-  dup2(slave, 1);
+  dup2(output >= 0 ? output : slave, 1);
   dup2(slave, 2);
   for (int fd = 3; fd < 256; ++fd) close(fd);
   if (chdir(dir) != 0) _exit(126);
@@ -231,9 +231,13 @@ OrxRun::OrxRun(const OrxOptions& options) : folders(options.folders) {
   args.insert(args.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv = NullEnded(args);
   std::vector<char*> envp = NullEnded(options.env);
+  const int output = options.output_file.empty()
+                         ? -1
+                         : open(options.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid = fork();
-  if (pid == 0) StartProgram(options.dir.c_str(), argv.data(), envp.data(), slave, keys[0]);
+  if (pid == 0) StartProgram(options.dir.c_str(), argv.data(), envp.data(), slave, keys[0], output);
   int fork_error = errno;
+  if (output >= 0) close(output);
   if (keys[0] >= 0) close(keys[0]);
   key_pipe = keys[1];
   if (pid < 0) {

@@ -53,6 +53,8 @@ struct OrxOptions {
                                   "HOME=/tmp", "XDG_CACHE_HOME=" + folders[1]->path};
   // Standard input is a pipe that Type writes to, instead of the terminal.
   bool keys_from_pipe = false;
+  // Standard output goes to this file, made anew, instead of the terminal.
+  std::string output_file;
   // Whether the terminal has an alternate screen: with one, the screen after
   // the run shows what was there before it, as in a real terminal emulator.
   bool alt_screen = true;

@@ -10,9 +10,6 @@
 
 namespace {
 
-// The exit code of a start-up that refuses to go on.
-constexpr int kRefused = 1;
-
 std::vector<RunEndStep> Steps;
 // Where an end through the I/O check or a refusal writes, and its exit code
 // (0: the error number, or 1 for a refusal).

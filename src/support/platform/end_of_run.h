@@ -45,6 +45,9 @@ void NoteFailedConsoleWrite(int code);
 // Ends the run with the exit code, leaving the last screen readable.
 [[noreturn]] void Halt(int code);
 
+// The exit code of a start-up that refuses to go on.
+constexpr int kRefused = 1;
+
 // Ends a start-up that cannot go on (a document that is no text, a terminal
 // that cannot show the screen) with exit code 1: the message goes on a line of
 // its own to standard output, as every start-up message, its control bytes

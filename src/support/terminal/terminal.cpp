@@ -103,10 +103,15 @@ void UseUtf8Characters() {
 
 // Checked before ncurses starts, so that a refusal leaves the terminal as it
 // was. Keys that come from elsewhere would be taken as the decisions of a
-// review no one sees.
+// review no one sees; a screen sent elsewhere would leave the user deciding
+// blind, and the message saying so goes where the user will see it.
 void CheckTerminalType() {
   if (!isatty(fileno(stdin)))
     Refuse("Orthex reads its keys from a terminal; standard input is not one.");
+  if (!isatty(fileno(stdout))) {
+    ReportRunErrorsAs(kRefused);
+    Refuse("Orthex draws its screen on a terminal; standard output is not one.");
+  }
   std::string type = GetEnv("TERM");
   const std::string need = "Orthex needs a terminal that can place the cursor; ";
   if (type.empty()) Refuse(need + "TERM is not set.");
@@ -118,7 +123,7 @@ void CheckTerminalType() {
   int rows = tigetnum("lines"), cols = tigetnum("cols");
   del_curterm(cur_term);
   if (!addressable) Refuse(need + "TERM=" + type + " cannot.");
-  if (isatty(fileno(stdout)) && (rows < kLeastRows || cols < kScreenCols))
+  if (rows < kLeastRows || cols < kScreenCols)
     Refuse("Orthex needs 80 columns and 24 rows; this terminal has " + std::to_string(cols) +
            " columns and " + std::to_string(rows) + " rows.");
 }
@@ -208,7 +213,6 @@ void OpenTerminal() {
   // The screen is always sent whole: keys waiting in the input must not cut
   // a refresh short.
   typeahead(-1);
-  if (!isatty(fileno(stdout))) resizeterm(kScreenRows, kScreenCols);
   SetKeyModes();
   StartColours();
 }
