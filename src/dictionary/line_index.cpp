@@ -15,7 +15,7 @@ constexpr std::string_view kIndexKind = "line-index";
 constexpr uint64_t kIndexForm = 1;
 // The numbers before the blocks: the form, sorted, lines, data_end, blocks.
 constexpr size_t kIndexHeadNumbers = 5;
-// The bytes an index is made from at a time.
+// The bytes an index is made from are read this many at a time.
 constexpr size_t kIndexReadBytes = 1 << 16;
 // The blocks a search reads at a time: the words of a document lie close
 // together in a small dictionary, and one read then serves several.
@@ -69,43 +69,29 @@ void PutIndexData(LineIndex& index, const std::string& starts, const std::string
   index.data += heads;
 }
 
-// The bytes of the file read so far and not yet indexed, from where bytes_at
-// is in the file on.
-struct IndexRead {
-  int handle;
-  uint64_t size;
-  std::string bytes;
-  uint64_t bytes_at = 0;
-};
-
-// The bytes in hand from the line at at on, holding that line whole, or what
-// is left of the file, reading on as needed; false when a read fails.
-bool LineInHand(IndexRead& read, uint64_t at, std::string_view& bytes) {
-  std::string more;
-  for (;;) {
-    bytes = std::string_view(read.bytes).substr(at - read.bytes_at);
-    const uint64_t end = read.bytes_at + read.bytes.size();
-    if (std::memchr(bytes.data(), '\n', bytes.size()) || end >= read.size) return true;
-    if (!ReadAt(read.handle, end, std::min<uint64_t>(kIndexReadBytes, read.size - end), more))
-      return false;
-    read.bytes.erase(0, at - read.bytes_at);
-    read.bytes_at = at;
-    read.bytes += more;
-  }
-}
-
-// Indexes the lines of the file open on handle, read as far as size; false
-// when a read fails. A file out of order has an index that says so and no more.
+// Indexes the lines of the file open on handle, read as far as size, a
+// piece at a time; false when a read fails. A file out of order has an index
+// that says so and no more.
 bool IndexFile(int handle, uint64_t size, LineIndex& index) {
   index = {};
-  IndexRead read = {handle, size, {}};
-  std::string before, starts, heads;
-  uint64_t at = 0, before_head = 0;
-  for (;; ++index.lines) {
-    std::string_view bytes;
-    if (!LineInHand(read, at, bytes)) return false;
-    if (bytes.empty() || bytes[0] == static_cast<char>(kCtrlZ)) break;
-    const IndexedLine line = LineAt(bytes, 0);
+  std::string bytes, more, before_kept, starts, heads;
+  uint64_t bytes_at = 0, at = 0, before_head = 0;  // bytes hold the file from bytes_at on
+  std::string_view before;
+  for (;;) {
+    const uint64_t in_hand = bytes_at + bytes.size();
+    const IndexedLine line = LineAt(bytes, at - bytes_at);
+    const bool whole = line.next > at - bytes_at && bytes[line.next - 1] == '\n';
+    if (!whole && in_hand < size) {
+      // The line before is kept across the read, which moves the bytes.
+      before = before_kept.assign(before);
+      if (!ReadAt(handle, in_hand, std::min<uint64_t>(kIndexReadBytes, size - in_hand), more))
+        return false;
+      bytes.erase(0, at - bytes_at);
+      bytes_at = at;
+      bytes += more;
+      continue;
+    }
+    if (at == in_hand || bytes[at - bytes_at] == static_cast<char>(kCtrlZ)) break;
     const uint64_t head = HeadOf(line.text);
     if (index.lines > 0 && CompareStr(before, before_head, line.text, head) > 0) {
       index = {};
@@ -117,9 +103,10 @@ bool IndexFile(int handle, uint64_t size, LineIndex& index) {
       AppendNumber(heads, head);
       ++index.blocks;
     }
-    before.assign(line.text);
+    ++index.lines;
+    before = line.text;
     before_head = head;
-    at += line.next;
+    at = bytes_at + line.next;
   }
   index.sorted = true;
   index.data_end = at;
