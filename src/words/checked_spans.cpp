@@ -158,6 +158,9 @@ uint64_t LineFeedsOf(const char* p) {
 void FindLines(DocumentLines& lines) {
   std::string& text = lines.text;
   const size_t size = text.size();
+  // Room for lines of 32 bytes, which few lines are shorter than.
+  lines.starts.reserve(size / 32 + 1);
+  lines.ends.reserve(size / 32 + 1);
   size_t start = 0;
   for (size_t base = 0; base < size; base += kMarkedBytes) {
     uint64_t lfs;
@@ -267,6 +270,8 @@ DocumentLines ReadCheckedSpans(TextFile& f) {
              "reading " + f.name + ": a document read in a markup mode holds at most 4 GB");
   FindLines(lines);
   TextParts prose;
+  // Room for a part of the prose in every 16 bytes, which few texts pass.
+  prose.reserve(lines.text.size() / 16 + 1);
   FindProse(lines.text, prose);
   SortAndJoin(prose);
   KeepCheckedParts(lines, prose);

@@ -108,6 +108,8 @@ void AddHtml(MarkdownWalk& walk, uint32_t start, uint32_t end) {
 }
 
 int Text(MD_TEXTTYPE type, const MD_CHAR* bytes, MD_SIZE size, void* userdata) {
+  // Most of what is neither prose nor HTML is the lines of code blocks.
+  if (type != MD_TEXT_NORMAL && type != MD_TEXT_HTML) return 0;
   MarkdownWalk& walk = WalkOf(userdata);
   if (size == 0 || !InDocument(walk, bytes, size)) return 0;
   const uint32_t start = OffsetOf(walk, bytes);
@@ -115,7 +117,6 @@ int Text(MD_TEXTTYPE type, const MD_CHAR* bytes, MD_SIZE size, void* userdata) {
     AddHtml(walk, start, start + size);
     return 0;
   }
-  if (type != MD_TEXT_NORMAL) return 0;
   if (walk.link_opened) {
     walk.in_autolink = IsAutolinkText(walk, bytes, size);
     walk.link_opened = false;
