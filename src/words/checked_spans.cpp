@@ -275,6 +275,8 @@ DocumentLines ReadCheckedSpans(TextFile& f) {
   FindProse(lines.text, prose);
   SortAndJoin(prose);
   KeepCheckedParts(lines, prose);
+  lines.parts = Checked.parts;
+  lines.first_part = Checked.first_part;
   return lines;
 }
 
@@ -286,17 +288,12 @@ void CheckedParts(uint32_t line_no, std::string_view line, TextParts& parts) {
       KeepOutsideLinks(line, {0, size}, parts);
     else
       parts.push_back({0, size});
-  } else {
-    for (const TextPart& part : KeptParts(line_no))
+  } else if (line_no >= 1 && line_no < Checked.first_part.size()) {
+    for (uint32_t p = Checked.first_part[line_no - 1]; p < Checked.first_part[line_no]; ++p) {
+      const TextPart part = Checked.parts[p];
       if (part.start < size) parts.push_back({part.start, std::min(part.end, size)});
+    }
   }
-}
-
-std::span<const TextPart> KeptParts(uint32_t line_no) {
-  if (line_no < 1 || line_no >= Checked.first_part.size()) return {};
-  const uint32_t first = Checked.first_part[line_no - 1];
-  return std::span<const TextPart>(Checked.parts)
-      .subspan(first, Checked.first_part[line_no] - first);
 }
 
 void ResetCheckedSpans() {

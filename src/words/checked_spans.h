@@ -38,31 +38,34 @@ std::string_view NameOfMode(MarkupMode mode);
 // The lines of a document read whole, by the line reader's rules: the data
 // up to a 26 where a line begins, each line ending at its LF, a CR right
 // before the LF belonging to the line's end. The lines are views into the
-// text, which is the data as it stands.
+// text, which is the data as it stands. The checked parts of line index are
+// parts[first_part[index]] up to parts[first_part[index + 1]], relative to
+// the line's start, kept until the spans are forgotten.
 struct DocumentLines {
   std::string text;
   std::vector<uint32_t> starts;
   std::vector<uint32_t> ends;
+  std::span<const TextPart> parts;
+  std::span<const uint32_t> first_part;
   size_t Count() const { return starts.size(); }
   std::string_view Line(size_t index) const {
     return std::string_view(text).substr(starts[index], ends[index] - starts[index]);
+  }
+  std::span<const TextPart> PartsOf(size_t index) const {
+    return parts.subspan(first_part[index], first_part[index + 1] - first_part[index]);
   }
 };
 
 // Reads the rest of f, whose data starts there, finds the prose of its lines
 // by DocumentMode (not plain), and keeps the checked spans of every line for
-// CheckedParts; returns the lines read. A document of more than 4 GB ends
-// the run (203).
+// CheckedParts; returns the lines read, with those spans. A document of
+// more than 4 GB ends the run (203).
 DocumentLines ReadCheckedSpans(TextFile& f);
 
 // The checked parts of line number line_no (from 1) of the document, whose
 // text is line: the spans ReadCheckedSpans kept (all of the line in plain
 // text), less its links and addresses.
 void CheckedParts(uint32_t line_no, std::string_view line, TextParts& parts);
-
-// The checked parts ReadCheckedSpans kept for line number line_no (from 1),
-// relative to the line's start; none past the last line.
-std::span<const TextPart> KeptParts(uint32_t line_no);
 
 // Forgets the spans found and sets the mode back to plain.
 void ResetCheckedSpans();

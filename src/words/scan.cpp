@@ -315,7 +315,7 @@ void ReadMarkedUpLines() {
   for (size_t i = 0; i < lines.Count(); ++i) {
     ++LineNo;
     const std::string_view line = lines.Line(i);
-    for (const TextPart& part : KeptParts(static_cast<uint32_t>(LineNo)))
+    for (const TextPart& part : lines.PartsOf(i))
       RecordWordsOf<true>(line.substr(part.start, part.end - part.start), text_end);
   }
 }
