@@ -113,6 +113,9 @@ const Case kMarkdownCases[] = {
     {"the data ends at a 26 where a line begins", kMarkdown, "# Hed\n\x1a# Gone\n", "hed@1"},
     {"a 26 inside a line", kMarkdown, "one\x1atwo\n", "one@1 two@1"},
     {"a last line without its end", kMarkdown, "one\r\n`cd` two", "one@1 two@2"},
+    {"links right after the words before them, the text going on", kMarkdown,
+     "see,http://exmpl.org/pth mail,jon@exmpl.org now\n\nthe text goes on past both\n",
+     "both@3 goes@3 mail@1 now@1 on@3 past@3 see@1 text@3 the@3"},
 };
 INSTANTIATE_TEST_SUITE_P(Markdown, CheckedSpansTest, testing::ValuesIn(kMarkdownCases),
                          CaseName<Case>);
