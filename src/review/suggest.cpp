@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <string>
 
 #include "dictionary/dictionary_lines.h"
 #include "dictionary/language_rules.h"
+#include "support/files/cache_file.h"
 #include "support/files/files.h"
 #include "support/files/line_reader.h"
 #include "support/files/located_names.h"
@@ -406,6 +408,9 @@ void SoundsLike(std::string_view word, ShortStr& key) {
 
 namespace {
 
+// A class of kUnknownClass is looked up in the table once the search is done.
+constexpr uint8_t kUnknownClass = 0;
+
 struct Candidate {
   uint8_t len;
   char text[kMaxSuggestedLength];
@@ -453,14 +458,37 @@ int Bound() {
              : Search.typed.bound;
 }
 
-// A first, quicker look: each letter that one word has and the other lacks is
-// left out or put in, or changed together with another such letter.
-bool SetsMayBeNear(std::string_view w) {
+// What the quick looks take of a word, worked out once for each word of the
+// dictionary: the set of its letters without their accents, how long it is
+// without them, whether it had any, and its commonness class where known.
+struct WordRecord {
+  uint32_t letters;
+  uint16_t plain_length;
+  uint8_t length;
+  uint8_t ascii : 1;
+  uint8_t commonness : 7;
+};
+static_assert(sizeof(WordRecord) == 8);
+
+uint32_t LettersOf(std::string_view plain) {
   uint32_t letters = 0;
-  for (char c : w) {
+  for (char c : plain) {
     const unsigned slot = static_cast<unsigned char>(c) - 'a';
     letters |= slot < 26 ? 1u << slot : 0;
   }
+  return letters;
+}
+
+// w is a word of at most kMaxSuggestedLength bytes, plain the same without its
+// accents.
+WordRecord RecordOf(std::string_view w, std::string_view plain) {
+  return {LettersOf(plain), static_cast<uint16_t>(plain.size()), static_cast<uint8_t>(w.size()),
+          plain.size() == w.size() && IsAscii(w), kUnknownClass};
+}
+
+// A first, quicker look: each letter that one word has and the other lacks is
+// left out or put in, or changed together with another such letter.
+bool SetsMayBeNear(uint32_t letters) {
   return std::popcount(letters ^ Search.typed.letters) * kCheapestLetter <= Bound();
 }
 
@@ -468,7 +496,6 @@ bool SetsMayBeNear(std::string_view w) {
 // one word has more often than the other is left out, put in or changed, and
 // a change settles one such letter on each side.
 bool MayBeNear(std::string_view w) {
-  if (!SetsMayBeNear(w)) return false;
   LetterCounts unmatched = Search.typed.counts;
   int letters = 0;
   int matched = 0;
@@ -497,7 +524,7 @@ int SoundCost(std::string_view w) {
   return TypingCost(Search.typed.sound.View(), sound.View(), 10 * kEdit) * kSoundWeight / kEdit;
 }
 
-void KeepCandidate(std::string_view w, int cost) {
+void KeepCandidate(std::string_view w, int cost, uint8_t commonness) {
   int slot = Search.pool_count;
   if (Search.pool_count == kPoolSize) {
     if (cost >= Search.pool[Search.worst].cost) return;
@@ -509,26 +536,31 @@ void KeepCandidate(std::string_view w, int cost) {
   c.len = static_cast<uint8_t>(w.size());
   std::copy(w.begin(), w.end(), c.text);
   c.cost = cost;
+  c.commonness = commonness;
   for (int i = 0; i < Search.pool_count; ++i)
     if (Search.pool[i].cost > Search.pool[Search.worst].cost) Search.worst = i;
 }
 
 // The quick looks and the sound take the words without their accents, which
 // cost less than any letter they would count.
-void Consider(std::string_view w) {
-  if (w.empty() || w.size() > kMaxSuggestedLength || w == Search.typed.word) return;
-  std::string spare;
-  const std::string_view plain = WithoutAccents(w, spare);
-  const size_t n = Search.typed.plain.len;
+void ConsiderWord(std::string_view w, const WordRecord& record) {
   const int bound = Bound();
-  if ((plain.size() > n ? plain.size() - n : n - plain.size()) * kApostrophe >
-      static_cast<size_t>(bound))
-    return;
+  const int n = Search.typed.plain.len;
+  if (std::abs(record.plain_length - n) * kApostrophe > bound) return;
+  if (!SetsMayBeNear(record.letters) || w == Search.typed.word) return;
+  std::string spare;
+  const std::string_view plain = record.ascii ? w : WithoutAccents(w, spare);
   if (!MayBeNear(plain)) return;
   const int typing = TypingCost(Search.typed.word, w, bound);
   if (typing > bound) return;
   const bool possessive = Search.typed.apostrophes == 0 && w.ends_with("'s");
-  KeepCandidate(w, typing + SoundCost(plain) + (possessive ? kPossessive : 0));
+  KeepCandidate(w, typing + SoundCost(plain) + (possessive ? kPossessive : 0), record.commonness);
+}
+
+void Consider(std::string_view w) {
+  if (w.empty() || w.size() > kMaxSuggestedLength) return;
+  std::string spare;
+  ConsiderWord(w, RecordOf(w, WithoutAccents(w, spare)));
 }
 
 void StartSearch(std::string_view word) {
@@ -569,6 +601,182 @@ void ConsiderAddedWords(const ReviewEntry* unknown) {
     if (DecisionOf(entry) == Decision::kAdded) Consider(WordText(entry->word));
 }
 
+// A table line "word class" with its class, or false for any other line.
+bool ParseTableLine(std::string_view line, std::string_view& word, uint8_t& commonness) {
+  const size_t blank = line.rfind(' ');
+  if (blank == std::string_view::npos || blank + 2 != line.size()) return false;
+  const char digit = line[blank + 1];
+  if (digit < '1' || digit >= '0' + kUnlistedClass) return false;
+  word = line.substr(0, blank);
+  commonness = static_cast<uint8_t>(digit - '0');
+  return true;
+}
+
+// The dictionary as the search reads it, read once and kept in memory, and in
+// a cache file while the dictionary and its commonness table stay as they
+// are: a header, then for each word that can be suggested, in the
+// dictionary's order, its WordRecord and its bytes. The records hold the
+// words' classes when the dictionary and the table are both in byte order, so
+// that a word's class is that of the table's first line for it whatever the
+// other words looked up; else every class is looked up with the search's.
+constexpr std::string_view kIndexKind = "suggest-index";
+constexpr uint32_t kIndexVersion = 1;
+
+struct IndexHeader {
+  uint32_t version;
+  uint32_t classes_known;
+  uint64_t has_table;
+  SourceIdentity table;
+  uint64_t words;
+};
+
+struct SuggestIndex {
+  std::string dictionary;
+  SourceIdentity identity;
+  std::string table;
+  std::string data;  // empty when there is none
+};
+SuggestIndex Index;
+
+IndexHeader HeaderOfIndex(std::string_view data) {
+  IndexHeader header;
+  std::memcpy(&header, data.data(), sizeof header);
+  return header;
+}
+
+// Calls visit(record, word) for each word of the index data, in its order,
+// with a record it may change.
+template <typename Visit>
+void ForEachIndexedWord(std::string& data, Visit&& visit) {
+  for (size_t at = sizeof(IndexHeader); at < data.size();) {
+    WordRecord record;
+    std::memcpy(&record, data.data() + at, sizeof record);
+    const std::string_view word(data.data() + at + sizeof record, record.length);
+    if (visit(record, word)) std::memcpy(data.data() + at, &record, sizeof record);
+    at += sizeof record + record.length;
+  }
+}
+
+// Whether data is index data of this version made with this table.
+bool MadeWith(const std::string& data, bool has_table, const SourceIdentity& table) {
+  if (data.size() < sizeof(IndexHeader)) return false;
+  const IndexHeader header = HeaderOfIndex(data);
+  return header.version == kIndexVersion && header.has_table == has_table &&
+         (!has_table || header.table == table);
+}
+
+// The same, and whole: records and words to its end, as many as it says.
+bool IndexFits(const std::string& data, bool has_table, const SourceIdentity& table) {
+  if (!MadeWith(data, has_table, table)) return false;
+  const IndexHeader header = HeaderOfIndex(data);
+  uint64_t words = 0;
+  size_t at = sizeof header;
+  while (at + sizeof(WordRecord) <= data.size()) {
+    WordRecord record;
+    std::memcpy(&record, data.data() + at, sizeof record);
+    if (record.length == 0 || record.length > kMaxSuggestedLength) return false;
+    at += sizeof record + record.length;
+    ++words;
+  }
+  return at == data.size() && words == header.words;
+}
+
+// True when every parseable line of the table has its word at or after the
+// one before.
+bool TableInOrder(std::string_view table) {
+  if (!OpenForSuggestions(table)) return false;
+  std::string spare;
+  std::string before;
+  bool ordered = true;
+  while (ordered && !Eof(SuggestFile)) {
+    std::string_view word;
+    uint8_t commonness;
+    if (!ParseTableLine(GetLineView(SuggestFile, spare), word, commonness)) continue;
+    ordered = CompareStr(before, word) <= 0;
+    before.assign(word);
+  }
+  Close(SuggestFile);
+  return ordered;
+}
+
+// Gives each word of the index the class of the table's first line for it,
+// walking both in their order.
+void GiveClasses(std::string& data, std::string_view table) {
+  if (!OpenForSuggestions(table)) return;
+  std::string spare;
+  std::string_view word;
+  uint8_t commonness = kUnlistedClass;
+  bool line_waits = false;
+  ForEachIndexedWord(data, [&](WordRecord& record, std::string_view w) {
+    while (!(line_waits && CompareStr(word, w) >= 0) && !Eof(SuggestFile))
+      line_waits = ParseTableLine(GetLineView(SuggestFile, spare), word, commonness);
+    record.commonness = line_waits && word == w ? commonness : kUnlistedClass;
+    return true;
+  });
+  Close(SuggestFile);
+}
+
+// Reads the dictionary's words into index data; false when it cannot be
+// opened. A failed read ends the run through the I/O check.
+bool BuildIndex(std::string_view dictionary, std::string_view table, bool has_table,
+                const SourceIdentity& table_id, std::string& data) {
+  if (!OpenForSuggestions(dictionary)) return false;
+  IndexHeader header = {kIndexVersion, 0, has_table, has_table ? table_id : SourceIdentity{}, 0};
+  data.assign(sizeof header, '\0');
+  data.reserve(FileSize(SuggestFile) * 2);
+  std::string spare;
+  std::string folded;
+  std::string before;
+  bool ordered = true;
+  while (!Eof(SuggestFile)) {
+    const std::string_view w = WithoutTrailingBlanks(GetLineView(SuggestFile, spare));
+    if (w.empty() || w.size() > kMaxSuggestedLength) continue;
+    const WordRecord record = RecordOf(w, WithoutAccents(w, folded));
+    data.append(reinterpret_cast<const char*>(&record), sizeof record).append(w);
+    ++header.words;
+    ordered = ordered && CompareStr(before, w) <= 0;
+    before.assign(w);
+  }
+  Close(SuggestFile);
+  if (has_table && ordered && TableInOrder(table)) {
+    GiveClasses(data, table);
+    header.classes_known = 1;
+  }
+  std::memcpy(data.data(), &header, sizeof header);
+  data.shrink_to_fit();
+  return true;
+}
+
+// Makes Index that of the dictionary with the table (or none: ""), from
+// memory, from its cache file or from the files; false when the dictionary
+// cannot be opened. A cache file that is missing, damaged or made with
+// another table is made again; one that cannot be written is done without.
+bool IndexDictionary(std::string_view dictionary, std::string_view table) {
+  SourceIdentity identity;
+  if (!SourceIdentityOf(dictionary, identity)) return false;
+  SourceIdentity table_id;
+  const bool has_table = !table.empty() && SourceIdentityOf(table, table_id);
+  if (!Index.data.empty() && Index.dictionary == dictionary && Index.identity == identity &&
+      Index.table == table && MadeWith(Index.data, has_table, table_id))
+    return true;
+  Index = {std::string(dictionary), identity, std::string(table), {}};
+  if (ReadCacheFile(kIndexKind, identity, Index.data) && IndexFits(Index.data, has_table, table_id))
+    return true;
+  if (!BuildIndex(dictionary, table, has_table, table_id, Index.data)) {
+    Index = {};
+    return false;
+  }
+  WriteCacheFile(kIndexKind, identity, Index.data);
+  return true;
+}
+
+void ConsiderIndexedWords() {
+  ForEachIndexedWord(Index.data, [](const WordRecord& record, std::string_view w) {
+    ConsiderWord(w, record);
+    return false;
+  });
+}
+
 // The table beside the dictionary, else the one found as the dictionary is
 // (the working folder, then along PATH), for a dictionary copied into the
 // working folder without it. A language's dictionary, with its rules beside
@@ -593,21 +801,27 @@ bool ByRank(const Candidate& a, const Candidate& b) {
 }
 
 // Sorts the pool by word, drops repeats (a word added in this run may also be
-// in the dictionary), and adds each candidate's rarity to its cost.
-void WeighCommonness(std::string_view dictionary) {
+// in the dictionary), looks up the classes the index does not hold, and adds
+// each candidate's rarity to its cost.
+void WeighCommonness(std::string_view table) {
   std::sort(Search.pool, Search.pool + Search.pool_count, ByWord);
   Search.pool_count = static_cast<int>(
       std::unique(Search.pool, Search.pool + Search.pool_count,
                   [](const Candidate& a, const Candidate& b) { return a.View() == b.View(); }) -
       Search.pool);
   std::string_view words[kPoolSize];
-  uint8_t classes[kPoolSize];
-  for (int i = 0; i < Search.pool_count; ++i) words[i] = Search.pool[i].View();
-  LookUpCommonness(CommonnessTableFor(dictionary), words, Search.pool_count, classes);
+  Candidate* unknown[kPoolSize];
+  int count = 0;
   for (int i = 0; i < Search.pool_count; ++i) {
-    Search.pool[i].commonness = classes[i];
-    Search.pool[i].cost += kRarity[classes[i]];
+    if (Search.pool[i].commonness != kUnknownClass) continue;
+    unknown[count] = &Search.pool[i];
+    words[count++] = Search.pool[i].View();
   }
+  uint8_t classes[kPoolSize];
+  LookUpCommonness(table, words, count, classes);
+  for (int i = 0; i < count; ++i) unknown[i]->commonness = classes[i];
+  for (int i = 0; i < Search.pool_count; ++i)
+    Search.pool[i].cost += kRarity[Search.pool[i].commonness];
 }
 
 // Passes the table's lines plainly below the word whose head is word_head
@@ -621,17 +835,6 @@ void PassTableLinesBelow(uint64_t word_head) {
   StartMarkedLines(next, rest.data(), rest.data() + rest.size());
   while (MarkAhead(next) && HeadAtMost(next) < word_head) PassMarkedLine(next);
   ReadBufferedUpTo(SuggestFile, next.pos);
-}
-
-// A table line "word class" with its class, or false for any other line.
-bool ParseTableLine(std::string_view line, std::string_view& word, uint8_t& commonness) {
-  const size_t blank = line.rfind(' ');
-  if (blank == std::string_view::npos || blank + 2 != line.size()) return false;
-  const char digit = line[blank + 1];
-  if (digit < '1' || digit >= '0' + kUnlistedClass) return false;
-  word = line.substr(0, blank);
-  commonness = static_cast<uint8_t>(digit - '0');
-  return true;
 }
 
 }  // namespace
@@ -660,6 +863,7 @@ void LookUpCommonness(std::string_view table, const std::string_view* words, int
 void ResetSuggestions() {
   ForgetFile(SuggestFile);
   Search = {};
+  Index = {};
 }
 
 void FindSuggestions(std::string_view word, std::string_view dictionary, const ReviewEntry* unknown,
@@ -669,10 +873,11 @@ void FindSuggestions(std::string_view word, std::string_view dictionary, const R
   // After an elision ("l'etudierons") the rest is looked for, the elision kept.
   const std::string_view elision = word.substr(0, ElisionLength(word));
   StartSearch(word.substr(elision.size()));
-  ConsiderDictionary(dictionary);
+  const std::string table = CommonnessTableFor(dictionary);
+  if (IndexDictionary(dictionary, table)) ConsiderIndexedWords();
   if (!UserList.empty()) ConsiderDictionary(UserList);
   ConsiderAddedWords(unknown);
-  WeighCommonness(dictionary);
+  WeighCommonness(table);
   std::sort(Search.pool, Search.pool + Search.pool_count, ByRank);
   for (int i = 0; i < Search.pool_count && list.count < kMaxSuggestions; ++i)
     SetStr(list.words[list.count++], std::string(elision).append(Search.pool[i].View()));

@@ -1,5 +1,6 @@
 #include "review/suggest.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include "dictionary/dictionary_fixture.h"
 #include "dictionary/language_rules.h"
 #include "run/run_state.h"
+#include "support/files/located_names.h"
 #include "support/memory/heap.h"
 #include "support/memory/heap_strings.h"
 #include "support/platform/error_numbers.h"
@@ -368,6 +370,122 @@ TEST_F(SuggestTest, AfterAnElisionTheRestIsCorrected) {
   const std::vector<std::string> words = Suggest("l'etudierons");
   ASSERT_FALSE(words.empty());
   EXPECT_EQ(words[0], "l'\xC3\xA9tudierons");
+}
+
+}  // namespace
+
+namespace {
+
+// The dictionary's words taken from its index give the suggestions the same
+// words give read one by one from a list of the user's, whose classes are
+// looked up in the table with each search: for words with accents and other
+// UTF-8, capitals, apostrophes, words the user added, and a dictionary out of
+// byte order, whose classes the index cannot hold.
+TEST_F(SuggestTest, TheIndexSuggestsWhatTheWordsReadOneByOneDo) {
+  const std::string sorted =
+      "Paris\ncafe\ncafes\ncaf\xC3\xA9\ncaf\xC3\xA9s\ncap\ncar\ncart\ncat\ncat's\ncats\ncot\n"
+      "cut\ndon't\ndont\ndonut\nresume\nr\xC3\xA9sum\xC3\xA9\nstrasse\nstra\xC3\x9F"
+      "e\n\xD0\xBC\xD0\xBE\xD0\xB9\n";
+  struct Case {
+    const char* name;
+    std::string dictionary;
+  } cases[] = {{"in byte order", sorted}, {"out of order", "cut\ncat\n" + sorted + "Paris\nbat\n"}};
+  WriteFile(PathOf("ORTHEX.FRQ"),
+            "cafe 2\ncaf\xC3\xA9 1\ncap 3\ncar 4\ncat 2\ncat 1\ncats 1\ndon't 1\n");
+  ReviewEntry added{MakeWordNode("cast"), nullptr, nullptr};
+  savestr(added.replacement, kAddMarker);
+  const char* typed[] = {"cax",  "cta",   "caf",   "cafs",   "paris",
+                         "dont", "donot", "resme", "strase", "\xD0\xBC\xD0\xBE\xD0\xB8",
+                         "cats'"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(PathOf("ORTHEX.DCT"), c.dictionary);
+    WriteFile(PathOf("words"), c.dictionary);
+    for (const char* word : typed) {
+      SCOPED_TRACE(word);
+      UserList.clear();
+      const std::vector<std::string> indexed = Suggest(word, &added);
+      UserList = PathOf("words");
+      SuggestionList list;
+      FindSuggestions(word, PathOf("missing/ORTHEX.DCT"), &added, list);
+      std::vector<std::string> read;
+      for (int i = 0; i < list.count; ++i) read.emplace_back(list.words[i].View());
+      ASSERT_FALSE(indexed.empty());
+      EXPECT_EQ(indexed, read);
+    }
+  }
+}
+
+class SuggestCacheTest : public SuggestTest {
+ protected:
+  // The suggestions' cache files in the user's cache folder.
+  static std::vector<std::string> CacheFiles() {
+    const std::string folder = std::string(getenv("XDG_CACHE_HOME")) + "/orthex/";
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+      while (const dirent* entry = readdir(dir))
+        if (std::string_view(entry->d_name).starts_with("suggest-index"))
+          names.push_back(folder + entry->d_name);
+      closedir(dir);
+    }
+    return names;
+  }
+  static void RemoveCacheFiles() {
+    for (const std::string& name : CacheFiles()) unlink(name.c_str());
+  }
+  void SetUp() override {
+    SuggestTest::SetUp();
+    RemoveCacheFiles();
+  }
+  void TearDown() override {
+    RemoveCacheFiles();
+    SuggestTest::TearDown();
+  }
+};
+
+// A run after the first takes the index from its cache file; one whose cache
+// file is damaged, cut short or made with another table makes it again, and
+// a dictionary changed during the run is read again.
+TEST_F(SuggestCacheTest, ACacheFileIsTakenOnlyWhileItHolds) {
+  WriteFile(PathOf("ORTHEX.DCT"), "bat\ncap\ncar\ncat\nhat\n");
+  WriteFile(PathOf("ORTHEX.FRQ"), "car 4\ncat 1\n");
+  const std::vector<std::string> expected = {"cat", "car", "cap"};
+  EXPECT_EQ(Suggest("cax"), expected);
+  ASSERT_EQ(CacheFiles().size(), 1u);
+  const std::string cache = CacheFiles()[0];
+  const std::string made = ReadFile(cache);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"as made", made},
+      {"a byte changed", made.substr(0, made.size() - 3) + "x" + made.substr(made.size() - 2)},
+      {"cut short", made.substr(0, made.size() - 5)},
+      {"empty", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(cache, c.bytes);
+    ResetSuggestions();
+    EXPECT_EQ(Suggest("cax"), expected);
+  }
+  WriteFile(PathOf("ORTHEX.FRQ"), "cap 1\ncar 4\ncat 2\n");
+  ResetSuggestions();
+  EXPECT_EQ(Suggest("cax"), (std::vector<std::string>{"cap", "cat", "car"}));
+  WriteFile(PathOf("ORTHEX.DCT"), "bat\ncab\ncap\ncar\ncat\nhat\n");
+  EXPECT_EQ(Suggest("cax"), (std::vector<std::string>{"cap", "cat", "car", "cab"}));
+}
+
+// Where no cache file can be written the search goes on from memory, with no
+// message and nothing left behind.
+TEST_F(SuggestCacheTest, AFolderThatCannotTakeTheCacheLeavesTheSuggestions) {
+  WriteFile(PathOf("ORTHEX.DCT"), "bat\ncap\ncar\ncat\nhat\n");
+  WriteFile(PathOf("file"), "");
+  const std::string before = getenv("XDG_CACHE_HOME");
+  setenv("XDG_CACHE_HOME", PathOf("file").c_str(), 1);
+  const std::vector<std::string> words = Suggest("cax");
+  setenv("XDG_CACHE_HOME", before.c_str(), 1);
+  EXPECT_EQ(words, (std::vector<std::string>{"cap", "car", "cat"}));
+  EXPECT_EQ(ReadFile(PathOf("file")), "");
 }
 
 }  // namespace
