@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <string>
 
@@ -58,6 +57,11 @@ constexpr int kCheapestLeftOut = std::min(kLeftOut, kLeftOutOfPair);
 constexpr int kCheapestPair =
     std::min({kChange, kVowelForVowel, kNeighbourKey, kCheapestPutIn + kCheapestLeftOut});
 constexpr int kCheapestLetter = std::min({kCheapestPutIn, kCheapestLeftOut, kCheapestPair / 2});
+// The least any step of an alignment costs that is more than an apostrophe
+// or an accent: a letter put in or left out, changed for another, or two
+// swapped.
+constexpr int kCheapestEdit =
+    std::min({kCheapestPutIn, kCheapestLeftOut, kChange, kVowelForVowel, kNeighbourKey, kSwap});
 
 constexpr int kPoolSize = 128;
 
@@ -132,10 +136,11 @@ const auto kLetterChanges = [] {
   return costs;
 }();
 
-int ChangeCost(char typed, char meant) {
+// changes: the costs on the keyboard in use.
+int ChangeCost(const LetterChanges& changes, char typed, char meant) {
   const unsigned t = static_cast<unsigned char>(typed) - 'a';
   const unsigned m = static_cast<unsigned char>(meant) - 'a';
-  if (t < 26 && m < 26) return kLetterChanges[KeyboardInUse()][t][m];
+  if (t < 26 && m < 26) return changes[t][m];
   return typed == meant ? 0 : kChange;
 }
 
@@ -229,10 +234,11 @@ std::string_view WithoutAccents(std::string_view w, std::string& folded) {
   return folded;
 }
 
-int UnitChangeCost(Unit typed, Unit meant, int start) {
+int UnitChangeCost(const LetterChanges& changes, Unit typed, Unit meant, int start) {
   if (typed.base == meant.base) return typed.accent == meant.accent ? 0 : kAccent;
   if (typed.base < 0x80 && meant.base < 0x80)
-    return ChangeCost(static_cast<char>(typed.base), static_cast<char>(meant.base)) + start;
+    return ChangeCost(changes, static_cast<char>(typed.base), static_cast<char>(meant.base)) +
+           start;
   return kChange + start;
 }
 
@@ -260,6 +266,7 @@ int TypingCost(std::string_view typed_word, std::string_view meant_word, int bou
   const int m = UnitsOf(meant_word, meant);
   int lone_meant[kMaxSuggestedLength];
   for (int j = 0; j < m; ++j) lone_meant[j] = LoneUnitCost(meant, m, j, kLeftOut, kLeftOutOfPair);
+  const LetterChanges& changes = kLetterChanges[KeyboardInUse()];
   int rows[3][kMaxSuggestedLength + 1];
   int* before = rows[0];
   int* last = rows[1];
@@ -274,7 +281,7 @@ int TypingCost(std::string_view typed_word, std::string_view meant_word, int bou
     for (int j = 1; j <= m; ++j) {
       const Unit w = meant[j - 1];
       const int start = AtStart(j - 1);
-      int cost = last[j - 1] + UnitChangeCost(t, w, start);
+      int cost = last[j - 1] + UnitChangeCost(changes, t, w, start);
       cost = std::min(cost, last[j] + lone_typed);
       cost = std::min(cost, row[j - 1] + lone_meant[j - 1] + start);
       if (i > 1 && j > 1 && t == meant[j - 2] && typed[i - 2] == w && !(t == w))
@@ -428,10 +435,17 @@ struct Target {
   ShortStr sound;
   // How often each letter stands in it, and how many letters and apostrophes.
   LetterCounts counts;
-  uint32_t letters;  // the letters it holds, as a mask
+  uint32_t letters;   // the letters it holds, as a mask
+  uint32_t repeated;  // those it holds more than once
   int letter_count;
   int apostrophes;
   int bound;
+  // Where each byte stands in it without accents and apostrophes, as a mask
+  // of places, when that is all ASCII: for the count of edits between it
+  // and another word.
+  bool places_known;
+  int places;
+  std::array<uint64_t, 128> place_masks;
 };
 // The search for one word's suggestions: the word, and the best candidates
 // found so far (the pool), the worst of them at worst.
@@ -463,33 +477,73 @@ int Bound() {
 // without them, whether it had any, and its commonness class where known.
 struct WordRecord {
   uint32_t letters;
+  uint32_t repeated;  // the letters it holds more than once
   uint16_t plain_length;
   uint8_t length;
   uint8_t ascii : 1;
   uint8_t commonness : 7;
 };
-static_assert(sizeof(WordRecord) == 8);
+static_assert(sizeof(WordRecord) == 12);
 
-uint32_t LettersOf(std::string_view plain) {
-  uint32_t letters = 0;
+// The letters that stand in plain, and those that stand in it more than once.
+void LettersOf(std::string_view plain, uint32_t& letters, uint32_t& repeated) {
+  letters = 0;
+  repeated = 0;
   for (char c : plain) {
     const unsigned slot = static_cast<unsigned char>(c) - 'a';
-    letters |= slot < 26 ? 1u << slot : 0;
+    const uint32_t letter = slot < 26 ? 1u << slot : 0;
+    repeated |= letters & letter;
+    letters |= letter;
   }
-  return letters;
 }
 
 // w is a word of at most kMaxSuggestedLength bytes, plain the same without its
 // accents.
 WordRecord RecordOf(std::string_view w, std::string_view plain) {
-  return {LettersOf(plain), static_cast<uint16_t>(plain.size()), static_cast<uint8_t>(w.size()),
-          plain.size() == w.size() && IsAscii(w), kUnknownClass};
+  WordRecord record = {0,
+                       0,
+                       static_cast<uint16_t>(plain.size()),
+                       static_cast<uint8_t>(w.size()),
+                       plain.size() == w.size() && IsAscii(w),
+                       kUnknownClass};
+  LettersOf(plain, record.letters, record.repeated);
+  return record;
 }
 
-// A first, quicker look: each letter that one word has and the other lacks is
-// left out or put in, or changed together with another such letter.
-bool SetsMayBeNear(uint32_t letters) {
-  return std::popcount(letters ^ Search.typed.letters) * kCheapestLetter <= Bound();
+// How many bits are set; by halves, quarters and so on, since the build
+// leaves out the processor's own count, whose stand-in is a call.
+inline int BitsIn(uint64_t bits) {
+  bits -= (bits >> 1) & 0x5555555555555555u;
+  bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+  return static_cast<int>((((bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu) * 0x0101010101010101u) >>
+                          56);
+}
+
+// The first, quickest looks, at a word's record alone: its length, since
+// each letter one word has more than the other costs at least an
+// apostrophe; and its letters, since each letter that one word has and the
+// other lacks, or has once and the other more often, is left out or put in,
+// or changed together with another such letter.
+// The looks at a record as far as the bound lets them go: how many bytes the
+// lengths may differ by, how many letters the sets, and the typed word's
+// letters and repeated letters, side by side as in BitsIn.
+struct RecordLooks {
+  int lengths_apart;  // -1: no word may come near
+  int letters_apart;
+  uint64_t letters;
+};
+
+RecordLooks RecordLooksFor(int bound) {
+  const Target& typed = Search.typed;
+  if (bound < 0) return {-1, -1, 0};
+  return {bound / kApostrophe, bound / kCheapestLetter,
+          uint64_t{typed.letters} << 32 | typed.repeated};
+}
+
+inline bool RecordMayBeNear(const WordRecord& record, const RecordLooks& looks) {
+  return std::abs(record.plain_length - Search.typed.plain.len) <= looks.lengths_apart &&
+         BitsIn((uint64_t{record.letters} << 32 | record.repeated) ^ looks.letters) <=
+             looks.letters_apart;
 }
 
 // A cost no alignment of w with the typed word can go below: each letter that
@@ -516,6 +570,42 @@ bool MayBeNear(std::string_view w) {
                     std::min(extra, missing) * kCheapestPair +
                     std::abs(apostrophes - Search.typed.apostrophes) * kApostrophe;
   return least <= Bound();
+}
+
+// The least count of letters put in, left out, changed or swapped (the
+// optimal string alignment distance, a bit a place; Hyyro's algorithm)
+// between the typed word and the ASCII word w, both without apostrophes.
+int EditsApart(std::string_view w) {
+  const Target& typed = Search.typed;
+  int edits = typed.places;
+  const uint64_t last = typed.places ? uint64_t{1} << (typed.places - 1) : 0;
+  uint64_t plus = ~uint64_t{0};
+  uint64_t minus = 0;
+  uint64_t same = 0;
+  uint64_t before = 0;
+  for (char c : w) {
+    if (c == '\'') continue;
+    const uint64_t at = typed.place_masks[static_cast<unsigned char>(c) & 127];
+    const uint64_t swapped = ((~same & at) << 1) & before;
+    same = (((at & plus) + plus) ^ plus) | at | minus | swapped;
+    uint64_t up = minus | ~(same | plus);
+    uint64_t down = same & plus;
+    edits += (up & last) != 0;
+    edits -= (down & last) != 0;
+    up = (up << 1) | 1;
+    down <<= 1;
+    plus = down | ~(same | up);
+    minus = up & same;
+    before = at;
+  }
+  return edits;
+}
+
+// A cost no alignment can go below: each edit between the words, once their
+// accents and apostrophes are left aside, costs at least the cheapest edit.
+bool EditsMayBeNear(std::string_view plain, bool ascii) {
+  if (!Search.typed.places_known || !(ascii || IsAscii(plain))) return true;
+  return EditsApart(plain) * kCheapestEdit <= Bound();
 }
 
 int SoundCost(std::string_view w) {
@@ -545,12 +635,10 @@ void KeepCandidate(std::string_view w, int cost, uint8_t commonness) {
 // cost less than any letter they would count.
 void ConsiderWord(std::string_view w, const WordRecord& record) {
   const int bound = Bound();
-  const int n = Search.typed.plain.len;
-  if (std::abs(record.plain_length - n) * kApostrophe > bound) return;
-  if (!SetsMayBeNear(record.letters) || w == Search.typed.word) return;
+  if (!RecordMayBeNear(record, RecordLooksFor(bound)) || w == Search.typed.word) return;
   std::string spare;
   const std::string_view plain = record.ascii ? w : WithoutAccents(w, spare);
-  if (!MayBeNear(plain)) return;
+  if (!MayBeNear(plain) || !EditsMayBeNear(plain, record.ascii)) return;
   const int typing = TypingCost(Search.typed.word, w, bound);
   if (typing > bound) return;
   const bool possessive = Search.typed.apostrophes == 0 && w.ends_with("'s");
@@ -573,6 +661,7 @@ void StartSearch(std::string_view word) {
   for (char c : plain) {
     if (IsLower(c)) {
       ++Search.typed.counts[c - 'a'];
+      Search.typed.repeated |= Search.typed.letters & 1u << (c - 'a');
       Search.typed.letters |= 1u << (c - 'a');
       ++Search.typed.letter_count;
     } else if (c == '\'') {
@@ -580,6 +669,12 @@ void StartSearch(std::string_view word) {
     }
   }
   Search.typed.bound = CostBound(plain.size());
+  Search.typed.places_known = IsAscii(plain);
+  for (char c : plain) {
+    if (c == '\'') continue;
+    Search.typed.place_masks[static_cast<unsigned char>(c) & 127] |= uint64_t{1}
+                                                                     << Search.typed.places++;
+  }
 }
 
 bool OpenForSuggestions(std::string_view name) {
@@ -620,7 +715,7 @@ bool ParseTableLine(std::string_view line, std::string_view& word, uint8_t& comm
 // that a word's class is that of the table's first line for it whatever the
 // other words looked up; else every class is looked up with the search's.
 constexpr std::string_view kIndexKind = "suggest-index";
-constexpr uint32_t kIndexVersion = 1;
+constexpr uint32_t kIndexVersion = 2;
 
 struct IndexHeader {
   uint32_t version;
@@ -771,8 +866,12 @@ bool IndexDictionary(std::string_view dictionary, std::string_view table) {
 }
 
 void ConsiderIndexedWords() {
-  ForEachIndexedWord(Index.data, [](const WordRecord& record, std::string_view w) {
-    ConsiderWord(w, record);
+  RecordLooks looks = RecordLooksFor(Bound());
+  ForEachIndexedWord(Index.data, [&looks](const WordRecord& record, std::string_view w) {
+    if (RecordMayBeNear(record, looks)) {
+      ConsiderWord(w, record);
+      looks = RecordLooksFor(Bound());
+    }
     return false;
   });
 }
