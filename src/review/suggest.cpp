@@ -818,7 +818,9 @@ bool BuildIndex(std::string_view dictionary, std::string_view table, bool has_ta
   if (!OpenForSuggestions(dictionary)) return false;
   IndexHeader header = {kIndexVersion, 0, has_table, has_table ? table_id : SourceIdentity{}, 0};
   data.assign(sizeof header, '\0');
-  data.reserve(FileSize(SuggestFile) * 2);
+  // Room for words of four bytes on average, so that the data is seldom
+  // copied as it grows: room not written to takes no memory.
+  data.reserve(FileSize(SuggestFile) * 3);
   std::string spare;
   std::string folded;
   std::string before;
@@ -838,7 +840,6 @@ bool BuildIndex(std::string_view dictionary, std::string_view table, bool has_ta
     header.classes_known = 1;
   }
   std::memcpy(data.data(), &header, sizeof header);
-  data.shrink_to_fit();
   return true;
 }
 
