@@ -62,6 +62,15 @@ constexpr int kCheapestLetter = std::min({kCheapestPutIn, kCheapestLeftOut, kChe
 // swapped.
 constexpr int kCheapestEdit =
     std::min({kCheapestPutIn, kCheapestLeftOut, kChange, kVowelForVowel, kNeighbourKey, kSwap});
+// The same where no letter of the typed word stands beside its double, and
+// where none of the meant word does, each letter left alone there costing the
+// full price.
+constexpr int kCheapestEditTyped =
+    std::min({kPutIn, kCheapestLeftOut, kChange, kVowelForVowel, kNeighbourKey, kSwap});
+constexpr int kCheapestEditMeant =
+    std::min({kCheapestPutIn, kLeftOut, kChange, kVowelForVowel, kNeighbourKey, kSwap});
+constexpr int kCheapestEditOfSingles =
+    std::min({kPutIn, kLeftOut, kChange, kVowelForVowel, kNeighbourKey, kSwap});
 
 constexpr int kPoolSize = 128;
 
@@ -444,6 +453,7 @@ struct Target {
   // of places, when that is all ASCII: for the count of edits between it
   // and another word.
   bool places_known;
+  bool doubled;  // a letter stands beside its double
   int places;
   std::array<uint64_t, 128> place_masks;
 };
@@ -575,7 +585,8 @@ bool MayBeNear(std::string_view w) {
 // The least count of letters put in, left out, changed or swapped (the
 // optimal string alignment distance, a bit a place; Hyyro's algorithm)
 // between the typed word and the ASCII word w, both without apostrophes.
-int EditsApart(std::string_view w) {
+// doubled: set when a letter of w stands beside its double.
+int EditsApart(std::string_view w, bool& doubled) {
   const Target& typed = Search.typed;
   int edits = typed.places;
   const uint64_t last = typed.places ? uint64_t{1} << (typed.places - 1) : 0;
@@ -583,8 +594,12 @@ int EditsApart(std::string_view w) {
   uint64_t minus = 0;
   uint64_t same = 0;
   uint64_t before = 0;
+  doubled = false;
+  char last_letter = '\0';
   for (char c : w) {
     if (c == '\'') continue;
+    doubled = doubled || (c == last_letter && last_letter != '\0');
+    last_letter = c;
     const uint64_t at = typed.place_masks[static_cast<unsigned char>(c) & 127];
     const uint64_t swapped = ((~same & at) << 1) & before;
     same = (((at & plus) + plus) ^ plus) | at | minus | swapped;
@@ -602,10 +617,16 @@ int EditsApart(std::string_view w) {
 }
 
 // A cost no alignment can go below: each edit between the words, once their
-// accents and apostrophes are left aside, costs at least the cheapest edit.
+// accents and apostrophes are left aside, costs at least the cheapest edit,
+// and more where neither word doubles a letter.
 bool EditsMayBeNear(std::string_view plain, bool ascii) {
   if (!Search.typed.places_known || !(ascii || IsAscii(plain))) return true;
-  return EditsApart(plain) * kCheapestEdit <= Bound();
+  bool doubled;
+  const int edits = EditsApart(plain, doubled);
+  const int cheapest = Search.typed.doubled
+                           ? (doubled ? kCheapestEdit : kCheapestEditMeant)
+                           : (doubled ? kCheapestEditTyped : kCheapestEditOfSingles);
+  return edits * cheapest <= Bound();
 }
 
 int SoundCost(std::string_view w) {
@@ -670,8 +691,11 @@ void StartSearch(std::string_view word) {
   }
   Search.typed.bound = CostBound(plain.size());
   Search.typed.places_known = IsAscii(plain);
+  char last_letter = '\0';
   for (char c : plain) {
     if (c == '\'') continue;
+    Search.typed.doubled = Search.typed.doubled || (c == last_letter && last_letter != '\0');
+    last_letter = c;
     Search.typed.place_masks[static_cast<unsigned char>(c) & 127] |= uint64_t{1}
                                                                      << Search.typed.places++;
   }
