@@ -529,31 +529,34 @@ inline int BitsIn(uint64_t bits) {
                           56);
 }
 
-// The first, quickest looks, at a word's record alone: its length, since
-// each letter one word has more than the other costs at least an
-// apostrophe; and its letters, since each letter that one word has and the
-// other lacks, or has once and the other more often, is left out or put in,
-// or changed together with another such letter.
-// The looks at a record as far as the bound lets them go: how many bytes the
-// lengths may differ by, how many letters the sets, and the typed word's
-// letters and repeated letters, side by side as in BitsIn.
+// The looks at a record as far as the bound lets them go: the shortest
+// length without accents that may come near and how many more bytes the
+// nearest may have, how many letters the sets may differ by, and the typed
+// word's letters and repeated letters, side by side as in BitsIn.
 struct RecordLooks {
-  int lengths_apart;  // -1: no word may come near
+  int shortest;
+  unsigned lengths;  // 0 with shortest above every length: no word may come near
   int letters_apart;
   uint64_t letters;
 };
 
 RecordLooks RecordLooksFor(int bound) {
   const Target& typed = Search.typed;
-  if (bound < 0) return {-1, -1, 0};
-  return {bound / kApostrophe, bound / kCheapestLetter,
+  if (bound < 0) return {kShortStrCapacity * 4, 0, -1, 0};
+  const int apart = bound / kApostrophe;
+  return {typed.plain.len - apart, static_cast<unsigned>(2 * apart), bound / kCheapestLetter,
           uint64_t{typed.letters} << 32 | typed.repeated};
 }
 
+// The first, quickest looks, at a word's record alone: its letters, since
+// each letter that one word has and the other lacks, or has once and the
+// other more often, is left out or put in, or changed together with another
+// such letter; and its length, since each letter one word has more than the
+// other costs at least an apostrophe.
 inline bool RecordMayBeNear(const WordRecord& record, const RecordLooks& looks) {
-  return std::abs(record.plain_length - Search.typed.plain.len) <= looks.lengths_apart &&
-         BitsIn((uint64_t{record.letters} << 32 | record.repeated) ^ looks.letters) <=
-             looks.letters_apart;
+  return BitsIn((uint64_t{record.letters} << 32 | record.repeated) ^ looks.letters) <=
+             looks.letters_apart &&
+         static_cast<unsigned>(record.plain_length - looks.shortest) <= looks.lengths;
 }
 
 // A cost no alignment of w with the typed word can go below: each letter that
