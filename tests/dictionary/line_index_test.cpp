@@ -11,6 +11,7 @@
 
 #include "dictionary/check.h"
 #include "dictionary/dictionary_fixture.h"
+#include "dictionary/language_rules.h"
 #include "dictionary/update.h"
 #include "support/files/cache_file.h"
 #include "support/files/files.h"
@@ -206,6 +207,25 @@ TEST_F(LineIndexTest, TheSearchGivesExactlyWhatTheWalkGives) {
       ClearFaults();
     }
   }
+}
+
+// The words after an elision are looked up by the same search, with the
+// same result.
+TEST_F(LineIndexTest, TheElisionsAreLookedUpByTheSearchToo) {
+  Fixture fixture;
+  for (int i = 0; i < 3000; ++i) fixture.dictionary += "a" + std::to_string(10000 + i) + "\n";
+  fixture.dictionary += "bee\ncat\nroot\n";
+  fixture.words = {"d'cat", "l'", "l'ant", "l'cat", "l'dog", "qu'bee", "root"};
+  WriteDictionary(fixture.dictionary);
+  UserList = PathOf("own.DCT");
+  WriteFile(UserList, "ant\n");
+  Language.elisions = {"l'", "qu'"};
+  const CheckResult walked = Walked(fixture);
+  EXPECT_EQ(walked.unknown, "d'cat l' l'dog ");
+  CountCalls();
+  EXPECT_EQ(Check(fixture), walked);
+  EXPECT_GT(CallsOf("pread"), 0);
+  EXPECT_LT(BytesMovedBy("read"), 10000) << "the dictionary is not read through again";
 }
 
 // An index that cannot be kept, or one damaged in the cache, changes nothing
