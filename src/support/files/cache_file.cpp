@@ -55,8 +55,9 @@ std::string CacheFolder() {
   const std::string cache = GetEnv("XDG_CACHE_HOME");
   // A relative XDG_CACHE_HOME is to be ignored.
   if (cache.starts_with("/")) return cache + "/orthex/";
+  // Nor is a relative HOME, which would put the cache in the current folder.
   const std::string home = GetEnv("HOME");
-  if (home.empty()) return "";
+  if (!home.starts_with("/")) return "";
   return home + "/.cache/orthex/";
 }
 

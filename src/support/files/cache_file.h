@@ -1,7 +1,7 @@
 // Files that keep what a run worked out from another file (an index of a
 // dictionary), so that later runs need not work it out again. They lie in the
 // user's cache folder, $XDG_CACHE_HOME/orthex/ (an absolute XDG_CACHE_HOME),
-// else ~/.cache/orthex/, never beside the file they stand for, whose folder
+// else ~/.cache/orthex/ (an absolute HOME), never beside the file they stand for, whose folder
 // is often not the user's. Each is named by its kind and by the identity of
 // the file it stands for: device, inode, size and modification time to the
 // nanosecond, so that a file changed in any way has none until one is made

@@ -120,6 +120,7 @@ TEST_F(CacheFileTest, TheFolderIsTheUsersCacheOrNone) {
       {"XDG_CACHE_HOME", "/var/c", "/home/u", "/var/c/orthex/"},
       {"a relative XDG_CACHE_HOME is ignored", "rel", "/home/u", "/home/u/.cache/orthex/"},
       {"else HOME", nullptr, "/home/u", "/home/u/.cache/orthex/"},
+      {"a relative HOME is ignored", nullptr, "home/u", ""},
       {"neither", nullptr, nullptr, ""},
   };
   for (const Case& c : cases) {
