@@ -145,21 +145,23 @@ void LocateDocument(const std::string& name) {
   DocName = DocFile;
 }
 
-// Text in a coding orx does not read would be checked as letters between NULs
-// and found to hold no unknown word, in a list as on the screen.
-void CheckCoding() {
+// A document is refused, in a list as before the screen is painted, when it
+// is a program or another format that is not text, whose bytes a rewrite would
+// destroy and a list would give as words, or text in a coding orx does not
+// read, which would be checked as letters between NULs and found to hold no
+// unknown word.
+void CheckText() {
+  if (IsProgram(DocFile)) Refuse("Can't check " + DocFile + ": it is a program, not a document.");
+  const std::string kind = KindOfNonText(DocFile);
+  if (!kind.empty()) Refuse(DocFile + " is " + kind + ", not a document.");
   if (const std::string coding = UnreadCoding(DocFile); !coding.empty())
     Refuse(DocFile + " is text in " + coding + ", which orx does not read; iconv -f " + coding +
            " -t UTF-8 turns it into UTF-8.");
 }
 
-// A document is refused before the screen is painted when it is a program or
-// another format that is not text, which a rewrite would destroy, or when it could not be
-// rewritten at the end, when every decision of the review would be lost.
-void CheckDocument() {
-  if (IsProgram(DocFile)) Refuse("Can't check " + DocFile + ": it is a program, not a document.");
-  const std::string kind = KindOfNonText(DocFile);
-  if (!kind.empty()) Refuse(DocFile + " is " + kind + ", not a document.");
+// A document that could not be rewritten at the end is refused before the
+// screen is painted, when every decision of the review would be lost.
+void CheckRewritable() {
   std::string why = WhyNotRewritable(RewriteTarget(DocFile));
   if (!why.empty()) Refuse("Can't rewrite " + DocFile + ": " + why + ".");
 }
@@ -269,12 +271,12 @@ void RunOrthex(int argc, char** argv) {
   InstallSignalHandlers();
   LocateDocument(ReadArguments());
   ChooseMode();
-  CheckCoding();
+  CheckText();
   if (Request.list) {
     LocateDictionary(DictChoice);
     ListUnknownWords();
   }
-  CheckDocument();
+  CheckRewritable();
   ChooseDictionaryDestination(LocateDictionary(DictChoice));
   ClaimFiles();
   UseTerminal();

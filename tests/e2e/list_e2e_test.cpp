@@ -183,6 +183,14 @@ TEST(ListEndToEnd, AnErrorEndsWithCodeTwoAndAMessageOnStandardError) {
        true,
        "W16.TXT is text in UTF-16, which orx does not read; iconv -f UTF-16 -t UTF-8 turns it "
        "into UTF-8.\n"},
+      {"a compressed file, which would list its bytes",
+       {"--list", "LOG.GZ"},
+       true,
+       "LOG.GZ is a compressed file, not a document.\n"},
+      {"a program",
+       {"--list", "/bin/ls"},
+       true,
+       "Can't check /bin/ls: it is a program, not a document.\n"},
       {"a document that cannot be read",
        {"--list", "LOCKED.TXT"},
        true,
@@ -194,6 +202,8 @@ TEST(ListEndToEnd, AnErrorEndsWithCodeTwoAndAMessageOnStandardError) {
     const std::string& dir = folder.path;
     WriteFile(dir + "/LETTER.TXT", "Teh cat.\n");
     WriteFile(dir + "/LOCKED.TXT", "Teh cat.\n");
+    WriteFile(dir + "/LOG.GZ",
+              std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03\xcb\x48\xcd\xc9\xc9\xe7\x02\0", 18));
     WriteFile(dir + "/W16.TXT", std::string("\xff\xfeT\0e\0h\0 \0c\0a\0t\0.\0\n\0", 20));
     chmod((dir + "/LOCKED.TXT").c_str(), 0);
     if (c.with_dictionary) CopyDictionary(dir);
