@@ -636,9 +636,16 @@ std::string KeepWordsBeside(const std::string& target, const std::vector<std::st
 
 std::vector<std::string> WordsKeptBeside(const std::string& target) {
   std::vector<std::string> names;
-  FileId there;
-  for (int n = 0; n < kKeptNames && IdentityOf(KeptWordsName(target, n), there); n++)
-    names.push_back(KeptWordsName(target, n));
+  // A list erased by a run that merged it may leave a gap before one kept
+  // meanwhile; a link is no list this program made, and what it points to
+  // is no one's words to add.
+  char link[1];
+  for (int n = 0; n < kKeptNames; n++) {
+    const std::string name = KeptWordsName(target, n);
+    FileId there;
+    if (IdentityOf(name, there) && Sys.readlink(name.c_str(), link, sizeof link) < 0)
+      names.push_back(name);
+  }
   return names;
 }
 

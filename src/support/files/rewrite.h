@@ -156,7 +156,7 @@ std::string KeepNewTextBeside();
 std::string KeepWordsBeside(const std::string& target, const std::vector<std::string>& words);
 
 // The lists of words KeepWordsBeside kept beside target that are there now,
-// from the first on until one is missing.
+// every one of its names looked at, and none that is a symbolic link.
 std::vector<std::string> WordsKeptBeside(const std::string& target);
 
 // True when another program cut the file short while the last rewrite read

@@ -689,6 +689,18 @@ TEST_F(RewriteTest, KeptResultTakesAFreeName) {
   EXPECT_EQ(ReadFile(target), "changed\n");
 }
 
+// Every list kept beside a file is found, past a gap that a merged list left,
+// and a link standing under one of the names is not taken for a list.
+TEST_F(RewriteTest, KeptListsAreFoundPastAGapAndNeverThroughALink) {
+  WriteFile(File("OTHER.TXT"), "Hello World, a line of another file\n");
+  ASSERT_EQ(symlink("OTHER.TXT", (target + ".orx-words").c_str()), 0);
+  WriteFile(target + ".orx-words2", "quaxle\n");
+  ASSERT_EQ(symlink("OTHER.TXT", (target + ".orx-words3").c_str()), 0);
+  WriteFile(target + ".orx-words99", "zorbly\n");
+  EXPECT_EQ(WordsKeptBeside(target),
+            (std::vector<std::string>{target + ".orx-words2", target + ".orx-words99"}));
+}
+
 // Another run reviews the file under the backup name: the backup takes the
 // next name, that run's document is left as it is, and the name passed over
 // is told with the process that holds it.
