@@ -152,15 +152,21 @@ uint64_t LineFeedsOf(const char* p) {
   return marks;
 }
 
+// The most entries a list of the lines or of the prose is given room for
+// before it is filled.
+constexpr size_t kMostRoomAtOnce = size_t{1} << 20;
+
 // The lines of the data, which ends at a 26 where a line begins. The LFs are
 // marked 64 bytes at a time, as most lines are short; the last bytes are
 // copied out and padded.
 void FindLines(DocumentLines& lines) {
   std::string& text = lines.text;
   const size_t size = text.size();
-  // Room for lines of 32 bytes, which few lines are shorter than.
-  lines.starts.reserve(size / 32 + 1);
-  lines.ends.reserve(size / 32 + 1);
+  // Room for lines of 32 bytes, which few lines are shorter than, up to a
+  // million lines: a huge document's lists grow as they need.
+  const size_t room = std::min<size_t>(size / 32, kMostRoomAtOnce) + 1;
+  lines.starts.reserve(room);
+  lines.ends.reserve(room);
   size_t start = 0;
   for (size_t base = 0; base < size; base += kMarkedBytes) {
     uint64_t lfs;
@@ -271,7 +277,7 @@ DocumentLines ReadCheckedSpans(TextFile& f) {
   FindLines(lines);
   TextParts prose;
   // Room for a part of the prose in every 16 bytes, which few texts pass.
-  prose.reserve(lines.text.size() / 16 + 1);
+  prose.reserve(std::min<size_t>(lines.text.size() / 16, kMostRoomAtOnce) + 1);
   FindProse(lines.text, prose);
   SortAndJoin(prose);
   KeepCheckedParts(lines, prose);
