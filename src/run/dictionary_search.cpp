@@ -40,33 +40,34 @@ std::string LanguageFile(const std::string& folder, std::string_view code) {
   return name.append(kDictionaryFile);
 }
 
-FoundDictionary FindLanguageIn(const std::vector<LanguagePlace>& places, std::string_view code) {
-  for (const LanguagePlace& place : places) {
+FoundDictionary FindLanguage(std::string_view code) {
+  for (const LanguagePlace& place : LanguagePlaces()) {
     const std::string found = FSearch(LanguageFile(place.folder, code), "");
     if (!found.empty()) return {found, std::string(code), place.installed};
   }
   return {"", std::string(code), false};
 }
 
-FoundDictionary FindLanguage(std::string_view code) {
-  return FindLanguageIn(LanguagePlaces(), code);
-}
-
 // The dictionary of that file: a language's own when it is one of theirs
 // under another name (a path to the installed one, or the current folder
 // being the data folder), so that orx still never writes an installed
 // dictionary and the words added go into the same list as with -d CODE.
-// The places are found once for all the languages.
+// A language's dictionary is the one FindLanguage finds, in the first place
+// that holds a file of its name; each such file is looked at once, the
+// places found once for all the languages.
 FoundDictionary NamedFile(const std::string& name) {
   FileId id;
   if (name.empty() || !IdentityOf(name, id)) return {name, "", false};
   const std::vector<LanguagePlace> places = LanguagePlaces();
-  for (std::string_view code : kLanguages) {
-    const FoundDictionary language = FindLanguageIn(places, code);
-    FileId other;
-    if (!language.name.empty() && IdentityOf(language.name, other) && other == id)
-      return {name, language.language, language.installed};
-  }
+  for (std::string_view code : kLanguages)
+    for (const LanguagePlace& place : places) {
+      const std::string file = LanguageFile(place.folder, code);
+      FileId other;
+      if (!IdentityOf(file, other)) continue;
+      // The named file is a file, not a folder: so is the same file here.
+      if (other == id) return {name, std::string(code), place.installed};
+      if (&place == &places.back() || !FSearch(file, "").empty()) break;
+    }
   return {name, "", false};
 }
 

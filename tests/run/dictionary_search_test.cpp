@@ -79,6 +79,14 @@ TEST_F(DictionarySearchTest, TheFirstPlaceThatHoldsADictionaryIsTaken) {
        beside_fr,
        "fr",
        false},
+      // The language's dictionary is the installed one: a copy beside the
+      // program, named, is a file of its own.
+      {"a copy beside the program named while the language is installed",
+       beside_fr.c_str(),
+       {data_fr, beside_fr},
+       beside_fr,
+       "",
+       false},
       {"a language installed", "fr", {here, data, data_fr, beside_fr}, data_fr, "fr", true},
       {"a language beside the program", "fr", {here, data, beside_fr}, beside_fr, "fr", false},
       {"a language nowhere", "fr", {here, data, beside}, "", "fr", false},
