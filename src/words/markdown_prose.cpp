@@ -125,8 +125,9 @@ int Text(MD_TEXTTYPE type, const MD_CHAR* bytes, MD_SIZE size, void* userdata) {
   return 0;
 }
 
+// The line may end with blanks and with the CR of a CR LF.
 bool IsFenceLine(std::string_view line, std::string_view fence) {
-  const size_t end = line.find_last_not_of(" \t");
+  const size_t end = line.find_last_not_of(" \t\r");
   return end != std::string_view::npos && line.substr(0, end + 1) == fence;
 }
 

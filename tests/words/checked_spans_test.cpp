@@ -105,6 +105,8 @@ const Case kMarkdownCases[] = {
     {"code in a quoted list", kMarkdown, "> - itm\n>\n>   ```\n>   cde\n>   ```\n", "itm@1"},
     {"front matter", kMarkdown, "---\ntitle: Frnt\ntags: [a, b]\n---\n# Hed\n", "hed@5"},
     {"front matter closed by dots", kMarkdown, "---\nkey: vlu\n...\nbody\n", "body@4"},
+    {"front matter with crlf line ends", kMarkdown, "---\r\ntitle: Frnt\r\n---\r\n# Hed\r\n",
+     "hed@4"},
     {"a rule is no front matter", kMarkdown, "---\n\nprse\n", "prse@3"},
     {"front matter only at the top", kMarkdown, "top\n\n---\nkey: vlu\n---\n", "key@4 top@1 vlu@4"},
     {"escapes separate", kMarkdown, "one\\*two\\_three\n", "one@1 three@1 two@1"},
