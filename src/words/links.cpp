@@ -49,6 +49,16 @@ size_t EndOfLink(std::string_view text, size_t pos) {
   return pos;
 }
 
+// Past the host in brackets at pos, an IPv6 address (http://[::1]:8080/),
+// whose "]" closes no bracket around the link; pos when there is none.
+size_t PastBracketedHost(std::string_view text, size_t pos) {
+  if (pos >= text.size() || text[pos] != '[') return pos;
+  size_t end = pos + 1;
+  while (end < text.size() && (IsAlnum(At(text, end)) || text[end] == ':' || text[end] == '.'))
+    ++end;
+  return end < text.size() && text[end] == ']' ? end + 1 : pos;
+}
+
 // The start of the scheme whose "://" stands at colon; colon when there is
 // none. A scheme begins with a letter.
 size_t SchemeStart(std::string_view text, size_t colon) {
@@ -78,7 +88,8 @@ TextPart LinkAt(std::string_view text, size_t pos) {
   const uint8_t c = At(text, pos);
   if (c == ':' && text.substr(pos + 1, 2) == "//") {
     const size_t start = SchemeStart(text, pos);
-    if (start < pos) return {uint32_t(start), uint32_t(EndOfLink(text, pos))};
+    if (start < pos)
+      return {uint32_t(start), uint32_t(EndOfLink(text, PastBracketedHost(text, pos + 3)))};
   } else if (c == ':' && pos + 1 >= kMailto.size() &&
              WordStartsAt(text, pos + 1 - kMailto.size(), kMailto)) {
     return {uint32_t(pos + 1 - kMailto.size()), uint32_t(EndOfLink(text, pos))};

@@ -59,6 +59,8 @@ const Case kLinkCases[] = {
     {"url followed by a full stop", kPlain, "at http://exmpl.org/pth. Then\n", "at@1 then@1"},
     {"url in angle brackets and quotes", kPlain, "<svn+ssh://hst/rpo>one \"http://x.y/z\"two\n",
      "one@1 two@1"},
+    {"ipv6 host", kPlain, "at http://[2001:db8::1]:8080/indx.html, [https://[::1]/pge] on\n",
+     "at@1 on@1"},
     {"scheme starts at a letter", kPlain, "12git+ssh://hst/rpo ok\n", "ok@1"},
     {"www host", kPlain, "go to www.exmpl.com/pth or WWW.Exmpl.org.\n", "go@1 or@1 to@1"},
     {"www as a word", kPlain, "awww. www is www\n", "awww@1 is@1 www@1"},
