@@ -152,9 +152,9 @@ void LocateDocument(const std::string& name) {
 // unknown word.
 void CheckText() {
   if (IsProgram(DocFile)) Refuse("Can't check " + DocFile + ": it is a program, not a document.");
-  const std::string kind = KindOfNonText(DocFile);
-  if (!kind.empty()) Refuse(DocFile + " is " + kind + ", not a document.");
-  if (const std::string coding = UnreadCoding(DocFile); !coding.empty())
+  const FileKind kind = KindOfFile(DocFile);
+  if (!kind.non_text.empty()) Refuse(DocFile + " is " + kind.non_text + ", not a document.");
+  if (const std::string& coding = kind.unread_coding; !coding.empty())
     Refuse(DocFile + " is text in " + coding + ", which orx does not read; iconv -f " + coding +
            " -t UTF-8 turns it into UTF-8.");
 }

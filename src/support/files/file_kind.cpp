@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <magic.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "support/platform/syscalls.h"
@@ -66,14 +68,13 @@ std::string ReadHead(const std::string& name) {
 // begins as a PDF, which may be all ASCII. Only such a head goes to the
 // library, whose database costs a text document about 12 ms and 8 MB to load.
 bool MayBeAFormat(std::string_view head) {
+  constexpr uint32_t kTextControls =
+      1u << '\t' | 1u << '\n' | 1u << '\v' | 1u << '\f' | 1u << '\r' | 1u << 0x1a | 1u << 0x1b;
   if (head.starts_with("%PDF-")) return true;
-  for (char c : head) {
+  return std::any_of(head.begin(), head.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\v' && byte != '\f' &&
-        byte != '\r' && byte != 0x1a && byte != 0x1b)
-      return true;
-  }
-  return false;
+    return byte < 0x20 && !(kTextControls >> byte & 1);
+  });
 }
 
 // "type; charset=coding" as the library gives it.
@@ -96,13 +97,11 @@ std::string MimeOfHead(const std::string& name) {
   return MayBeAFormat(head) ? MimeOf(head) : std::string();
 }
 
-}  // namespace
-
-std::string KindOfNonText(const std::string& name) {
-  const std::string mime = MimeOfHead(name);
+// What the library's answer names the file as when it is no document, or "".
+std::string NonTextKind(std::string_view mime) {
   const size_t semicolon = mime.find(';');
-  const std::string_view type = std::string_view(mime).substr(0, semicolon);
-  if (semicolon == std::string::npos) return {};
+  if (semicolon == std::string_view::npos) return {};
+  const std::string_view type = mime.substr(0, semicolon);
   // A PDF may be all ASCII, and is still no document.
   if (const std::string_view kind = NamedKind(type); !kind.empty()) return std::string(kind);
   // Any other format is told by binary bytes: text, in whatever coding, has
@@ -113,14 +112,21 @@ std::string KindOfNonText(const std::string& name) {
   return "a file of type " + std::string(type);
 }
 
-std::string UnreadCoding(const std::string& name) {
+// The coding orx does not read that the library's answer names, or "".
+std::string UnreadCoding(std::string_view mime) {
   struct Coding {
     const char* charset;
     const char* name;
   };
   constexpr Coding kUnread[] = {{"charset=utf-16", "UTF-16"}, {"charset=utf-32", "UTF-32"}};
-  const std::string mime = MimeOfHead(name);
   for (const Coding& coding : kUnread)
-    if (mime.find(coding.charset) != std::string::npos) return coding.name;
+    if (mime.find(coding.charset) != std::string_view::npos) return coding.name;
   return {};
+}
+
+}  // namespace
+
+FileKind KindOfFile(const std::string& name) {
+  const std::string mime = MimeOfHead(name);
+  return {NonTextKind(mime), UnreadCoding(mime)};
 }

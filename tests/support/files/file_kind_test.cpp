@@ -41,9 +41,15 @@ TEST(FileKindTest, FormatsAreNamedAndAnyTextIsADocument) {
     SCOPED_TRACE(c.name);
     const std::string name = dir + "/file";
     WriteFile(name, c.bytes);
-    EXPECT_EQ(KindOfNonText(name), c.kind);
+    EXPECT_EQ(KindOfFile(name).non_text, c.kind);
   }
-  EXPECT_EQ(KindOfNonText(dir + "/missing"), "");
+  EXPECT_EQ(KindOfFile(dir + "/missing").non_text, "");
+  // Text in UTF-16 is text, but not in a coding orx reads.
+  WriteFile(dir + "/file", std::string("\xff\xfeT\0e\0h\0\n\0", 10));
+  EXPECT_EQ(KindOfFile(dir + "/file").non_text, "");
+  EXPECT_EQ(KindOfFile(dir + "/file").unread_coding, "UTF-16");
+  WriteFile(dir + "/file", "Dear Sir,\n");
+  EXPECT_EQ(KindOfFile(dir + "/file").unread_coding, "");
 }
 
 }  // namespace
