@@ -368,6 +368,36 @@ int TryCopyFile(std::string_view from, std::string_view to, bool in_place) {
   return error;
 }
 
+namespace {
+
+bool ReadWhole(std::string_view name, std::string& data) {
+  int fd = Sys.open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK, 0);
+  if (fd < 0) return false;
+  uint64_t size = 0;
+  bool read = CheckRegularFile(fd, size) == 0;
+  char chunk[4096];
+  ssize_t got = 0;
+  while (read && (got = Sys.read(fd, chunk, sizeof chunk)) > 0)
+    data.append(chunk, static_cast<size_t>(got));
+  Sys.close(fd);
+  return read && got == 0;
+}
+
+}  // namespace
+
+bool IsPartialCopyOver(std::string_view name, std::string_view text, std::string_view original) {
+  std::string now, copied, before;
+  if (!ReadWhole(name, now) || !ReadWhole(text, copied) || !ReadWhole(original, before))
+    return false;
+  if (now == copied) return true;
+  // Where the copy stopped, the first differing byte is at or after it, and
+  // from there on the file holds the original's bytes.
+  size_t done = 0;
+  while (done < now.size() && done < copied.size() && now[done] == copied[done]) done++;
+  return std::string_view(now).substr(done) ==
+         std::string_view(before).substr(std::min(done, before.size()));
+}
+
 void CopyFile(std::string_view from, std::string_view to, bool in_place) {
   if (int error = TryCopyFile(from, to, in_place))
     RunError(error,

@@ -111,6 +111,12 @@ bool Link(std::string_view from, std::string_view to);
 void CopyFile(std::string_view from, std::string_view to, bool in_place);
 // The same, returning the error number (0 = success).
 int TryCopyFile(std::string_view from, std::string_view to, bool in_place);
+
+// True when the file name holds what a copy of text over original, written
+// from the start and stopped at any moment, leaves: text's first bytes and
+// original's from there on (text whole where the copy ended). False too when
+// any of the three cannot be read.
+bool IsPartialCopyOver(std::string_view name, std::string_view text, std::string_view original);
 // A name up to and including its last slash, what a name beside it starts
 // with: "dir/name" -> "dir/", "/name" -> "/", "name" -> "".
 std::string_view FolderPart(std::string_view name);

@@ -373,6 +373,20 @@ bool PutNewFileInPlace() {
   return false;
 }
 
+// Moves the file from to the first free name beside target, "NAME.orx" (or
+// "NAME.orx1", ...), and returns that name, or "" when it could not.
+std::string MoveBeside(const std::string& from, const std::string& target) {
+  for (int n = 0; n < kKeptNames; n++) {
+    std::string kept = NameBeside(target, "", ".orx" + (n == 0 ? "" : std::to_string(n)));
+    if (Sys.rename_noreplace(from.c_str(), kept.c_str()) == 0) {
+      SyncFolderOf(kept);
+      return kept;
+    }
+    if (errno != EEXIST) break;
+  }
+  return {};
+}
+
 // A run killed while it wrote the new text over the file itself left the
 // file partial, the whole new text under its in-place name and the original
 // whole in the backup: the write is finished, and said.
@@ -380,6 +394,15 @@ void FinishWriteInPlace(const std::string& target) {
   const std::string in_place_text = InPlaceTextName(target);
   FileId id;
   if (!IdentityOf(in_place_text, id)) return;
+  // Saved since by someone who found it unfinished: theirs stays.
+  if (!IsPartialCopyOver(target, in_place_text, BackupName(target))) {
+    const std::string kept = MoveBeside(in_place_text, target);
+    Rewrite.notes.push_back(target +
+                            " was changed after a run ended while it wrote it; it stays as it is, "
+                            "and that run's text is " +
+                            (kept.empty() ? "still in " + in_place_text : "kept in " + kept) + ".");
+    return;
+  }
   CopyFile(in_place_text, target, true);
   TryErase(in_place_text);
   Rewrite.notes.push_back("A run that ended while it wrote " + target +
@@ -602,14 +625,10 @@ bool FinishRewrite() {
 }
 
 std::string KeepNewTextBeside() {
-  for (int n = 0; n < kKeptNames; n++) {
-    std::string kept = NameBeside(Rewrite.target, "", ".orx" + (n == 0 ? "" : std::to_string(n)));
-    if (Sys.rename_noreplace(Rewrite.new_text.c_str(), kept.c_str()) == 0) {
-      EndHold();
-      SyncFolderOf(kept);
-      return kept;
-    }
-    if (errno != EEXIST) break;
+  const std::string kept = MoveBeside(Rewrite.new_text, Rewrite.target);
+  if (!kept.empty()) {
+    EndHold();
+    return kept;
   }
   // The new text stays under its own name, which the message gives.
   const std::string why = LastErrorText();

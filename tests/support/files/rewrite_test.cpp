@@ -335,6 +335,31 @@ TEST_F(RewriteTest, AWriteInPlaceThatFailsIsFinishedByTheNextRun) {
   EXPECT_THAT(LeftoverNotes()[0], HasSubstr("the original is kept in " + backup));
 }
 
+// A file saved by someone else after a write in place was left unfinished
+// keeps what they saved: the next run does not write over it, and keeps the
+// unfinished run's text beside it, saying so.
+TEST_F(RewriteTest, AFileSavedAfterAnUnfinishedWriteInPlaceKeepsTheSave) {
+  AddFault({.call = "link", .error = EPERM, .from_then_on = true});
+  ASSERT_EQ(Rewrite(), -1);
+  const int writes = CallsOf("write");
+  PlaceFiles();
+  AddFault({.call = "link", .error = EPERM, .from_then_on = true});
+  AddFault({.call = "write", .nth = writes - 1, .error = ENOSPC, .from_then_on = true});
+  EXPECT_EQ(Rewrite(), 101);
+  ClearFaults();
+  ASSERT_TRUE(ReadFile(InPlaceTextName(target)) == Rewritten());
+  WriteFile(target, original + "an hour of the user's own edits\n");
+  ResetRewrites();
+  ASSERT_TRUE(ClaimDocument(target));
+  EXPECT_EQ(ReadFile(target), original + "an hour of the user's own edits\n");
+  EXPECT_EQ(ReadFile(target + ".orx"), Rewritten());
+  EXPECT_EQ(ReadFile(backup), original);
+  EXPECT_FALSE(FileExists(InPlaceTextName(target)));
+  ASSERT_EQ(LeftoverNotes().size(), 1u);
+  EXPECT_THAT(LeftoverNotes()[0],
+              HasSubstr("it stays as it is, and that run's text is kept in " + target + ".orx"));
+}
+
 // Killed at any call of a write in place that makes the file shorter, the
 // next run that takes the file finds the whole original under its name, or
 // finishes the write, cut after the new text, the original whole in the
