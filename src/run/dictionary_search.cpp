@@ -83,12 +83,8 @@ int64_t CountLines(const std::string& name) {
 
 // The folder the user's own lists lie in, or "".
 std::string UserListFolder() {
-  const std::string data = GetEnv("XDG_DATA_HOME");
-  // A relative XDG_DATA_HOME is to be ignored.
-  if (data.starts_with("/")) return data + "/orthex/";
-  const std::string home = GetEnv("HOME");
-  if (home.empty()) return "";
-  return home + "/.local/share/orthex/";
+  const std::string folder = UserFolder("XDG_DATA_HOME", ".local/share");
+  return folder.empty() ? "" : folder + "orthex/";
 }
 
 }  // namespace

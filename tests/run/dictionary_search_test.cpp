@@ -141,6 +141,11 @@ TEST_F(DictionarySearchTest, TheUsersOwnListIsNamedByItsDictionary) {
        {"ORTHEX.DCT", "", false},
        "/data/orthex/" + Flattened(std::filesystem::current_path().string() + "/ORTHEX.DCT")},
       {"no folder for it", nullptr, nullptr, {"/x/ORTHEX.DCT", "en", false}, ""},
+      {"a relative HOME, which would be the working folder's",
+       nullptr,
+       "ann",
+       {"/x/ORTHEX.DCT", "en", false},
+       ""},
   };
   const char* saved_home = getenv("HOME");
   for (const Case& c : cases) {

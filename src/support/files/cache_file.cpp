@@ -52,13 +52,8 @@ CacheHeader HeaderOf(std::string_view kind, const SourceIdentity& id, std::strin
 }
 
 std::string CacheFolder() {
-  const std::string cache = GetEnv("XDG_CACHE_HOME");
-  // A relative XDG_CACHE_HOME is to be ignored.
-  if (cache.starts_with("/")) return cache + "/orthex/";
-  // Nor is a relative HOME, which would put the cache in the current folder.
-  const std::string home = GetEnv("HOME");
-  if (!home.starts_with("/")) return "";
-  return home + "/.cache/orthex/";
+  const std::string folder = UserFolder("XDG_CACHE_HOME", ".cache");
+  return folder.empty() ? "" : folder + "orthex/";
 }
 
 std::string Hex(uint64_t n) {

@@ -128,6 +128,15 @@ std::string FSearch(std::string_view name, std::string_view list) {
   return "";
 }
 
+std::string UserFolder(std::string_view variable, std::string_view under_home) {
+  const std::string set = GetEnv(variable);
+  if (set.starts_with("/")) return set + "/";
+  // Nor is a relative HOME, which would put the folder in the working one.
+  const std::string home = GetEnv("HOME");
+  if (!home.starts_with("/")) return "";
+  return home + "/" + std::string(under_home) + "/";
+}
+
 bool IsFolder(const std::string& name) {
   return S_ISDIR(ModeOf(name));
 }

@@ -42,6 +42,13 @@ void ResetCommandLine();
 // The value of the environment variable, its name upper-cased; "" when unset.
 std::string GetEnv(std::string_view name);
 
+// The user's folder of that kind, with "/" at its end: the environment
+// variable's value when it is a name from the root (a relative one is to be
+// ignored), else the folder under HOME; "" when neither is set as a name
+// from the root.
+// UserFolder("XDG_CACHE_HOME", ".cache") is "/home/ann/.cache/".
+std::string UserFolder(std::string_view variable, std::string_view under_home);
+
 // name itself when it is a regular file; otherwise, for a name without a "/",
 // the first directory of the ":"-separated list joined with "/" to name that
 // holds such a file; else "".
