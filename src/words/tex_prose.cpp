@@ -116,7 +116,8 @@ size_t EnvironmentEnd(std::string_view text, size_t pos, const std::string& name
 }
 
 // The end of what a naming command's arguments take: \begin of a math or
-// verbatim environment takes its whole body, a table's its column layout too.
+// verbatim environment takes its whole body, a table's its column layout too,
+// and every other its options ([htbp] of a figure, an itemize's keys).
 size_t NamingCommandEnd(std::string_view text, size_t pos, std::string_view command) {
   std::string name;
   pos = PastArguments(text, pos, 1, &name);
@@ -125,7 +126,7 @@ size_t NamingCommandEnd(std::string_view text, size_t pos, std::string_view comm
   // tabular* and tabularx take a width before the layout.
   if (IsOneOf(name, kTableEnvironments))
     return PastArguments(text, pos, name == "tabular*" || name == "tabularx" ? 2 : 1);
-  return pos;
+  return PastArguments(text, pos, 0);
 }
 
 // The command at walk.pos, its backslash: its name and what it takes along.
