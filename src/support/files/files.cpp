@@ -398,6 +398,11 @@ bool IsPartialCopyOver(std::string_view name, std::string_view text, std::string
          std::string_view(before).substr(std::min(done, before.size()));
 }
 
+bool BeginsTheFile(std::string_view part, std::string_view whole) {
+  std::string start, all;
+  return ReadWhole(part, start) && ReadWhole(whole, all) && all.starts_with(start);
+}
+
 void CopyFile(std::string_view from, std::string_view to, bool in_place) {
   if (int error = TryCopyFile(from, to, in_place))
     RunError(error,

@@ -117,6 +117,10 @@ int TryCopyFile(std::string_view from, std::string_view to, bool in_place);
 // original's from there on (text whole where the copy ended). False too when
 // any of the three cannot be read.
 bool IsPartialCopyOver(std::string_view name, std::string_view text, std::string_view original);
+
+// True when the bytes of the file part are the first bytes of the file whole;
+// false too when either cannot be read.
+bool BeginsTheFile(std::string_view part, std::string_view whole);
 // A name up to and including its last slash, what a name beside it starts
 // with: "dir/name" -> "dir/", "/name" -> "/", "name" -> "".
 std::string_view FolderPart(std::string_view name);

@@ -412,7 +412,8 @@ void FinishWriteInPlace(const std::string& target) {
 }
 
 // What a run killed in the rewrite of target left: a new text goes; an old
-// text that is still the file under the name goes too, and one that the new
+// text that is still the file under the name goes too, and so does a copy of
+// it that the kill cut short (its bytes begin the file); one that the new
 // text had already taken the place of becomes the backup, as it would have.
 void ClearRewriteOf(const std::string& target) {
   FinishWriteInPlace(target);
@@ -420,7 +421,7 @@ void ClearRewriteOf(const std::string& target) {
   const std::string old_text = OldTextName(target);
   FileId old_id, now;
   if (!IdentityOf(old_text, old_id)) return;
-  if (IdentityOf(target, now) && now == old_id)
+  if ((IdentityOf(target, now) && now == old_id) || BeginsTheFile(old_text, target))
     TryErase(old_text);
   else
     Sys.rename(old_text.c_str(), BackupName(target).c_str());

@@ -378,11 +378,17 @@ TEST_F(RewriteTest, KilledDuringAShorterWriteInPlaceTheNextRunLosesNothing) {
     EXPECT_TRUE(ClaimDocument(target));
     const std::string held = ReadFile(target);
     EXPECT_TRUE(held == original || held == shorter) << held.size() << " bytes";
+    const std::string kept = ReadFile(backup);
     if (held == shorter) {
-      EXPECT_EQ(ReadFile(backup), original);
+      EXPECT_EQ(kept, original);
+    } else {
+      // A copy of the original cut short by the kill is no backup, and the
+      // old backup stays until a whole one takes its place.
+      EXPECT_TRUE(kept == original || kept == "an old backup\n") << kept.size() << " bytes";
     }
     EXPECT_FALSE(FileExists(InPlaceTextName(target)));
     EXPECT_FALSE(FileExists(NewTextName(target)));
+    EXPECT_FALSE(FileExists(OldTextName(target)));
     ResetRewrites();
     return !HasFailure();
   };
