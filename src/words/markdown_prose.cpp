@@ -18,6 +18,11 @@ struct MarkdownWalk {
   TextParts* prose;
   bool in_html_block = false;
   TextPart html_block = {0, 0};
+  // The raw HTML in a paragraph read last, and whether it goes on on the
+  // next line: a tag or a comment over lines comes a piece a line, the line
+  // breaks between them as the parser's own copies.
+  TextPart inline_html = {0, 0};
+  bool inline_html_goes_on = false;
   bool link_opened = false;
   bool in_autolink = false;
   // A copy: the parser's own copy of an address, one it had to decode, is
@@ -100,9 +105,20 @@ bool IsAutolinkText(const MarkdownWalk& walk, const MD_CHAR* bytes, MD_SIZE size
          (href == shown || (href.starts_with(kMailto) && href.substr(kMailto.size()) == shown));
 }
 
+// Raw HTML that goes on from the piece before is read again whole from that
+// piece's start, in place of what that piece alone gave.
+void AddInlineHtml(MarkdownWalk& walk, uint32_t start, uint32_t end) {
+  if (walk.inline_html_goes_on) {
+    start = walk.inline_html.start;
+    while (!walk.prose->empty() && walk.prose->back().start >= start) walk.prose->pop_back();
+    walk.inline_html_goes_on = false;
+  }
+  walk.inline_html = {start, end};
+  FindHtmlProse(walk.text.substr(start, end - start), start, *walk.prose);
+}
+
 void AddHtml(MarkdownWalk& walk, uint32_t start, uint32_t end) {
-  if (!walk.in_html_block)
-    return FindHtmlProse(walk.text.substr(start, end - start), start, *walk.prose);
+  if (!walk.in_html_block) return AddInlineHtml(walk, start, end);
   if (walk.html_block.end == 0) walk.html_block.start = start;
   walk.html_block.end = end;
 }
@@ -111,12 +127,17 @@ int Text(MD_TEXTTYPE type, const MD_CHAR* bytes, MD_SIZE size, void* userdata) {
   // Most of what is neither prose nor HTML is the lines of code blocks.
   if (type != MD_TEXT_NORMAL && type != MD_TEXT_HTML) return 0;
   MarkdownWalk& walk = WalkOf(userdata);
-  if (size == 0 || !InDocument(walk, bytes, size)) return 0;
+  if (size == 0) return 0;
+  if (!InDocument(walk, bytes, size)) {
+    if (type == MD_TEXT_HTML && !walk.in_html_block) walk.inline_html_goes_on = true;
+    return 0;
+  }
   const uint32_t start = OffsetOf(walk, bytes);
   if (type == MD_TEXT_HTML) {
     AddHtml(walk, start, start + size);
     return 0;
   }
+  walk.inline_html_goes_on = false;
   if (walk.link_opened) {
     walk.in_autolink = IsAutolinkText(walk, bytes, size);
     walk.link_opened = false;
