@@ -215,14 +215,13 @@ bool IndexOfDictionary(int handle, const SourceIdentity& id, LineIndex& index) {
   return true;
 }
 
-void KeepIndexOf(std::string_view name, const SourceIdentity* replaced) {
+void KeepIndexOf(std::string_view name) {
   const int handle = OpenToReadAt(name);
   SourceIdentity id;
   LineIndex index;
   if (handle >= 0 && IdentityOfOpen(handle, id) && IndexFile(handle, id.size, index))
     WriteCacheFile(kIndexKind, id, index.data);
   if (handle >= 0) CloseReadAt(handle);
-  if (replaced && !(handle >= 0 && *replaced == id)) RemoveCacheFile(kIndexKind, *replaced);
 }
 
 LineSearch StartSearch(int handle, const LineIndex& index) {

@@ -39,11 +39,10 @@ struct LineIndex {
 // is no cache folder to keep one in, or the file cannot be read.
 bool IndexOfDictionary(int handle, const SourceIdentity& id, LineIndex& index);
 
-// Makes and keeps the index of the named dictionary, just written, and
-// removes that of its version before, replaced (when not null), which no
-// check finds again; a file that cannot be read or a cache that cannot be
-// written is passed over.
-void KeepIndexOf(std::string_view name, const SourceIdentity* replaced);
+// Makes and keeps the index of the named dictionary, just written, in place
+// of its version's before; a file that cannot be read or a cache that cannot
+// be written is passed over.
+void KeepIndexOf(std::string_view name);
 
 // A search's place in a sorted dictionary: the line it stands at and the
 // blocks of lines it read last. It starts before the first line, at an empty

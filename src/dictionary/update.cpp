@@ -272,8 +272,6 @@ void MergeNewWords() {
 
 void UpdateDictionary() {
   if (AddCount == 0) return;
-  SourceIdentity before;
-  const bool indexed_before = !AddsToUserList && SourceIdentityOf(DictName, before);
   for (int merges = 1;; merges++) {
     if (!BeginMerge()) return;
     AnnounceMerge();
@@ -285,9 +283,9 @@ void UpdateDictionary() {
       // The kept words are in the file now.
       for (const std::string& list : Merge.kept_lists) TryErase(list);
       DictListsMerged = Merge.kept_lists;
-      // The next check finds the new dictionary's index ready, and the old
-      // one's is no more.
-      if (!AddsToUserList) KeepIndexOf(DictWritten, indexed_before ? &before : nullptr);
+      // The next check finds the new dictionary's index ready, in place of
+      // the old one's.
+      if (!AddsToUserList) KeepIndexOf(DictWritten);
       return;
     }
     if (merges == kMergesAtMost) break;

@@ -280,7 +280,7 @@ TEST_F(LineIndexTest, AFailingCallLeavesTheWalksResultOrEndsTheRun) {
 }
 
 // The update makes the new dictionary's index, which the next check takes,
-// and removes the old one's.
+// in place of the old one's.
 TEST_F(LineIndexTest, TheUpdateKeepsTheNewDictionarysIndex) {
   Fixture fixture;
   fixture.dictionary = std::string(2000, 'a') + "\napple\ncherry\n";
@@ -304,7 +304,7 @@ TEST_F(LineIndexTest, TheUpdateKeepsTheNewDictionarysIndex) {
   ASSERT_TRUE(ReadCacheFile("line-index", id, data));
   EXPECT_EQ(data.substr(8, 8), std::string("\x01\0\0\0\0\0\0\0", 8)) << "sorted";
   EXPECT_EQ(data.substr(16, 8), std::string("\x04\0\0\0\0\0\0\0", 8)) << "four lines";
-  EXPECT_FALSE(FileExists(old_index));
+  EXPECT_EQ(CacheFileName("line-index", id), old_index) << "one index for the dictionary's name";
 }
 
 }  // namespace

@@ -120,22 +120,23 @@ std::string TemporaryNameFor(const std::string& name) {
 
 bool SourceIdentityOf(std::string_view name, SourceIdentity& id) {
   struct stat st;
-  if (Sys.stat(std::string(name).c_str(), &st) != 0) return false;
-  id = IdentityFromStat(st);
+  const std::string named(name);
+  if (Sys.stat(named.c_str(), &st) != 0) return false;
+  id = IdentityFromStat(st, RealName(named));
   return true;
 }
 
-SourceIdentity IdentityFromStat(const struct stat& st) {
+SourceIdentity IdentityFromStat(const struct stat& st, std::string_view real_name) {
   return {st.st_dev, st.st_ino, static_cast<uint64_t>(st.st_size),
           static_cast<uint64_t>(st.st_mtim.tv_sec) * 1'000'000'000u +
-              static_cast<uint64_t>(st.st_mtim.tv_nsec)};
+              static_cast<uint64_t>(st.st_mtim.tv_nsec),
+          ChecksumOf(real_name)};
 }
 
 std::string CacheFileName(std::string_view kind, const SourceIdentity& id) {
   const std::string folder = CacheFolder();
   if (folder.empty()) return "";
-  return folder + std::string(kind.substr(0, kKindBytes)) + "-" + Hex(id.device) + "-" +
-         Hex(id.inode) + "-" + Hex(id.size) + "-" + Hex(id.modified_ns);
+  return folder + std::string(kind.substr(0, kKindBytes)) + "-" + Hex(id.name_key);
 }
 
 bool ReadCacheFile(std::string_view kind, const SourceIdentity& id, std::string& data) {
@@ -161,9 +162,4 @@ bool WriteCacheFile(std::string_view kind, const SourceIdentity& id, std::string
     return true;
   Sys.unlink(temporary.c_str());
   return false;
-}
-
-void RemoveCacheFile(std::string_view kind, const SourceIdentity& id) {
-  const std::string name = CacheFileName(kind, id);
-  if (!name.empty()) Sys.unlink(name.c_str());
 }

@@ -1,11 +1,14 @@
 // Files that keep what a run worked out from another file (an index of a
 // dictionary), so that later runs need not work it out again. They lie in the
 // user's cache folder, $XDG_CACHE_HOME/orthex/ (an absolute XDG_CACHE_HOME),
-// else ~/.cache/orthex/ (an absolute HOME), never beside the file they stand for, whose folder
-// is often not the user's. Each is named by its kind and by the identity of
-// the file it stands for: device, inode, size and modification time to the
-// nanosecond, so that a file changed in any way has none until one is made
-// for it again.
+// else ~/.cache/orthex/ (an absolute HOME), never beside the file they stand
+// for, whose folder is often not the user's. Each is named by its kind and by
+// the name the file it stands for is known by (links followed), so that a
+// file under that name has one cache of each kind, which its next version's
+// replaces, and no folder fills with the caches of versions gone; inside, the
+// cache holds the file's identity (device, inode, size and modification time
+// to the nanosecond), so that a file changed in any way has none until one is
+// made for it again.
 //
 // A cache file is a header and the data: "ORXCACHE", the kind (16 bytes,
 // zero-filled), the identity, the data's length and a checksum of the data,
@@ -28,17 +31,20 @@ struct SourceIdentity {
   uint64_t inode = 0;
   uint64_t size = 0;
   uint64_t modified_ns = 0;
+  // A key of the name the file is known by, which names its caches.
+  uint64_t name_key = 0;
   bool operator==(const SourceIdentity&) const = default;
 };
 
 // The identity of the file now under name; false when there is none.
 bool SourceIdentityOf(std::string_view name, SourceIdentity& id);
-// The identity of the file the system described in st.
-SourceIdentity IdentityFromStat(const struct stat& st);
+// The identity of the file the system described in st, known by real_name
+// (the name from the root, links followed).
+SourceIdentity IdentityFromStat(const struct stat& st, std::string_view real_name);
 
 // The name of the cache of that kind (at most 16 bytes, such as
-// "line-index") for the file of identity id, or "" when the user has no
-// cache folder (neither XDG_CACHE_HOME nor HOME set).
+// "line-index") for the file of identity id, whatever its version, or ""
+// when the user has no cache folder (neither XDG_CACHE_HOME nor HOME set).
 std::string CacheFileName(std::string_view kind, const SourceIdentity& id);
 
 // Reads the cache of that kind for the file of identity id into data; false,
@@ -49,6 +55,3 @@ bool ReadCacheFile(std::string_view kind, const SourceIdentity& id, std::string&
 // the cache folder when it is missing (for the user alone); false when it
 // cannot, leaving no file of its own behind.
 bool WriteCacheFile(std::string_view kind, const SourceIdentity& id, std::string_view data);
-
-// Removes the cache of that kind for the file of identity id, if there is one.
-void RemoveCacheFile(std::string_view kind, const SourceIdentity& id);

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <string>
+
+#include "support/platform/command_line.h"
 #include "support/platform/syscalls.h"
 
 int OpenToReadAt(std::string_view name) {
@@ -20,7 +23,7 @@ void CloseReadAt(int handle) {
 bool IdentityOfOpen(int handle, SourceIdentity& id) {
   struct stat st;
   if (Sys.fstat(handle, &st) != 0) return false;
-  id = IdentityFromStat(st);
+  id = IdentityFromStat(st, LinkTarget("/proc/self/fd/" + std::to_string(handle)));
   return true;
 }
 

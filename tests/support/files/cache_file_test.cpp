@@ -63,7 +63,24 @@ TEST_F(CacheFileTest, AChangedFileHasNoCacheUntilOneIsMadeForIt) {
   ASSERT_TRUE(SourceIdentityOf(source, now));
   std::string read;
   EXPECT_FALSE(ReadCacheFile("line-index", now, read));
-  EXPECT_NE(CacheFileName("line-index", now), CacheFileName("line-index", id));
+  // The new version's cache takes the old one's place: one file a name.
+  ASSERT_TRUE(WriteCacheFile("line-index", now, "new"));
+  EXPECT_TRUE(ReadCacheFile("line-index", now, read));
+  EXPECT_EQ(read, "new");
+  EXPECT_FALSE(ReadCacheFile("line-index", id, read));
+  EXPECT_EQ(FilesIn(cache_folder).size(), 1u);
+}
+
+// Every name of one file finds its cache; another file under a name of its
+// own has another.
+TEST_F(CacheFileTest, TheCacheIsNamedByTheFilesRealName) {
+  std::filesystem::create_symlink(source, source + ".link");
+  SourceIdentity through_link, other;
+  ASSERT_TRUE(SourceIdentityOf(source + ".link", through_link));
+  EXPECT_EQ(through_link, id);
+  WriteFile(source + ".other", "ant\nbee\n");
+  ASSERT_TRUE(SourceIdentityOf(source + ".other", other));
+  EXPECT_NE(CacheFileName("line-index", other), CacheFileName("line-index", id));
 }
 
 // A cache cut short at any length, or with any one byte changed, is not taken.
@@ -133,10 +150,10 @@ TEST_F(CacheFileTest, TheFolderIsTheUsersCacheOrNone) {
       setenv("HOME", c.home, 1);
     else
       unsetenv("HOME");
-    const std::string name = CacheFileName("line-index", {1, 2, 3, 4});
+    const std::string name = CacheFileName("line-index", {1, 2, 3, 4, 0xabc});
     EXPECT_EQ(name.substr(0, c.folder.size()), c.folder);
     if (!c.folder.empty()) {
-      EXPECT_EQ(name.substr(c.folder.size()), "line-index-1-2-3-4");
+      EXPECT_EQ(name.substr(c.folder.size()), "line-index-abc");
     }
     EXPECT_EQ(name.empty(), c.folder.empty());
   }
