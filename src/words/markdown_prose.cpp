@@ -170,7 +170,11 @@ size_t FrontMatterLength(std::string_view text) {
 }  // namespace
 
 void FindMarkdownProse(std::string_view text, TextParts& prose) {
-  const size_t front = FrontMatterLength(text);
+  // A byte order mark is no text of the first line: the parser would take it
+  // for the start of a paragraph, and no front matter would follow it.
+  constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+  const size_t mark = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  const size_t front = mark + FrontMatterLength(text.substr(mark));
   MarkdownWalk walk;
   walk.text = text;
   walk.prose = &prose;

@@ -125,7 +125,8 @@ def prose_of(text):
     parser = MarkdownIt("commonmark").enable(["table", "strikethrough"]).disable("entity")
     parser.inline.ruler.before("escape", "escape_separates", escape_separates)
     pieces = []
-    for token in parser.parse(without_front_matter(text)):
+    # A byte order mark is no text, and front matter may follow it.
+    for token in parser.parse(without_front_matter(text.removeprefix("\ufeff"))):
         if token.type == "inline":
             pieces.append(inline_prose(token.children or []))
         elif token.type == "html_block":

@@ -112,6 +112,8 @@ const Case kMarkdownCases[] = {
     {"front matter closed by dots", kMarkdown, "---\nkey: vlu\n...\nbody\n", "body@4"},
     {"front matter with crlf line ends", kMarkdown, "---\r\ntitle: Frnt\r\n---\r\n# Hed\r\n",
      "hed@4"},
+    {"a byte order mark before front matter and code", kMarkdown,
+     "\xef\xbb\xbf---\nkey: vlu\n---\n    cde\n\nbody\n", "body@6"},
     {"a rule is no front matter", kMarkdown, "---\n\nprse\n", "prse@3"},
     {"front matter only at the top", kMarkdown, "top\n\n---\nkey: vlu\n---\n", "key@4 top@1 vlu@4"},
     {"escapes separate", kMarkdown, "one\\*two\\_three\n", "one@1 three@1 two@1"},
