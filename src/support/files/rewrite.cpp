@@ -359,8 +359,11 @@ std::string WhyBackupNameIsStuck(const std::string& target, const std::string& b
   if (S_ISDIR(st.st_mode)) return why + " is a folder";
   const std::string marked = WhyMarkedUnchangeable(backup);
   if (!marked.empty()) return why + " is " + marked;
-  if (Sys.stat(FolderOf(target).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
-      Sys.access(backup.c_str(), W_OK) != 0)
+  // In a sticky folder only the file's owner, the folder's or root may
+  // replace the file, whoever may write to it.
+  const uid_t user = Sys.geteuid();
+  if (Sys.stat(FolderOf(target).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) && user != 0 &&
+      st.st_uid != user && folder.st_uid != user)
     return why + " is another user's file in a folder where only its owner may replace it";
   return {};
 }

@@ -137,6 +137,10 @@ ssize_t RealReadlink(const char* path, char* buf, size_t size) {
   return AtName(
       path, [&](int folder, const char* name) { return ::readlinkat(folder, name, buf, size); });
 }
+uid_t RealGeteuid() {
+  return ::geteuid();
+}
+
 int RealAccess(const char* path, int mode) {
   return AtName(path,
                 [&](int folder, const char* name) { return ::faccessat(folder, name, mode, 0); });
@@ -229,12 +233,14 @@ void RealDieOf(int signal_number) {
 }  // namespace
 
 const SyscallTable RealSyscalls = {
-    RealOpen,           RealRead,           RealPread,  RealWrite,        RealClose,
-    RealFsync,          RealFtruncate,      RealFchmod, RealFchown,       RealFstat,
-    RealStat,           RealReadlink,       RealAccess, RealUnlink,       RealRenameNoReplace,
-    RealRename,         RealRenameExchange, RealLink,   RealMkdir,        RealCopyAcl,
-    RealCopyAttributes, RealGetInodeFlags,  RealFlock,  RealClockGettime, RealNanosleep,
-    RealMapMemory,      RealUnmapMemory,    RealExit,   RealDieOf,
+    RealOpen,         RealRead,           RealPread,         RealWrite,
+    RealClose,        RealFsync,          RealFtruncate,     RealFchmod,
+    RealFchown,       RealFstat,          RealStat,          RealReadlink,
+    RealAccess,       RealGeteuid,        RealUnlink,        RealRenameNoReplace,
+    RealRename,       RealRenameExchange, RealLink,          RealMkdir,
+    RealCopyAcl,      RealCopyAttributes, RealGetInodeFlags, RealFlock,
+    RealClockGettime, RealNanosleep,      RealMapMemory,     RealUnmapMemory,
+    RealExit,         RealDieOf,
 };
 
 SyscallTable Sys = RealSyscalls;

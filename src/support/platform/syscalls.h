@@ -25,6 +25,8 @@ struct SyscallTable {
   int (*stat)(const char* path, struct stat* st);
   ssize_t (*readlink)(const char* path, char* buf, size_t size);
   int (*access)(const char* path, int mode);
+  // The user whose rights the process has.
+  uid_t (*geteuid)();
   int (*unlink)(const char* path);
   // Renames without ever replacing: fails with EEXIST when to exists.
   int (*rename_noreplace)(const char* from, const char* to);
@@ -81,6 +83,7 @@ constexpr void ForEachSyscall(Visit&& visit) {
   visit("stat", SyscallEntry<&SyscallTable::stat>{});
   visit("readlink", SyscallEntry<&SyscallTable::readlink>{});
   visit("access", SyscallEntry<&SyscallTable::access>{});
+  visit("geteuid", SyscallEntry<&SyscallTable::geteuid>{});
   visit("unlink", SyscallEntry<&SyscallTable::unlink>{});
   visit("rename_noreplace", SyscallEntry<&SyscallTable::rename_noreplace>{});
   visit("rename", SyscallEntry<&SyscallTable::rename>{});

@@ -953,19 +953,24 @@ TEST_F(RewriteTest, WhyNotRewritableNamesAnotherUsersBackupInAStickyFolder) {
   chmod(dir.c_str(), 01777);
   chown(target.c_str(), 65534, 65534);
   chown(backup.c_str(), 1, 1);
-  pid_t child = fork();
-  if (child == 0) {
-    if (setuid(65534) != 0) _exit(90);
-    const std::string why = WhyNotRewritable(target);
-    _exit(why == "its backup name " + backup +
-                      " is another user's file in a folder where only its owner may replace it"
-              ? 0
-              : 91);
+  // Even a backup that everyone may write to only its owner may replace.
+  for (mode_t mode : {0644, 0666}) {
+    SCOPED_TRACE(mode);
+    chmod(backup.c_str(), mode);
+    pid_t child = fork();
+    if (child == 0) {
+      if (setuid(65534) != 0) _exit(90);
+      const std::string why = WhyNotRewritable(target);
+      _exit(why == "its backup name " + backup +
+                        " is another user's file in a folder where only its owner may replace it"
+                ? 0
+                : 91);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
-  int status = 0;
-  waitpid(child, &status, 0);
   chmod(dir.c_str(), 0700);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // A name as long as a folder entry takes: the names beside it are shortened,
