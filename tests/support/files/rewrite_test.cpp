@@ -119,6 +119,27 @@ class RewriteTest : public ::testing::Test {
 
   std::string Rewritten() { return Upper(original); }
 
+  // Rewrites once without hard links, so that the new text is written in
+  // place, and counts that write's calls of the name given; then puts the
+  // files back with the links failing again.
+  void CountCallsOfAWriteInPlace(const char* call, int& count) {
+    AddFault({.call = "link", .error = EPERM, .from_then_on = true});
+    ASSERT_EQ(Rewrite(), -1);
+    count = CallsOf(call);
+    PlaceFiles();
+    AddFault({.call = "link", .error = EPERM, .from_then_on = true});
+  }
+
+  // A write in place whose copy of the new text over the file fails, and so
+  // does the copy of the original back: the run ends with 101.
+  void LeaveAWriteInPlaceUnfinished() {
+    int writes = 0;
+    ASSERT_NO_FATAL_FAILURE(CountCallsOfAWriteInPlace("write", writes));
+    // The last two writes copy the new text over the file.
+    AddFault({.call = "write", .nth = writes - 1, .error = ENOSPC, .from_then_on = true});
+    EXPECT_EQ(Rewrite(), 101);
+  }
+
   std::string File(std::string_view name) const { return folder.File(name); }
 
   ScopedTempDir folder;
@@ -314,14 +335,7 @@ TEST_F(RewriteTest, AnyFailingCallLeavesAWholeText) {
 // copy of the original back, the message says where each text is, and the
 // next run finishes the write.
 TEST_F(RewriteTest, AWriteInPlaceThatFailsIsFinishedByTheNextRun) {
-  AddFault({.call = "link", .error = EPERM, .from_then_on = true});
-  ASSERT_EQ(Rewrite(), -1);
-  // The last two writes copy the new text over the file.
-  const int writes = CallsOf("write");
-  PlaceFiles();
-  AddFault({.call = "link", .error = EPERM, .from_then_on = true});
-  AddFault({.call = "write", .nth = writes - 1, .error = ENOSPC, .from_then_on = true});
-  EXPECT_EQ(Rewrite(), 101);
+  ASSERT_NO_FATAL_FAILURE(LeaveAWriteInPlaceUnfinished());
   EXPECT_THAT(Stdout, HasSubstr("the original " + target + " is kept whole in " + backup +
                                 ", the new text in " + InPlaceTextName(target)));
   EXPECT_EQ(ReadFile(backup), original);
@@ -339,13 +353,7 @@ TEST_F(RewriteTest, AWriteInPlaceThatFailsIsFinishedByTheNextRun) {
 // keeps what they saved: the next run does not write over it, and keeps the
 // unfinished run's text beside it, saying so.
 TEST_F(RewriteTest, AFileSavedAfterAnUnfinishedWriteInPlaceKeepsTheSave) {
-  AddFault({.call = "link", .error = EPERM, .from_then_on = true});
-  ASSERT_EQ(Rewrite(), -1);
-  const int writes = CallsOf("write");
-  PlaceFiles();
-  AddFault({.call = "link", .error = EPERM, .from_then_on = true});
-  AddFault({.call = "write", .nth = writes - 1, .error = ENOSPC, .from_then_on = true});
-  EXPECT_EQ(Rewrite(), 101);
+  ASSERT_NO_FATAL_FAILURE(LeaveAWriteInPlaceUnfinished());
   ClearFaults();
   ASSERT_TRUE(ReadFile(InPlaceTextName(target)) == Rewritten());
   WriteFile(target, original + "an hour of the user's own edits\n");
@@ -1068,11 +1076,8 @@ TEST_F(RewriteTest, AShorterTextWrittenInPlaceIsCutAfterItsEnd) {
 // file: the open does not wait for a reader, the run ends with the error, and
 // the original is whole in the backup.
 TEST_F(RewriteTest, AFifoInPlaceOfAFileWrittenInPlaceIsNotWaitedFor) {
-  AddFault({.call = "link", .error = EPERM, .from_then_on = true});
-  ASSERT_EQ(Rewrite(), -1);
-  const int renames = CallsOf("rename");
-  PlaceFiles();
-  AddFault({.call = "link", .error = EPERM, .from_then_on = true});
+  int renames = 0;
+  ASSERT_NO_FATAL_FAILURE(CountCallsOfAWriteInPlace("rename", renames));
   // The last rename gives the new text its in-place name.
   AddFault({.call = "rename", .nth = renames, .kind = FaultKind::kOnlyMeanwhile, .meanwhile = [&] {
               unlink(target.c_str());
