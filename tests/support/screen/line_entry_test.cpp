@@ -30,6 +30,23 @@ class Utf8LineEntryTest : public LineEntryTest {
   void TearDown() override { SetConsoleCoding(TextCoding::kCodePage); }
 };
 
+struct Utf8EntryCase {
+  const char* name;
+  std::string keys;
+  std::string line;
+};
+
+// Each case's keys typed into a UTF-8 console's line entry, and the line read.
+void ExpectUtf8LinesRead(std::span<const Utf8EntryCase> cases) {
+  for (const Utf8EntryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseFakeConsole(c.keys, TextCoding::kUtf8);
+    ShortStr line;
+    ReadLine(line);
+    EXPECT_EQ(line.View(), c.line);
+  }
+}
+
 struct EntryCase {
   const char* name;
   std::string keys;
@@ -254,31 +271,17 @@ TEST_F(Utf8LineEntryTest, Utf8LineEntryBringsBackWholeCharacters) {
 // At most 126 characters, and no more bytes than a short string holds.
 TEST_F(Utf8LineEntryTest, Utf8LineEntryKeepsOnlyCharactersThatFitWhole) {
   const std::string e = "\xc3\xa9", wide = "\xe6\x97\xa5";
-  struct Case {
-    const char* name;
-    std::string keys;
-    std::string line;
-  } cases[] = {
+  const Utf8EntryCase cases[] = {
       {"126 characters", Repeat(e, 127) + "\r", Repeat(e, 126)},
       {"255 bytes", Repeat(wide, 86) + "\r", Repeat(wide, 85)},
       {"a character that does not fit whole", Repeat(wide, 84) + e + wide + "x\r",
        Repeat(wide, 84) + e + "x"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    UseFakeConsole(c.keys, TextCoding::kUtf8);
-    ShortStr line;
-    ReadLine(line);
-    EXPECT_EQ(line.View(), c.line);
-  }
+  ExpectUtf8LinesRead(cases);
 }
 
 TEST_F(Utf8LineEntryTest, Utf8LineEntryMovesOverWholeCharactersWithTheirMarks) {
-  struct Case {
-    const char* name;
-    std::string keys;
-    std::string line;
-  } cases[] = {
+  const Utf8EntryCase cases[] = {
       {"left over a mark and a wide character",
        "a\xe6\x97\xa5"
        "e\xcc\x81" +
@@ -294,13 +297,7 @@ TEST_F(Utf8LineEntryTest, Utf8LineEntryMovesOverWholeCharactersWithTheirMarks) {
            kLeft + kLeft + kDel + "\r",
        "ab"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    UseFakeConsole(c.keys, TextCoding::kUtf8);
-    ShortStr line;
-    ReadLine(line);
-    EXPECT_EQ(line.View(), c.line);
-  }
+  ExpectUtf8LinesRead(cases);
 }
 
 // Wide characters keep to the field too: one that would not fit whole is
