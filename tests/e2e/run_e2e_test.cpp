@@ -16,16 +16,8 @@ constexpr const char* kLetter =
     "Teh cat sat on the mat.\n"
     "It was a wrod of pride.\n";
 
-OrxOptions LetterRun() {
-  OrxOptions options;
-  options.args = {"LETTER.TXT"};
-  WriteFile(options.dir + "/LETTER.TXT", kLetter);
-  CopyDictionary(options.dir);
-  return options;
-}
-
 TEST(RunEndToEnd, ScanAndCheckBoxesShowTheirFinalCounts) {
-  OrxOptions options = LetterRun();
+  OrxOptions options = DocumentRun("LETTER.TXT", kLetter);
   OrxRun run(options);
   ASSERT_TRUE(run.WaitForText(3, "Reviewing unknown words in LETTER.TXT:"));
   auto scan = run.FirstShowing(9, "         3         13            13");
@@ -57,7 +49,7 @@ TEST(RunEndToEnd, InterruptWhileAKeyIsAwaitedTouchesNoFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    OrxOptions options = LetterRun();
+    OrxOptions options = DocumentRun("LETTER.TXT", kLetter);
     std::string dictionary = ReadFile(options.dir + "/ORTHEX.DCT");
     OrxRun run(options);
     ASSERT_TRUE(run.WaitForText(14, "Action?"));
@@ -95,7 +87,7 @@ TEST(RunEndToEnd, KeysAndSignalsWhileTheCheckShowsItsCounts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    OrxOptions options = LetterRun();
+    OrxOptions options = DocumentRun("LETTER.TXT", kLetter);
     OrxRun run(options);
     ASSERT_TRUE(run.WaitForText(20, "12               2"));
     if (c.act == kKey) run.Type("i");
@@ -129,7 +121,7 @@ TEST(RunEndToEnd, KeysAndSignalsWhileTheCheckShowsItsCounts) {
 // A run that Ctrl-C ends dies by it, as other programs do, so that the shell
 // stops a loop over documents instead of going on to the next one.
 TEST(RunEndToEnd, CtrlCStopsAShellLoopOverDocuments) {
-  OrxOptions options = LetterRun();
+  OrxOptions options = DocumentRun("LETTER.TXT", kLetter);
   options.program = "/bin/bash";
   options.args = {"-c", std::string("for f in LETTER.TXT LETTER.TXT; do ") + ORX_BINARY +
                             " \"$f\"; done; sleep 5"};
@@ -141,7 +133,7 @@ TEST(RunEndToEnd, CtrlCStopsAShellLoopOverDocuments) {
 }
 
 TEST(RunEndToEnd, CorrectionTypedWithTheKeysTerminalsSend) {
-  OrxOptions options = LetterRun();
+  OrxOptions options = DocumentRun("LETTER.TXT", kLetter);
   OrxRun run(options);
   ASSERT_TRUE(run.WaitForText(14, "Action?"));
   // DEL, Ctrl-H and Ctrl-S each take back one character.
@@ -161,7 +153,7 @@ TEST(RunEndToEnd, CorrectionTypedWithTheKeysTerminalsSend) {
 // On 24 rows every row the phases write is shown; only the bottom border with
 // its notice is not. A resize to 25 rows shows it, and back repaints.
 TEST(RunEndToEnd, AWholeRunOnTwentyFourRows) {
-  OrxOptions options = LetterRun();
+  OrxOptions options = DocumentRun("LETTER.TXT", kLetter);
   options.rows = 24;
   OrxRun run(options);
   ASSERT_TRUE(run.WaitForText(14, "Action?"));

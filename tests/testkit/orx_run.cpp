@@ -156,6 +156,18 @@ std::string NewFolderOf(OrxOptions& options) {
   return options.folders.back()->path;
 }
 
+OrxOptions DocumentRun(const std::string& name, std::string_view text,
+                       std::optional<std::string_view> dictionary) {
+  OrxOptions options;
+  options.args = {name};
+  WriteFile(options.dir + "/" + name, text);
+  if (dictionary)
+    WriteFile(options.dir + "/ORTHEX.DCT", *dictionary);
+  else
+    CopyDictionary(options.dir);
+  return options;
+}
+
 void RunAsOrdinaryUser(OrxOptions& options) {
   if (geteuid() != 0) return;
   const std::string ids = std::to_string(kOrdinaryUser);

@@ -64,6 +64,12 @@ struct OrxOptions {
 // A new folder among the options' folders; returns its path.
 std::string NewFolderOf(OrxOptions& options);
 
+// The options of a run on one document, name, made in the run's folder with
+// text, and a dictionary beside it: the words given, or without them a copy
+// of the tests' ORTHEX.DCT.
+OrxOptions DocumentRun(const std::string& name, std::string_view text,
+                       std::optional<std::string_view> dictionary = std::nullopt);
+
 // Root writes anywhere, so runs that show what an ordinary user meets take on
 // the ids of one (nobody, 65534) through setpriv when the tests run as root;
 // run by anyone else, they keep the tests' own user, who is ordinary already.
