@@ -60,10 +60,8 @@ std::string Counter(const std::string& counter) {
 }
 
 TEST(ReviewEndToEnd, AWholeReviewTypedAtTheKeyboard) {
-  OrxOptions options;
-  options.args = {"LETTER.TXT"};
-  WriteFile(options.dir + "/LETTER.TXT", "Teh cat sat.\nA wrod here.\nThe cat and teh dog.\n");
-  CopyDictionary(options.dir);
+  OrxOptions options =
+      DocumentRun("LETTER.TXT", "Teh cat sat.\nA wrod here.\nThe cat and teh dog.\n");
   OrxRun run(options);
 
   ExpectRow(run, 24, "      (Q)uit     - Keep the decisions made so far and end the review");
@@ -147,11 +145,9 @@ TEST(ReviewEndToEnd, ASoftWrappedDocumentIsReviewedAndCorrectedLineByLine) {
                          "and we recieve it " + Repeat("the lazy dog ", 10) + "end.";
   const std::string p2 = Repeat("over the lazy dog ", 16) + "Thier fox.";
   const std::string p3 = "We recieve " + Repeat("the fox ", 40);
-  OrxOptions options;
-  options.args = {"LETTER.TXT"};
-  WriteFile(options.dir + "/LETTER.TXT", p1 + "\n\n" + p2 + "\n\n" + p3 + "\n");
-  WriteFile(options.dir + "/ORTHEX.DCT",
-            "and\nbrown\ndog\nend\nfox\nit\njumps\nlazy\nover\nquick\nroot\nthe\nwe\n");
+  OrxOptions options =
+      DocumentRun("LETTER.TXT", p1 + "\n\n" + p2 + "\n\n" + p3 + "\n",
+                  "and\nbrown\ndog\nend\nfox\nit\njumps\nlazy\nover\nquick\nroot\nthe\nwe\n");
   OrxRun run(options);
 
   // The word stands in the middle of the part of its line that the box shows.
@@ -185,23 +181,13 @@ TEST(ReviewEndToEnd, ASoftWrappedDocumentIsReviewedAndCorrectedLineByLine) {
                                                        corrected(p3, "recieve", "receive") + "\n");
 }
 
-// A document of three unknown words, each line ended by LF, with the built
-// dictionary beside it.
-OrxOptions ThreeWordLetter() {
-  OrxOptions options;
-  options.args = {"LETTER.TXT"};
-  WriteFile(options.dir + "/LETTER.TXT", kThreeWords);
-  CopyDictionary(options.dir);
-  return options;
-}
-
 // Arrows, page keys and function keys arrive as a 0 and a scan code, and the
 // scan codes of Right, Down, PgUp and F9 are those of M, P, I and C: each is
 // one unknown key, and nothing is decided or written. So are the keys the PC
 // keyboard lacks (F12, Ctrl-Right), and a sequence the terminal's description
 // does not name, whose last byte is a command letter.
 TEST(ReviewEndToEnd, KeysWithoutACharacterDecideNothing) {
-  const OrxOptions options = ThreeWordLetter();
+  const OrxOptions options = DocumentRun("LETTER.TXT", kThreeWords);
   OrxRun run(options);
   ExpectRow(run, 3, Counter("Word 1 of 3"));
   ExpectRow(run, 14, "   Action?");
@@ -235,7 +221,7 @@ TEST(ReviewEndToEnd, KeysWithoutACharacterDecideNothing) {
 // word are written and reported, the word not reached is left as it was, and
 // no second round is offered.
 TEST(ReviewEndToEnd, QuitKeepsTheDecisionsMadeSoFar) {
-  const OrxOptions options = ThreeWordLetter();
+  const OrxOptions options = DocumentRun("LETTER.TXT", kThreeWords);
   const std::string dictionary = ReadFile(options.dir + "/ORTHEX.DCT");
   OrxRun run(options);
   ExpectRow(run, 3, Counter("Word 1 of 3"));
@@ -265,7 +251,7 @@ TEST(ReviewEndToEnd, QuitKeepsTheDecisionsMadeSoFar) {
 // description of a terminal under tmux does not name, ends a correction as
 // Enter does.
 TEST(ReviewEndToEnd, TheKeypadEnterEndsACorrection) {
-  OrxOptions options = ThreeWordLetter();
+  OrxOptions options = DocumentRun("LETTER.TXT", kThreeWords);
   for (std::string& variable : options.env)
     if (variable.starts_with("TERM=")) variable = "TERM=tmux-256color";
   OrxRun run(options);
@@ -282,7 +268,7 @@ TEST(ReviewEndToEnd, TheKeypadEnterEndsACorrection) {
 // C and Enter on an empty entry decide nothing: the same word is asked for
 // again, and at the end nothing is written.
 TEST(ReviewEndToEnd, AnEmptyCorrectionDecidesNothing) {
-  const OrxOptions options = ThreeWordLetter();
+  const OrxOptions options = DocumentRun("LETTER.TXT", kThreeWords);
   OrxRun run(options);
   ExpectRow(run, 3, Counter("Word 1 of 3"));
   run.Type("c");
@@ -312,10 +298,7 @@ TEST(ReviewEndToEnd, AUtf8LetterIsReviewedAndCorrectedAsItsCharacters) {
   const std::string letter = line1 + "\n" + line2 + "\n" + line3 + "\n";
   const std::string dictionary =
       "caf\u00e9's\ndear\ndoesn't\nfa\u00e7ade\nfit\nis\nna\u00efve\nok\nroot\nshe\nthe\nwrote\n";
-  OrxOptions options;
-  options.args = {"LETTER.TXT"};
-  WriteFile(options.dir + "/LETTER.TXT", letter);
-  WriteFile(options.dir + "/ORTHEX.DCT", dictionary);
+  OrxOptions options = DocumentRun("LETTER.TXT", letter, dictionary);
   OrxRun run(options);
 
   // The unknown words in the byte order of their UTF-8: cr\u00e8me, d\u00e9licieux,
@@ -366,10 +349,7 @@ TEST(ReviewEndToEnd, AUtf8LetterIsReviewedAndCorrectedAsItsCharacters) {
 // byte above 127 splits a word and shows as its glyph.
 TEST(ReviewEndToEnd, ADocumentInTheCodePageKeepsItsOldReading) {
   const std::string letter = "Caf\x82 na\x8bve\r\nTeh end.\r\n";
-  OrxOptions options;
-  options.args = {"LETTER.TXT"};
-  WriteFile(options.dir + "/LETTER.TXT", letter);
-  WriteFile(options.dir + "/ORTHEX.DCT", "end\nroot\n");
+  OrxOptions options = DocumentRun("LETTER.TXT", letter, "end\nroot\n");
   OrxRun run(options);
 
   ExpectRow(run, 3, Counter("Word 1 of 4"));
