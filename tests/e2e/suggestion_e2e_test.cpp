@@ -10,10 +10,7 @@
 namespace {
 
 TEST(SuggestionEndToEnd, TabAndShiftTabTakeSuggestionsWithTheCapitalRule) {
-  OrxOptions options;
-  options.args = {"LETTER.TXT"};
-  WriteFile(options.dir + "/LETTER.TXT", "Teh cat. A wrod.\n");
-  WriteFile(options.dir + "/ORTHEX.DCT", "a\ncat\nroot\nthe\nword\n");
+  OrxOptions options = DocumentRun("LETTER.TXT", "Teh cat. A wrod.\n", "a\ncat\nroot\nthe\nword\n");
   OrxRun run(options);
 
   ASSERT_TRUE(run.WaitForText(3, "Word 1 of 2"));
