@@ -10,10 +10,7 @@
 namespace {
 
 TEST(LineEntryEndToEnd, TheCursorKeysEditAndTypedCharactersReachTheFileAsUtf8) {
-  OrxOptions options;
-  options.args = {"LETTER.TXT"};
-  WriteFile(options.dir + "/LETTER.TXT", "My adress is the kafe.\n");
-  WriteFile(options.dir + "/ORTHEX.DCT", "is\nmy\nroot\nthe\n");
+  OrxOptions options = DocumentRun("LETTER.TXT", "My adress is the kafe.\n", "is\nmy\nroot\nthe\n");
   OrxRun run(options);
   // adress: Left four times puts the d where it is missing.
   ASSERT_TRUE(run.WaitForText(3, "Word 1 of 2"));
