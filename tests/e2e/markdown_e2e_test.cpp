@@ -22,10 +22,7 @@ constexpr const char* kDictionary =
     "and\nmd\nnotes\nor\nreadme\nroot\nrun\nsee\nthen\nto\ntool\nwrite\n";
 
 TEST(MarkdownEndToEnd, AReadmeIsReviewedAndCorrectedInItsProse) {
-  OrxOptions options;
-  options.args = {"README.md"};
-  WriteFile(options.dir + "/README.md", kReadme);
-  WriteFile(options.dir + "/ORTHEX.DCT", kDictionary);
+  OrxOptions options = DocumentRun("README.md", kReadme, kDictionary);
   {
     OrxRun run(options);
     // Two unknown words, of the prose only: instal, teh.
