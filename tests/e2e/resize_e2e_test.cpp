@@ -9,10 +9,7 @@
 namespace {
 
 TEST(ResizeEndToEnd, ATooSmallTerminalSaysSoAndTheKeysStillWork) {
-  OrxOptions options;
-  options.args = {"LETTER.TXT"};
-  WriteFile(options.dir + "/LETTER.TXT", "Teh quikc fox.\n");
-  WriteFile(options.dir + "/ORTHEX.DCT", "fox\nroot\n");
+  OrxOptions options = DocumentRun("LETTER.TXT", "Teh quikc fox.\n", "fox\nroot\n");
   OrxRun run(options);
   ASSERT_TRUE(run.WaitForText(3, "Word 1 of 2"));
   run.Resize(20, 80);
