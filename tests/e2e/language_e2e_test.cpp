@@ -27,11 +27,8 @@ TEST(LanguageEndToEnd, AFrenchLetterWithTheFrenchDictionaryHasOnlyItsMisspelling
 // A word typed with a combining accent is looked up composed; the document
 // keeps its bytes.
 TEST(LanguageEndToEnd, ComposedAndDecomposedAccentsMatch) {
-  OrxOptions options;
-  options.args = {"LETTER.TXT"};
   const std::string letter = "Un cafe\xCC\x81 au caf\xC3\xA9.\n";
-  WriteFile(options.dir + "/LETTER.TXT", letter);
-  WriteFile(options.dir + "/ORTHEX.DCT", "au\ncaf\xC3\xA9\nroot\nun\n");
+  OrxOptions options = DocumentRun("LETTER.TXT", letter, "au\ncaf\xC3\xA9\nroot\nun\n");
   OrxRun run(options);
   EXPECT_EQ(run.WaitForExit(), 0);
   EXPECT_EQ(run.Lines()[0], "LETTER.TXT: no unknown words; nothing was written.");
