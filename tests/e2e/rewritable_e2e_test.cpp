@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "e2e/end_review.h"
 #include "testkit/orx_run.h"
 
 namespace {
@@ -97,9 +98,7 @@ std::string Flattened(std::string name) {
 void AddTheWord(OrxRun& run) {
   ASSERT_TRUE(run.WaitForText(3, "Word 1 of 1"));
   run.Type("a");
-  ASSERT_TRUE(run.WaitForText(0, "go through the words again?"));
-  run.Type("n");
-  EXPECT_EQ(run.WaitForExit(), 0);
+  EndTheReview(run);
 }
 
 // A dictionary on PATH that no one may write, and a read-only one in the
