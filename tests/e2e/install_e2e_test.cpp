@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "e2e/end_review.h"
 #include "testkit/orx_run.h"
 
 namespace {
@@ -40,9 +41,7 @@ TEST(InstallEndToEnd, WordsAddedToAnInstalledDictionarySurviveANewInstall) {
     OrxRun run(RunInstalled(prefix, data));
     ASSERT_TRUE(run.WaitForText(3, "Word 1 of 1"));
     run.Type("a");
-    ASSERT_TRUE(run.WaitForText(0, "go through the words again?"));
-    run.Type("n");
-    EXPECT_EQ(run.WaitForExit(), 0);
+    EndTheReview(run);
   }
   EXPECT_EQ(ReadFile(data + "/orthex/en.DCT"), "teh\n");
   EXPECT_EQ(ReadFile(prefix + "/share/orthex/ORTHEX.DCT"), installed);
