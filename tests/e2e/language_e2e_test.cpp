@@ -3,6 +3,7 @@
 // and accents typed decomposed match the composed ones of a dictionary.
 #include <gtest/gtest.h>
 
+#include "e2e/end_review.h"
 #include "testkit/orx_run.h"
 
 namespace {
@@ -19,9 +20,7 @@ TEST(LanguageEndToEnd, AFrenchLetterWithTheFrenchDictionaryHasOnlyItsMisspelling
   ASSERT_TRUE(run.WaitForText(3, "Word 1 of 1"));
   EXPECT_TRUE(run.WaitForText(6, "Word: recu"));
   run.Type("i");
-  ASSERT_TRUE(run.WaitForText(0, "go through the words again?"));
-  run.Type("n");
-  EXPECT_EQ(run.WaitForExit(), 0);
+  EndTheReview(run);
 }
 
 // A word typed with a combining accent is looked up composed; the document
