@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "e2e/end_review.h"
 #include "testkit/orx_run.h"
 
 namespace {
@@ -31,9 +32,7 @@ TEST(LineEntryEndToEnd, TheCursorKeysEditAndTypedCharactersReachTheFileAsUtf8) {
   run.Type("\b");
   ASSERT_TRUE(run.WaitForText(14, "New spelling: caf "));
   run.Type("\xc3\xa9\r");
-  ASSERT_TRUE(run.WaitForText(0, "go through the words again?"));
-  run.Type("n");
-  EXPECT_EQ(run.WaitForExit(), 0);
+  EndTheReview(run);
   const std::string corrected = "My address is the caf\xc3\xa9.";
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT").substr(0, corrected.size()), corrected);
 }
