@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "e2e/end_review.h"
 #include "testkit/orx_run.h"
 
 namespace {
@@ -36,9 +37,7 @@ TEST(MarkdownEndToEnd, AReadmeIsReviewedAndCorrectedInItsProse) {
     run.Type("c");
     ASSERT_TRUE(run.WaitForText(0, "New spelling:"));
     run.Type("the\r");
-    ASSERT_TRUE(run.WaitForText(0, "go through the words again?"));
-    run.Type("n");
-    EXPECT_EQ(run.WaitForExit(), 0);
+    EndTheReview(run);
     EXPECT_EQ(run.Lines()[0],
               "README.md (read as markdown): 2 words corrected, 0 marked; the original is kept");
   }
