@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/end_review.h"
 #include "testkit/orx_run.h"
 
 namespace {
@@ -35,9 +36,7 @@ TEST(NamesEndToEnd, NamesShowAsTypedAndKeepTheirEnd) {
     ASSERT_TRUE(run.WaitForText(3, "Reviewing unknown words in " + c.review_shown + ":"));
     EXPECT_TRUE(run.FirstShowing(6, "Scanning for words in " + c.scan_shown + ":").has_value());
     run.Type("i");
-    ASSERT_TRUE(run.WaitForText(0, "go through the words again?"));
-    run.Type("n");
-    EXPECT_EQ(run.WaitForExit(), 0);
+    EndTheReview(run);
   }
 }
 
@@ -116,9 +115,7 @@ TEST(NamesEndToEnd, DocumentsDeeperThanAPathCanNameAreRewritten) {
       run.Type("a");
       ASSERT_TRUE(run.WaitForText(0, "Word: zorbly"));
       run.Type("czorba\r");
-      ASSERT_TRUE(run.WaitForText(0, "go through the words again?"));
-      run.Type("n");
-      EXPECT_EQ(run.WaitForExit(), 0);
+      EndTheReview(run);
     }
     if (!c.work_in_deepest) chain.EnterDeepest();
     EXPECT_EQ(ReadFile("LETTER.TXT"), "A note about zorba, the quaxle.\n");
