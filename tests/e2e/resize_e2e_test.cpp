@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "e2e/end_review.h"
 #include "testkit/orx_run.h"
 
 namespace {
@@ -29,9 +30,7 @@ TEST(ResizeEndToEnd, ATooSmallTerminalSaysSoAndTheKeysStillWork) {
   EXPECT_EQ(whole.Text(1, 5, 26), "Orthex 1.41 (04-25-89)");
   EXPECT_TRUE(whole.Shows(3, "Word 2 of 2"));
   run.Type("i");
-  ASSERT_TRUE(run.WaitForText(0, "go through the words again?"));
-  run.Type("n");
-  EXPECT_EQ(run.WaitForExit(), 0);
+  EndTheReview(run);
 }
 
 }  // namespace
