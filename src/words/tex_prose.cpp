@@ -177,6 +177,8 @@ void FindTexProse(std::string_view text, TextParts& prose) {
       walk.Skip(line_end == std::string_view::npos ? text.size() : line_end);
     } else if (c == '$') {
       ReadMath(walk);
+    } else if (c == '}') {
+      walk.Skip(walk.pos + 1);  // the end of a group ends a URL in it
     } else if (c == '\'' && At(text, walk.pos + 1) == '\'') {
       walk.Skip(walk.pos + 2);  // a closing double quote, ``so''
     } else {

@@ -174,6 +174,8 @@ const Case kTexCases[] = {
     {"verbatim", kTex, "\\begin{verbatim}\nhidn\n\\end{verbatim}\n\\verb|cde| shwn\n", "shwn@4"},
     {"escaped characters", kTex, "one\\\\two \\&three\n", "one@1 three@1 two@1"},
     {"quotes", kTex, "``quotd'' and `sngl' dn't\n", "and@1 dn't@1 quotd@1 sngl@1"},
+    {"a url in a group", kTex, "\\emph{http://x.org/pth}wrd and {https://y.org}two\n",
+     "and@1 two@1 wrd@1"},
     {"unclosed math", kTex, "one $two\n", "one@1"},
 };
 INSTANTIATE_TEST_SUITE_P(Tex, CheckedSpansTest, testing::ValuesIn(kTexCases), CaseName<Case>);
