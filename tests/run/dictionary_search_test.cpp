@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "run/run_folder_fixture.h"
 #include "run/run_state.h"
 #include "testkit/run_end.h"
 #include "testkit/temp_dir.h"
@@ -18,19 +19,12 @@ std::string Flattened(std::string name) {
   return name;
 }
 
-class DictionarySearchTest : public ::testing::Test {
+class DictionarySearchTest : public RunFolderTest {
  protected:
   void SetUp() override {
-    UseTestSyscalls();
-    ResetRun();
-    folder.Enter();
-    saved_path = getenv("PATH");
+    RunFolderTest::SetUp();
     // The program as installed in a prefix: prefix/bin/orx.
     PlaceProgram(dir + "/prefix/bin/orx");
-  }
-  void TearDown() override {
-    setenv("PATH", saved_path.c_str(), 1);
-    unsetenv("XDG_DATA_HOME");
   }
 
   void Place(const std::string& name) {
@@ -38,10 +32,6 @@ class DictionarySearchTest : public ::testing::Test {
     if (!folder.empty()) std::filesystem::create_directories(folder);
     WriteFile(name, "word\n");
   }
-
-  ScopedTempDir folder;
-  const std::string dir = folder.path;
-  std::string saved_path;
 };
 
 // Each place in turn holds a dictionary or not: the first of the search's

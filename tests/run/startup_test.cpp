@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "run/run_folder_fixture.h"
 #include "run/run_state.h"
 #include "support/files/located_names.h"
 #include "support/platform/syscalls.h"
@@ -25,18 +26,11 @@
 
 namespace {
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public RunFolderTest {
  protected:
   void SetUp() override {
-    UseTestSyscalls();
-    ResetRun();
-    folder.Enter();
-    saved_path = getenv("PATH");
+    RunFolderTest::SetUp();
     setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
-  }
-  void TearDown() override {
-    setenv("PATH", saved_path.c_str(), 1);
-    unsetenv("XDG_DATA_HOME");
   }
 
   // Runs orx with the arguments; returns what it wrote, the exit code in code.
@@ -48,10 +42,6 @@ class StartupTest : public ::testing::Test {
     out = StdoutOf([&] { code = ExitCodeOf([&] { RunOrthex(argv.size(), argv.data()); }); });
     return out;
   }
-
-  ScopedTempDir folder;
-  const std::string dir = folder.path;
-  std::string saved_path;
 };
 
 // A script can tell every start-up that checked nothing by its exit code.
