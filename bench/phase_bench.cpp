@@ -136,6 +136,21 @@ void Review(ReviewKeys keys, const std::string& document, const std::string& dic
   ReviewWords();
 }
 
+// Times phase, which rewrites file, once a pass: each pass a run of its own,
+// on file holding text again and without the backup the pass before made.
+void TimeRewrites(benchmark::State& state, const std::string& file, const std::string& text,
+                  void (*phase)()) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    TryErase(file);
+    TryErase(BackupName(file));
+    ResetRewrites();
+    WriteFile(file, text);
+    state.ResumeTiming();
+    phase();
+  }
+}
+
 // The corrections the review chose, made in the document.
 void BM_Correction(benchmark::State& state, const std::string& path, ReviewKeys keys) {
   const ScopedTempDir dir;
@@ -143,15 +158,7 @@ void BM_Correction(benchmark::State& state, const std::string& path, ReviewKeys 
   const std::string text = ReadFile(path);
   WriteFile(document, text);
   Review(keys, document, kDictionary);
-  for (auto _ : state) {
-    state.PauseTiming();
-    TryErase(document);
-    TryErase(dir.File("DOC.TX$"));
-    ResetRewrites();  // each pass is a run of its own
-    WriteFile(document, text);
-    state.ResumeTiming();
-    CorrectDocument();
-  }
+  TimeRewrites(state, document, text, CorrectDocument);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
   state.counters["changes"] = ChangeCount;
   state.counters["document_bytes"] = static_cast<double>(text.size());
@@ -166,15 +173,7 @@ void BM_Update(benchmark::State& state, const std::string& path, ReviewKeys keys
   WriteFile(dictionary, words);
   WriteFile(document, ReadFile(path));
   Review(keys, document, dictionary);
-  for (auto _ : state) {
-    state.PauseTiming();
-    TryErase(dictionary);
-    TryErase(dir.File("ORTHEX.DC$"));
-    ResetRewrites();  // each pass is a run of its own
-    WriteFile(dictionary, words);
-    state.ResumeTiming();
-    UpdateDictionary();
-  }
+  TimeRewrites(state, dictionary, words, UpdateDictionary);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(words.size()));
   state.counters["added"] = AddCount;
 }
