@@ -26,6 +26,7 @@
 #include "support/screen/console.h"
 #include "support/screen/screen_layout.h"
 #include "testkit/fake_console.h"
+#include "testkit/repeat.h"
 #include "testkit/run_end.h"
 #include "testkit/syscall_faults.h"
 #include "testkit/temp_dir.h"
@@ -42,12 +43,6 @@ mode_t ModeOf(const std::string& path) {
 }
 
 using Changes = std::vector<std::pair<std::string, std::string>>;
-
-std::string Repeat(std::string_view s, int n) {
-  std::string r;
-  for (int i = 0; i < n; i++) r += s;
-  return r;
-}
 
 class CorrectionTest : public ::testing::Test {
  protected:
