@@ -12,6 +12,7 @@
 #include "support/screen/screen_layout.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
+#include "testkit/repeat.h"
 #include "testkit/syscall_faults.h"
 #include "words/checked_spans.h"
 #include "words/scan.h"
@@ -237,12 +238,6 @@ TEST_P(ContextListTest, TheLineListStopsPastColumn64) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ContextListTest, testing::ValuesIn(kListCases), CaseName<ListCase>);
-
-std::string Repeat(std::string_view s, int n) {
-  std::string r;
-  for (int i = 0; i < n; i++) r += s;
-  return r;
-}
 
 // A letter of two bytes and a character two cells wide, for UTF-8 documents,
 // whose rows are cut by characters and the cells they take.
