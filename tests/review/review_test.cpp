@@ -14,6 +14,7 @@
 #include "support/screen/console.h"
 #include "testkit/case_name.h"
 #include "testkit/fake_console.h"
+#include "testkit/repeat.h"
 #include "testkit/syscall_faults.h"
 #include "testkit/temp_dir.h"
 #include "words/review_records.h"
@@ -423,12 +424,6 @@ TEST_F(ReviewTest, ACounterTooLongForItsColumnStaysOnItsRow) {
   ASSERT_EQ(RunReview("LP"), kWaitingForKey);
   EXPECT_EQ(MainRow(2).substr(57), " Word 9999 of 10000");
   EXPECT_EQ(MainRow(3).find_first_not_of(' '), 59u) << MainRow(3);
-}
-
-std::string Repeat(std::string_view s, int n) {
-  std::string r;
-  for (int i = 0; i < n; i++) r += s;
-  return r;
 }
 
 // The letters of a long word and of its replacement, in a document of the
