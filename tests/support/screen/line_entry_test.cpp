@@ -8,6 +8,7 @@
 
 #include "support/screen/console.h"
 #include "testkit/fake_console.h"
+#include "testkit/repeat.h"
 #include "testkit/run_end.h"
 
 namespace {
@@ -16,12 +17,6 @@ class LineEntryTest : public ::testing::Test {
  protected:
   void SetUp() override { UseFakeConsole(); }
 };
-
-std::string Repeat(std::string_view s, int n) {
-  std::string r;
-  for (int i = 0; i < n; i++) r += s;
-  return r;
-}
 
 // The console showing a UTF-8 document's text and taking its corrections.
 class Utf8LineEntryTest : public LineEntryTest {
