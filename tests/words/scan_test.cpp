@@ -19,6 +19,7 @@
 #include "testkit/fake_clock.h"
 #include "testkit/fake_console.h"
 #include "testkit/index_text.h"
+#include "testkit/repeat.h"
 #include "testkit/run_end.h"
 #include "testkit/temp_dir.h"
 #include "words/word_rule.h"
@@ -66,12 +67,6 @@ class ScanTest : public ::testing::Test {
 
   ScopedTempDir dir_;
 };
-
-std::string Repeat(std::string_view s, int n) {
-  std::string r;
-  for (int i = 0; i < n; i++) r += s;
-  return r;
-}
 
 std::string CountsText(int lines, int words, int unique) {
   char text[80];
