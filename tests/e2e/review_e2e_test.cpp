@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testkit/orx_run.h"
+#include "testkit/repeat.h"
 
 namespace {
 
@@ -130,12 +131,6 @@ TEST(ReviewEndToEnd, AWholeReviewTypedAtTheKeyboard) {
             "The cat sat.\nA wrod here.\nThe cat and the dog.\n");
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TX$"),
             "Teh cat sat.\nA wrod here.\nThe cat and teh dog.\n");
-}
-
-std::string Repeat(std::string_view s, int n) {
-  std::string r;
-  for (int i = 0; i < n; i++) r += s;
-  return r;
 }
 
 // A document as editors that wrap lines on the screen store it: one line a
