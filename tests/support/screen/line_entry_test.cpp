@@ -31,14 +31,19 @@ struct Utf8EntryCase {
   std::string line;
 };
 
+// The line read from keys typed into a UTF-8 console's line entry.
+std::string LineTypedInUtf8(const std::string& keys) {
+  UseFakeConsole(keys, TextCoding::kUtf8);
+  ShortStr line;
+  ReadLine(line);
+  return std::string(line.View());
+}
+
 // Each case's keys typed into a UTF-8 console's line entry, and the line read.
 void ExpectUtf8LinesRead(std::span<const Utf8EntryCase> cases) {
   for (const Utf8EntryCase& c : cases) {
     SCOPED_TRACE(c.name);
-    UseFakeConsole(c.keys, TextCoding::kUtf8);
-    ShortStr line;
-    ReadLine(line);
-    EXPECT_EQ(line.View(), c.line);
+    EXPECT_EQ(LineTypedInUtf8(c.keys), c.line);
   }
 }
 
@@ -237,10 +242,7 @@ TEST_F(Utf8LineEntryTest, Utf8LineEntryTakesWholeCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UseFakeConsole(c.keys, TextCoding::kUtf8);
-    ShortStr line;
-    ReadLine(line);
-    EXPECT_EQ(line.View(), c.line);
+    EXPECT_EQ(LineTypedInUtf8(c.keys), c.line);
     EXPECT_EQ(ScreenText(1, 4, 1), c.shown);
     EXPECT_EQ(WhereY(), 2);
   }
