@@ -1,7 +1,8 @@
 #include "support/platform/signals.h"
 
-#include <poll.h>
 #include <signal.h>
+
+#include <cerrno>
 
 #include "support/platform/end_of_run.h"
 #include "support/platform/syscalls.h"
@@ -112,8 +113,12 @@ void ReleaseSignalsAfterWait() {
 
 bool WaitForInputOrSignal(int fd) {
   struct pollfd p = {fd, POLLIN, 0};
-  if (!Signals.waiting) return poll(&p, 1, -1) > 0;
-  return ppoll(&p, 1, nullptr, &Signals.mask_before_wait) > 0;
+  const int ready =
+      Sys.ppoll(&p, 1, nullptr, Signals.waiting ? &Signals.mask_before_wait : nullptr);
+  // A wait that fails for another reason than a signal would fail again at
+  // once: the read that follows reports the failure instead of the caller
+  // waiting again without end.
+  return ready > 0 || (ready < 0 && errno != EINTR);
 }
 
 void InstallSignalHandlers() {

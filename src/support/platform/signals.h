@@ -23,8 +23,9 @@ void NoteInterrupt(int signal_number);
 // signal the run handles (the resize's too) from before the look, and
 // WaitForInputOrSignal lets them in only while it waits, so that one that
 // came meanwhile ends the wait at once. WaitForInputOrSignal returns true
-// when the descriptor has input (or its end), false when a signal came; it
-// waits without end. ReleaseSignalsAfterWait lets the signals in again.
+// when the descriptor has input (or its end) or the wait itself failed, so
+// that the read after it reports why; false when a signal came. It waits
+// without end. ReleaseSignalsAfterWait lets the signals in again.
 void HoldSignalsForWait();
 bool WaitForInputOrSignal(int fd);
 void ReleaseSignalsAfterWait();

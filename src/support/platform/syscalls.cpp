@@ -204,6 +204,10 @@ int RealClockGettime(clockid_t clock, struct timespec* ts) {
 int RealNanosleep(const struct timespec* req, struct timespec* rem) {
   return ::nanosleep(req, rem);
 }
+int RealPpoll(struct pollfd* fds, nfds_t count, const struct timespec* timeout,
+              const sigset_t* mask) {
+  return ::ppoll(fds, count, timeout, mask);
+}
 // The heap's chunks are filled at once: a chunk's pages taken one fault at a
 // time cost more than making them all in one call.
 void* RealMapMemory(size_t length) {
@@ -239,8 +243,8 @@ const SyscallTable RealSyscalls = {
     RealAccess,       RealGeteuid,        RealUnlink,        RealRenameNoReplace,
     RealRename,       RealRenameExchange, RealLink,          RealMkdir,
     RealCopyAcl,      RealCopyAttributes, RealGetInodeFlags, RealFlock,
-    RealClockGettime, RealNanosleep,      RealMapMemory,     RealUnmapMemory,
-    RealExit,         RealDieOf,
+    RealClockGettime, RealNanosleep,      RealPpoll,         RealMapMemory,
+    RealUnmapMemory,  RealExit,           RealDieOf,
 };
 
 SyscallTable Sys = RealSyscalls;

@@ -3,6 +3,8 @@
 // chosen error. Entries follow the system's conventions: -1 and errno on failure.
 #pragma once
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
@@ -49,6 +51,11 @@ struct SyscallTable {
   int (*flock)(int fd, int operation);
   int (*clock_gettime)(clockid_t clock, struct timespec* ts);
   int (*nanosleep)(const struct timespec* req, struct timespec* rem);
+  // Waits for the descriptors with the signal mask in place meanwhile (none
+  // changed when mask is null); a signal ends it with EINTR, never retried,
+  // since that is what the caller waits for as well.
+  int (*ppoll)(struct pollfd* fds, nfds_t count, const struct timespec* timeout,
+               const sigset_t* mask);
   // Zero-filled memory for the heap with its pages made at once, or null;
   // given back with unmap_memory.
   void* (*map_memory)(size_t length);
@@ -96,6 +103,7 @@ constexpr void ForEachSyscall(Visit&& visit) {
   visit("flock", SyscallEntry<&SyscallTable::flock>{});
   visit("clock_gettime", SyscallEntry<&SyscallTable::clock_gettime>{});
   visit("nanosleep", SyscallEntry<&SyscallTable::nanosleep>{});
+  visit("ppoll", SyscallEntry<&SyscallTable::ppoll>{});
   visit("map_memory", SyscallEntry<&SyscallTable::map_memory>{});
   visit("unmap_memory", SyscallEntry<&SyscallTable::unmap_memory>{});
   visit("exit", SyscallEntry<&SyscallTable::exit>{});

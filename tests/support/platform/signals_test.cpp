@@ -12,6 +12,7 @@
 #include "support/platform/end_of_run.h"
 #include "support/platform/syscalls.h"
 #include "testkit/run_end.h"
+#include "testkit/syscall_faults.h"
 
 namespace {
 
@@ -117,6 +118,21 @@ TEST(SignalsTest, AHeldSignalEndsTheWaitForInputAtOnce) {
   const int status = StatusOf(WaitForInputOrAHeldSignal);
   ASSERT_TRUE(WIFSIGNALED(status)) << status << " " << WEXITSTATUS(status);
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
+// A wait that fails would fail again at once: it must hand over to the read,
+// which reports why, instead of being waited again without end.
+TEST(SignalsTest, AFailedWaitForInputEndsTheWaitButASignalDoesNot) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  for (const int error : {EBADF, ENOMEM, EINTR}) {
+    SCOPED_TRACE(error);
+    AddFault({.call = "ppoll", .error = error});
+    EXPECT_EQ(WaitForInputOrSignal(ends[0]), error != EINTR);
+    ClearFaults();
+  }
+  close(ends[0]);
+  close(ends[1]);
 }
 
 TEST(SignalsTest, HeldSignalsEndTheRunWhenReleased) {
