@@ -149,9 +149,10 @@ void PauseForLock() {
   Sys.nanosleep(&pause, nullptr);
 }
 
-// The name of the nth list of words kept beside target.
-std::string KeptWordsName(const std::string& target, int n) {
-  return NameBeside(target, "", ".orx-words" + (n == 0 ? "" : std::to_string(n)));
+// The nth of the names beside target that end in ending: "NAME.orx",
+// "NAME.orx1", ... for the ending ".orx".
+std::string NumberedNameBeside(const std::string& target, std::string_view ending, int n) {
+  return NameBeside(target, "", std::string(ending) + (n == 0 ? "" : std::to_string(n)));
 }
 
 // The waiting note, the name shortened in its middle where the whole note
@@ -380,7 +381,7 @@ bool PutNewFileInPlace() {
 // "NAME.orx1", ...), and returns that name, or "" when it could not.
 std::string MoveBeside(const std::string& from, const std::string& target) {
   for (int n = 0; n < kKeptNames; n++) {
-    std::string kept = NameBeside(target, "", ".orx" + (n == 0 ? "" : std::to_string(n)));
+    const std::string kept = NumberedNameBeside(target, ".orx", n);
     if (Sys.rename_noreplace(from.c_str(), kept.c_str()) == 0) {
       SyncFolderOf(kept);
       return kept;
@@ -643,7 +644,7 @@ std::string KeepNewTextBeside() {
 
 std::string KeepWordsBeside(const std::string& target, const std::vector<std::string>& words) {
   for (int n = 0; n < kKeptNames; n++) {
-    const std::string kept = KeptWordsName(target, n);
+    const std::string kept = NumberedNameBeside(target, ".orx-words", n);
     FileId there;
     if (IdentityOf(kept, there)) continue;
     // The words of a dictionary others may not read are no one's to read
@@ -664,7 +665,7 @@ std::vector<std::string> WordsKeptBeside(const std::string& target) {
   // is no one's words to add.
   char link[1];
   for (int n = 0; n < kKeptNames; n++) {
-    const std::string name = KeptWordsName(target, n);
+    const std::string name = NumberedNameBeside(target, ".orx-words", n);
     FileId there;
     if (IdentityOf(name, there) && Sys.readlink(name.c_str(), link, sizeof link) < 0)
       names.push_back(name);

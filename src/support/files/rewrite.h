@@ -114,11 +114,11 @@ struct LockWaitEnd {
 LockWaitEnd WaitToRewrite(const std::string& target);
 
 // Refuses a file the user may not write (error 5) before touching it; waits,
-// saying so, while another run rewrites the same file, and ends the run (error
-// 5, or by the signal that ended the wait) when the wait ends first; opens the file on
-// InFile and creates its new text on OutFile with the original's permission
-// bits and owner and IoBuffer attached. Interrupts are held until
-// FinishRewrite. Any end of the run before then, a failure through the I/O
+// saying so, while another run rewrites the same file, and ends the run
+// (error 5, or by the signal that ended the wait) when the wait ends first;
+// opens the file on InFile and creates its new text on OutFile with the
+// original's permission bits and owner and IoBuffer attached. Interrupts are
+// held until FinishRewrite. Any end of the run before then, a failure through the I/O
 // check among them, removes a partial new text and leaves the original whole
 // under its own name (or puts it back there where it was already renamed to
 // the backup name); the error message says so when even that fails.
@@ -151,8 +151,8 @@ std::string KeepNewTextBeside();
 
 // Keeps words that could not go into target, one a line in the order given,
 // in a new file beside it, "NAME.orx-words" (or "NAME.orx-words1", ...), made
-// as BeginNewFile makes a file but for the user alone, and returns its name; a failure ends the run
-// through the I/O check.
+// as BeginNewFile makes a file but for the user alone, and returns its name;
+// a failure ends the run through the I/O check.
 std::string KeepWordsBeside(const std::string& target, const std::vector<std::string>& words);
 
 // The lists of words KeepWordsBeside kept beside target that are there now,
