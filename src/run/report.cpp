@@ -4,6 +4,7 @@
 
 #include "correction/correction.h"
 #include "dictionary/update.h"
+#include "support/files/file_lock.h"
 #include "support/files/located_names.h"
 #include "support/files/rewrite.h"
 #include "support/screen/console.h"
@@ -44,15 +45,10 @@ void ReportDocument() {
           std::to_string(MarkedWords) + " marked; the original is kept in " + DocBackup + ".");
 }
 
-// " (process 4711)", or "" where the system named no holder.
-std::string HolderShown(int holder) {
-  return holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
-}
-
 void ReportDictionary() {
   if (!DictWordsKept.empty()) {
     WriteLn(
-        DictWritten + " was in use by another run" + HolderShown(DictHolder) +
+        DictWritten + " was in use by another run" + HolderNote(DictHolder) +
         (DictWaitSignal ? " when the wait for it was stopped" : ", longer than orx waits for it") +
         ": it is unchanged, and orx kept the " + Words(WordsAdded) + " to add in " + DictWordsKept +
         ", one a line.");
@@ -90,7 +86,7 @@ void WriteRunReport() {
   }
   if (!DocBackup.empty() || !DocKept.empty()) ReportDocument();
   for (const FileInUse& in_use : BackupNamesInUse())
-    WriteLn(in_use.name + " is another run's file" + HolderShown(in_use.holder) +
+    WriteLn(in_use.name + " is another run's file" + HolderNote(in_use.holder) +
             ", and was left as it is.");
   if (!DictWritten.empty()) ReportDictionary();
 }

@@ -220,11 +220,9 @@ void ChooseDictionaryDestination(bool installed) {
 // One run at a time checks a document; what a killed run left beside the
 // document or the dictionary goes.
 void ClaimFiles() {
-  if (!ClaimDocument(DocFile)) {
-    const int holder = LockHolder(DocFile);
-    Refuse("Another run" + (holder > 0 ? " (process " + std::to_string(holder) + ")" : "") +
-           " is using " + DocFile + "; try again when it has ended.");
-  }
+  if (!ClaimDocument(DocFile))
+    Refuse("Another run" + HolderNote(LockHolder(DocFile)) + " is using " + DocFile +
+           "; try again when it has ended.");
   ClearLeftovers(DictName);
   if (!UserList.empty()) ClearLeftovers(UserList);
   for (const std::string& note : LeftoverNotes()) WriteLn(note);

@@ -116,6 +116,10 @@ void ResetLocks() {
   Held = {};
 }
 
+std::string HolderNote(int holder) {
+  return holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
+}
+
 int LockHolder(std::string_view name) {
   struct stat st;
   if (Sys.stat(std::string(name).c_str(), &st) != 0) return 0;

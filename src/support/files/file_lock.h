@@ -5,6 +5,7 @@
 // file system without locks lets every run take every lock.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 enum class LockState {
@@ -28,3 +29,7 @@ void ResetLocks();
 // the holder is in another namespace of processes, or the file system keeps
 // its locks elsewhere). For messages only: the holder may have ended since.
 int LockHolder(std::string_view name);
+
+// How a message names the holder LockHolder gave: " (process 4711)", or ""
+// for none (0).
+std::string HolderNote(int holder);

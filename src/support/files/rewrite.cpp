@@ -159,7 +159,7 @@ std::string NumberedNameBeside(const std::string& target, std::string_view endin
 // would not fit, so that its end and the holder stay in sight.
 std::string WaitingNote(const std::string& target, int holder) {
   const std::string head = " Waiting for another run to finish with ";
-  const std::string tail = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
+  const std::string tail = HolderNote(holder);
   std::string name = target;
   const size_t room = kNoteRoom - std::min(kNoteRoom, head.size() + tail.size());
   if (name.size() > room && room > 3) {
