@@ -284,8 +284,8 @@ void RunOrthex(int argc, char** argv) {
   RestorePlainScreen();
   WriteRunReport();
   // A signal that stopped the update's wait ends the run once the report says
-  // where the words went.
-  NoteInterrupt(DictWaitSignal);
+  // where the words went; one that came during the report ends it as well.
+  if (DictWaitSignal) NoteInterrupt(DictWaitSignal);
   CheckInterrupt();
   Halt(RunExitCode());
 }
