@@ -27,7 +27,7 @@ constexpr std::string_view kUsage[] = {
     ".xml) and TeX (.tex) are checked only in their prose; --mode=plain, markdown,",
     "html or tex chooses the mode whatever the name.",
     "orx --list [--mode=MODE] DOCUMENT writes the unknown words one a line, with",
-    "no screen and no file changed: exit code 0 none, 1 some, 2 an error.",
+    "no screen and no file of yours changed: exit code 0 none, 1 some, 2 an error.",
     "More in: man orx",
 };
 
