@@ -6,7 +6,6 @@
 
 #include "dictionary/dictionary_lines.h"
 #include "dictionary/line_index.h"
-#include "support/files/cache_file.h"
 #include "support/files/files.h"
 #include "support/files/line_reader.h"
 #include "support/files/located_names.h"
