@@ -14,6 +14,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <string_view>
@@ -71,6 +72,10 @@ bool Place(const char* path, PlacedName& placed) {
     if (next < 0) return false;
     folder = next;
     rest.remove_prefix(cut + 1);
+    // Slashes after the cut (a doubled one there) would make the rest a name
+    // from the root, not from the folder just opened.
+    rest.remove_prefix(std::min(rest.find_first_not_of('/'), rest.size()));
+    if (rest.empty()) rest = ".";
   }
   placed = {folder, std::string(rest)};
   return true;

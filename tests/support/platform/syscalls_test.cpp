@@ -38,6 +38,15 @@ TEST(SyscallsTest, NamesLongerThanAPathReachTheirFiles) {
   struct stat st;
   ASSERT_EQ(sys.stat(a.c_str(), &st), 0);
   EXPECT_EQ(st.st_size, 4);
+  // A doubled slash just where the name is cut: what follows is still a name
+  // from the folder before it, not from the root.
+  std::string doubled;
+  for (int i = 0; i < 38; i++) doubled += "./";
+  const size_t twenty_levels = 20 * (level.size() + 1);
+  doubled += chain.substr(0, twenty_levels - 1) + "//" + chain.substr(twenty_levels) + "a";
+  ASSERT_EQ(doubled.find("//"), size_t{PATH_MAX - 1});
+  EXPECT_EQ(sys.stat(doubled.c_str(), &st), 0) << LastErrorText();
+  EXPECT_EQ(st.st_size, 4);
   EXPECT_EQ(sys.access(a.c_str(), R_OK | W_OK), 0);
   EXPECT_EQ(sys.link(a.c_str(), b.c_str()), 0);
   EXPECT_EQ(sys.rename_noreplace(b.c_str(), a.c_str()), -1);
