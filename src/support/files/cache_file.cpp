@@ -142,7 +142,9 @@ std::string CacheFileName(std::string_view kind, const SourceIdentity& id) {
 bool ReadCacheFile(std::string_view kind, const SourceIdentity& id, std::string& data) {
   const std::string name = CacheFileName(kind, id);
   if (name.empty()) return false;
-  const int fd = Sys.open(name.c_str(), O_RDONLY, 0);
+  // Opening never waits: a FIFO under the name is no cache, and is refused
+  // at once.
+  const int fd = Sys.open(name.c_str(), O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) return false;
   const bool read = ReadChecked(fd, HeaderOf(kind, id, {}), data);
   Sys.close(fd);

@@ -9,7 +9,8 @@
 #include "support/platform/syscalls.h"
 
 int OpenToReadAt(std::string_view name) {
-  const int handle = Sys.open(std::string(name).c_str(), O_RDONLY, 0);
+  // Opening never waits: a FIFO under the name is refused at once.
+  const int handle = Sys.open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK, 0);
   struct stat st;
   if (handle < 0 || (Sys.fstat(handle, &st) == 0 && S_ISREG(st.st_mode))) return handle;
   Sys.close(handle);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -54,6 +55,17 @@ TEST_F(CacheFileTest, WhatIsWrittenIsReadBackForTheSameFileOnly) {
   changed.modified_ns += 1;
   EXPECT_FALSE(ReadCacheFile("line-index", changed, read));
   EXPECT_EQ(read, data);
+}
+
+TEST_F(CacheFileTest, AFifoUnderTheCachesNameIsNoCacheAndNoWait) {
+  ASSERT_TRUE(WriteCacheFile("line-index", id, "data"));
+  const std::string name = CacheFileName("line-index", id);
+  ASSERT_EQ(unlink(name.c_str()), 0);
+  ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+  std::string read;
+  EXPECT_FALSE(ReadCacheFile("line-index", id, read));
+  EXPECT_TRUE(WriteCacheFile("line-index", id, "data"));
+  EXPECT_TRUE(ReadCacheFile("line-index", id, read));
 }
 
 TEST_F(CacheFileTest, AChangedFileHasNoCacheUntilOneIsMadeForIt) {
