@@ -54,6 +54,9 @@ constexpr int32_t kLockRetryMs = 100;
 // longer has it as its document, and may keep it for as long as its review
 // lasts.
 constexpr int32_t kLockWaitMs = 30000;
+// How many pauses a run waits for its document before it takes it for another
+// run's.
+constexpr int kClaimPauses = 3;
 // The waiting note stops short of the window's last column, so that it never
 // wraps onto the next row.
 constexpr size_t kNoteRoom = 75;
@@ -534,7 +537,14 @@ std::string OldTextName(std::string_view name) {
 }
 
 bool ClaimDocument(const std::string& name) {
+  // Another run may hold the file for a moment only, while it clears what a
+  // killed run left beside its own dictionary, which this document may be;
+  // a run checking it holds it far longer than these pauses.
   LockState state = TryLockFile(name);
+  for (int pauses = 0; state == LockState::kBusy && pauses < kClaimPauses; pauses++) {
+    PauseForLock();
+    state = TryLockFile(name);
+  }
   if (state == LockState::kBusy) return false;
   if (state == LockState::kNoFile) return true;
   Protect(name);

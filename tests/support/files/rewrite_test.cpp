@@ -448,6 +448,16 @@ TEST_F(RewriteTest, NextRunRemovesTheNewTextAKilledRunLeft) {
   EXPECT_EQ(ReadFile(left), "the user's own text");
 }
 
+// Another run starting at the same moment holds the file only while it clears
+// the leftovers beside it, taking it for its dictionary.
+TEST_F(RewriteTest, ADocumentHeldOnlyForAMomentIsClaimed) {
+  static int other_run;
+  other_run = open(target.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(other_run, LOCK_EX | LOCK_NB), 0);
+  SetLockWaitHooks({nullptr, [](int32_t) { close(other_run); }});
+  EXPECT_TRUE(ClaimDocument(target));
+}
+
 TEST_F(RewriteTest, DocumentAnotherRunIsUsingIsRefusedBeforeAnythingIsTouched) {
   WriteFile(NewTextName(target), "the other run's new text");
   int other_run = open(target.c_str(), O_RDONLY);
