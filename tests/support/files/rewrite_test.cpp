@@ -113,6 +113,24 @@ class RewriteTest : public ::testing::Test {
     return code;
   }
 
+  // A rewrite in capitals during which another program saves "changed\n" the
+  // given way: nothing replaces the name, and orx's text is kept beside it.
+  // Returns the name it is kept under.
+  static std::string KeepBesideAnotherSave(const std::string& name, const std::string& backup,
+                                           void (*save)(const std::string&, const std::string&)) {
+    std::string kept;
+    EXPECT_EQ(ExitCodeWithStdout([&] {
+                BeginRewrite(name, backup);
+                CopyInCapitals();
+                save(name, "changed\n");
+                ASSERT_FALSE(FinishRewrite());
+                kept = KeepNewTextBeside();
+              }),
+              -1)
+        << Stdout;
+    return kept;
+  }
+
   int Rewrite() {
     return ExitCodeWithStdout([&] { RewriteInCapitals(target, backup); });
   }
@@ -723,15 +741,7 @@ TEST_F(RewriteTest, AnotherProgramsSaveAtAnyMomentIsNeverReplaced) {
 // A result kept beside a file takes the first name that is free.
 TEST_F(RewriteTest, KeptResultTakesAFreeName) {
   WriteFile(target + ".orx", "an earlier result\n");
-  std::string kept;
-  ASSERT_EQ(ExitCodeWithStdout([&] {
-              BeginRewrite(target, backup);
-              CopyInCapitals();
-              SaveByRename(target, "changed\n");
-              ASSERT_FALSE(FinishRewrite());
-              kept = KeepNewTextBeside();
-            }),
-            -1);
+  const std::string kept = KeepBesideAnotherSave(target, backup, SaveByRename);
   EXPECT_EQ(kept, target + ".orx1");
   EXPECT_EQ(ReadFile(kept), Rewritten());
   EXPECT_EQ(ReadFile(target + ".orx"), "an earlier result\n");
@@ -1004,16 +1014,7 @@ TEST_F(RewriteTest, ANameAsLongAsTheSystemTakesIsRewritten) {
     EXPECT_EQ(ExitCodeWithStdout([&] { RewriteInCapitals(name, name_backup); }), -1) << Stdout;
     EXPECT_EQ(ReadFile(name), Rewritten());
     EXPECT_EQ(ReadFile(name_backup), original);
-    std::string kept;
-    EXPECT_EQ(ExitCodeWithStdout([&] {
-                BeginRewrite(name, name_backup);
-                CopyInCapitals();
-                SaveInPlace(name, "changed\n");
-                ASSERT_FALSE(FinishRewrite());
-                kept = KeepNewTextBeside();
-              }),
-              -1)
-        << Stdout;
+    const std::string kept = KeepBesideAnotherSave(name, name_backup, SaveInPlace);
     EXPECT_EQ(ReadFile(kept), Upper(Rewritten()));
     EXPECT_EQ(ReadFile(name), "changed\n");
     for (const std::string& made : {name, name_backup, kept}) unlink(made.c_str());
