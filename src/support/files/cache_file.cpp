@@ -66,23 +66,12 @@ std::string Hex(uint64_t n) {
   return text;
 }
 
-// Reads count bytes at into from fd; false on a failure or an early end.
-bool ReadAll(int fd, char* into, size_t count) {
-  for (size_t done = 0; done < count;) {
-    const ssize_t n = Sys.read(fd, into + done, count - done);
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Reads the cache open on fd into data when it is the one expected.
 bool ReadChecked(int fd, const CacheHeader& expected_start, std::string& data) {
   struct stat st;
   CacheHeader header;
   if (Sys.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<uint64_t>(st.st_size) < sizeof header ||
-      !ReadAll(fd, reinterpret_cast<char*>(&header), sizeof header))
+      static_cast<uint64_t>(st.st_size) < sizeof header || !ReadAll(fd, &header, sizeof header))
     return false;
   if (std::memcmp(&header, &expected_start, offsetof(CacheHeader, length)) != 0 ||
       header.length != static_cast<uint64_t>(st.st_size) - sizeof header)

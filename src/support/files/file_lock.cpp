@@ -52,10 +52,7 @@ std::string ReadLockTable() {
   std::string table;
   int fd = Sys.open(kLockTable, O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) return table;
-  char chunk[4096];
-  ssize_t got;
-  while (table.size() < kLockTableMax && (got = Sys.read(fd, chunk, sizeof chunk)) > 0)
-    table.append(chunk, static_cast<size_t>(got));
+  ReadToEnd(fd, table, kLockTableMax);
   Sys.close(fd);
   return table;
 }

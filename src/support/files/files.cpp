@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -374,13 +375,9 @@ bool ReadWhole(std::string_view name, std::string& data) {
   int fd = Sys.open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) return false;
   uint64_t size = 0;
-  bool read = CheckRegularFile(fd, size) == 0;
-  char chunk[4096];
-  ssize_t got = 0;
-  while (read && (got = Sys.read(fd, chunk, sizeof chunk)) > 0)
-    data.append(chunk, static_cast<size_t>(got));
+  const bool read = CheckRegularFile(fd, size) == 0 && ReadToEnd(fd, data, SIZE_MAX);
   Sys.close(fd);
-  return read && got == 0;
+  return read;
 }
 
 }  // namespace

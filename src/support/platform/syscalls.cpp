@@ -307,6 +307,24 @@ bool WriteAll(int fd, const void* bytes, size_t count) {
   return true;
 }
 
+bool ReadAll(int fd, void* bytes, size_t count) {
+  auto* into = static_cast<char*>(bytes);
+  for (size_t done = 0; done < count;) {
+    const ssize_t n = Sys.read(fd, into + done, count - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReadToEnd(int fd, std::string& data, size_t limit) {
+  char chunk[4096];
+  ssize_t got = 0;
+  while (data.size() < limit && (got = Sys.read(fd, chunk, sizeof chunk)) > 0)
+    data.append(chunk, static_cast<size_t>(got));
+  return got >= 0;
+}
+
 const char* LastErrorText() {
   return strerror(errno);
 }

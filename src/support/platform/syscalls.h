@@ -10,6 +10,7 @@
 #include <time.h>
 
 #include <cstddef>
+#include <string>
 #include <type_traits>
 
 struct SyscallTable {
@@ -123,6 +124,14 @@ int LastErrorNumber(bool read_side);
 // Writes all the bytes to fd, as many writes as it takes; false, errno set,
 // when a write fails. A write that takes no bytes means the disk is full.
 bool WriteAll(int fd, const void* bytes, size_t count);
+
+// Reads exactly count bytes from fd into bytes; false when a read fails or
+// the file ends before them.
+bool ReadAll(int fd, void* bytes, size_t count);
+
+// Appends what fd holds from where it stands to its end, or up to limit
+// bytes of data; false when a read fails.
+bool ReadToEnd(int fd, std::string& data, size_t limit);
 
 // A short description of the last failing call's error, for messages.
 const char* LastErrorText();
