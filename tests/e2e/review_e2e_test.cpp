@@ -179,8 +179,9 @@ TEST(ReviewEndToEnd, ASoftWrappedDocumentIsReviewedAndCorrectedLineByLine) {
 // Arrows, page keys and function keys arrive as a 0 and a scan code, and the
 // scan codes of Right, Down, PgUp and F9 are those of M, P, I and C: each is
 // one unknown key, and nothing is decided or written. So are the keys the PC
-// keyboard lacks (F12, Ctrl-Right), and a sequence the terminal's description
-// does not name, whose last byte is a command letter.
+// keyboard lacks (F12, Ctrl-Right), a sequence the terminal's description
+// does not name, whose last byte is a command letter, and Alt with a command
+// letter.
 TEST(ReviewEndToEnd, KeysWithoutACharacterDecideNothing) {
   const OrxOptions options = DocumentRun("LETTER.TXT", kThreeWords);
   OrxRun run(options);
@@ -198,7 +199,9 @@ TEST(ReviewEndToEnd, KeysWithoutACharacterDecideNothing) {
     run.Press(key);
     expect_unknown();
   }
-  for (const char* sequence : {"\033[1;5C", "\033[1;5I", "\033[1;3M", "\033[99~"}) {
+  // Alt and a command letter come as Esc and the letter at once.
+  for (const char* sequence :
+       {"\033[1;5C", "\033[1;5I", "\033[1;3M", "\033[99~", "\033m", "\033A", "\033q"}) {
     SCOPED_TRACE(sequence + 1);
     run.Type(sequence);
     expect_unknown();

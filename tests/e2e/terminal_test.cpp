@@ -130,6 +130,12 @@ TEST(TerminalEndToEnd, KeysArriveAsBytesAndScanCodes) {
       {"Enter as LF", "\n", VTERM_KEY_NONE, "10"},
       {"Ctrl-S and Ctrl-Q", "\x13\x11", VTERM_KEY_NONE, "19 17"},
       {"a lone Esc", "\x1b", VTERM_KEY_NONE, "27"},
+      {"Alt and a letter",
+       "\x1b"
+       "m",
+       VTERM_KEY_NONE, "0 255"},
+      {"Alt and an accented letter", "\x1b\xc3\xa9", VTERM_KEY_NONE, "0 255"},
+      {"Alt and Backspace", "\x1b\x7f", VTERM_KEY_NONE, "0 255"},
       {"bytes above 127", "\xc3\xa9", VTERM_KEY_NONE, "195 169"},
       {"Up in normal cursor mode", "\x1b[A", VTERM_KEY_NONE, "0 72"},
       {"Up", "", VTERM_KEY_UP, "0 72"},
@@ -152,7 +158,10 @@ TEST(TerminalEndToEnd, KeysArriveAsBytesAndScanCodes) {
     ASSERT_TRUE(run.WaitForText(kKeyRow, "keys:"));
     run.Type(c.typed);
     if (c.pressed != VTERM_KEY_NONE) run.Press(c.pressed);
-    run.Type("!");  // a key after each case shows that nothing more came
+    // A key after each case shows that nothing more came; it waits, since a
+    // key that comes with an Esc is one key with Alt.
+    ASSERT_TRUE(run.WaitForText(kKeyRow, c.shown));
+    run.Type("!");
     std::string expected = std::string(c.shown) + " 33";
     EXPECT_TRUE(run.WaitForText(kKeyRow, expected));
     EXPECT_EQ(KeysShown(run), expected);

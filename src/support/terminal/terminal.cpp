@@ -384,15 +384,35 @@ int TranslateKey(int key) {
   return kExtendedKey + kScanUnnamed;
 }
 
-// Passes over the rest of a control sequence (Esc and [ or O, up to a final
-// byte) that ncurses could not match, a key the terminal's description lacks,
-// so that no byte of it is taken for a key of its own; false when no such
-// sequence follows the Esc, which is then a key itself.
+// Passes over the rest of a UTF-8 character whose first byte was read.
+void SkipUtf8Continuation(int first) {
+  if (first < 0xC0 || first > 0xFF) return;
+  for (;;) {
+    const int c = wgetch(stdscr);
+    if (c == ERR) return;
+    if ((c & 0xC0) != 0x80) {
+      ungetch(c);
+      return;
+    }
+  }
+}
+
+// Passes over what came with an Esc as one key: the rest of a control
+// sequence (Esc and [ or O, up to a final byte) that ncurses could not match,
+// a key the terminal's description lacks, or the key that Alt was held with
+// (Alt and a letter come as Esc and the letter at once), so that no byte of it
+// is taken for a key of its own: Alt and M must not mark the word. False when
+// nothing came with the Esc within ncurses' escape delay, or another Esc did:
+// the Esc is then a key itself (and a resize stays one).
 bool SkipUnnamedSequence() {
   const int next = wgetch(stdscr);
-  if (next != '[' && next != 'O') {
+  if (next == ERR || next == kEscape || next == KEY_RESIZE) {
     if (next != ERR) ungetch(next);
     return false;
+  }
+  if (next != '[' && next != 'O') {
+    SkipUtf8Continuation(next);
+    return true;
   }
   for (;;) {
     const int c = wgetch(stdscr);
