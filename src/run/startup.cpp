@@ -145,17 +145,20 @@ void LocateDocument(const std::string& name) {
   DocName = DocFile;
 }
 
-// A document is refused, in a list as before the screen is painted, when it
-// is a program or another format that is not text, whose bytes a rewrite would
-// destroy and a list would give as words, or text in a coding orx does not
-// read, which would be checked as letters between NULs and found to hold no
-// unknown word.
-void CheckText() {
-  if (IsProgram(DocFile)) Refuse("Can't check " + DocFile + ": it is a program, not a document.");
-  const FileKind kind = KindOfFile(DocFile);
-  if (!kind.non_text.empty()) Refuse(DocFile + " is " + kind.non_text + ", not a document.");
+// A document or a dictionary is refused, in a list as before the screen is
+// painted, when it is a program or another format that is not text, whose
+// bytes a rewrite would destroy and a list would give as words (or, for a
+// dictionary, take for no word at all), or text in a coding orx does not read,
+// which would be checked as letters between NULs. what is "document" or
+// "dictionary"; checking says what the run would do with the file.
+void CheckText(const std::string& name, std::string_view what, std::string_view checking) {
+  if (IsProgram(name))
+    Refuse(std::string(checking) + name + ": it is a program, not a " + std::string(what) + ".");
+  const FileKind kind = KindOfFile(name);
+  if (!kind.non_text.empty())
+    Refuse(name + " is " + kind.non_text + ", not a " + std::string(what) + ".");
   if (const std::string& coding = kind.unread_coding; !coding.empty())
-    Refuse(DocFile + " is text in " + coding + ", which orx does not read; iconv -f " + coding +
+    Refuse(name + " is text in " + coding + ", which orx does not read; iconv -f " + coding +
            " -t UTF-8 turns it into UTF-8.");
 }
 
@@ -173,6 +176,7 @@ bool LocateDictionary(std::string_view choice) {
   DictName = found.name;
   UserList = UserListFor(found);
   if (!DictName.empty()) {
+    CheckText(DictName, "dictionary", "Can't check against ");
     ReadLanguageRules(DictName);
     return found.installed;
   }
@@ -269,7 +273,7 @@ void RunOrthex(int argc, char** argv) {
   InstallSignalHandlers();
   LocateDocument(ReadArguments());
   ChooseMode();
-  CheckText();
+  CheckText(DocFile, "document", "Can't check ");
   if (Request.list) {
     LocateDictionary(DictChoice);
     ListUnknownWords();

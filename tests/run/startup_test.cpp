@@ -105,34 +105,48 @@ TEST_F(StartupTest, StartUpRefusesWhatCouldNotBeRewrittenWithCodeOne) {
   const std::string dictionary = dir + "/bin/ORTHEX.DCT";
   struct Case {
     const char* name;
-    std::string document;
+    std::vector<std::string> args;
     std::vector<std::string> unwritable;
     std::string out;
   } cases[] = {
-      {"a program", "prog", {}, "Can't check prog: it is a program, not a document.\n"},
-      {"a script", "script", {}, "Can't check script: it is a program, not a document.\n"},
-      {"a compressed file", "LOG.GZ", {}, "LOG.GZ is a compressed file, not a document.\n"},
+      {"a program", {"prog"}, {}, "Can't check prog: it is a program, not a document.\n"},
+      {"a script", {"script"}, {}, "Can't check script: it is a program, not a document.\n"},
+      {"a compressed file", {"LOG.GZ"}, {}, "LOG.GZ is a compressed file, not a document.\n"},
+      // A word added would be merged into the program's bytes.
+      {"a program as the dictionary",
+       {"-d", "prog", "docs/Letter.txt"},
+       {},
+       "Can't check against prog: it is a program, not a dictionary.\n"},
+      {"a compressed dictionary",
+       {"--dictionary=LOG.GZ", "docs/Letter.txt"},
+       {},
+       "LOG.GZ is a compressed file, not a dictionary.\n"},
+      {"a dictionary in UTF-16",
+       {"-d", "W16.TXT", "docs/Letter.txt"},
+       {},
+       "W16.TXT is text in UTF-16, which orx does not read; iconv -f UTF-16 -t UTF-8 turns it "
+       "into UTF-8.\n"},
       {"text in UTF-16",
-       "W16.TXT",
+       {"W16.TXT"},
        {},
        "W16.TXT is text in UTF-16, which orx does not read; iconv -f UTF-16 -t UTF-8 turns it "
        "into UTF-8.\n"},
       {"text in UTF-32",
-       "W32.TXT",
+       {"W32.TXT"},
        {},
        "W32.TXT is text in UTF-32, which orx does not read; iconv -f UTF-32 -t UTF-8 turns it "
        "into UTF-8.\n"},
       {"a read-only document",
-       "docs/Letter.txt",
+       {"docs/Letter.txt"},
        {"docs/Letter.txt"},
        "Can't rewrite docs/Letter.txt: you may not write to it (Permission denied).\n"},
       {"a document in a folder of no new files",
-       "docs/Letter.txt",
+       {"docs/Letter.txt"},
        {"docs"},
        "Can't rewrite docs/Letter.txt: you may not make files in its folder (Permission "
        "denied).\n"},
       {"neither the dictionary nor the user's own list writable",
-       "docs/Letter.txt",
+       {"docs/Letter.txt"},
        {dictionary, dir + "/data"},
        "Can't keep added words: you may not rewrite " + dictionary +
            ", and you may not make your own list " + dir + "/data/orthex/" + Flattened(dictionary) +
@@ -147,11 +161,14 @@ TEST_F(StartupTest, StartUpRefusesWhatCouldNotBeRewrittenWithCodeOne) {
       return (mode & W_OK) && listed ? EACCES : 0;
     });
     int code = -1;
-    EXPECT_EQ(Run({c.document}, code), c.out);
+    EXPECT_EQ(Run(c.args, code), c.out);
     EXPECT_EQ(code, 1);
     EXPECT_EQ(ReadFile("docs/Letter.txt"), "x");
   }
   EXPECT_EQ(ReadFile("LOG.GZ").size(), 18u);
+  EXPECT_EQ(ReadFile("prog"),
+            "\x7f"
+            "ELF\x02\x01");
 }
 
 // The options are answered only when no document of that name is found.
