@@ -17,9 +17,17 @@ constexpr uint64_t kIndexForm = 1;
 constexpr size_t kIndexHeadNumbers = 5;
 // The bytes an index is made from are read this many at a time.
 constexpr size_t kIndexReadBytes = 1 << 16;
-// The blocks a search reads at a time: the words of a document lie close
-// together in a small dictionary, and one read then serves several.
+// The blocks a search reads at least at a time: the words of a document lie
+// close together in a small dictionary, and one read then serves several.
 constexpr uint64_t kBlocksPerRead = 8;
+// A read costs about as much as copying this many bytes more: a read that
+// starts no farther than that from where the one before ended takes twice
+// the bytes of that one, up to kMostBytesPerRead, and one that starts farther
+// off takes the least again. So the words of a stretch where they lie close
+// together are read a few large pieces at a time, and a few words far apart
+// read little besides their own lines.
+constexpr uint64_t kBytesLikeARead = 1 << 15;
+constexpr uint64_t kMostBytesPerRead = 1 << 16;
 
 // A line as the check compares it, and where the line after it begins.
 struct IndexedLine {
@@ -173,29 +181,65 @@ uint64_t BlockNotBelow(const LineIndex& index, uint64_t head, uint64_t low) {
   return low;
 }
 
+// The block after a read from block first of at least kBlocksPerRead blocks
+// and bytes bytes; the count of blocks where the data ends before.
+uint64_t BlockAfterRead(const LineIndex& index, uint64_t first, uint64_t bytes) {
+  const uint64_t wanted = BlockStart(index, first) + bytes;
+  uint64_t low = std::min(first + kBlocksPerRead, index.blocks), high = index.blocks;
+  while (low < high) {
+    const uint64_t middle = low + (high - low) / 2;
+    if (BlockStart(index, middle) >= wanted)
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  return low;
+}
+
+// The bytes the search's next read takes at least, by where it starts.
+uint64_t BytesOfNextRead(const LineSearch& search, uint64_t start) {
+  const uint64_t read_end = search.window_at + search.window.size();
+  if (search.window.empty() || start > read_end + kBytesLikeARead) return 0;
+  return std::min(2 * static_cast<uint64_t>(search.window.size()), kMostBytesPerRead);
+}
+
 // Reads the blocks from the one of the search's next line on.
 bool ReadWindow(LineSearch& search) {
   const LineIndex& index = *search.index;
   const uint64_t first = static_cast<uint64_t>(search.line + 1) / kLinesPerBlock;
-  const uint64_t after = first + kBlocksPerRead;
+  const uint64_t start = BlockStart(index, first);
+  const uint64_t after = BlockAfterRead(index, first, BytesOfNextRead(search, start));
   const uint64_t end = after < index.blocks ? BlockStart(index, after) : index.data_end;
-  search.window_at = BlockStart(index, first);
-  return ReadAt(search.handle, search.window_at, end - search.window_at, search.window) &&
-         search.next >= search.window_at && search.next < end;
+  search.window_at = start;
+  return ReadAt(search.handle, start, end - start, search.window) && search.next >= start &&
+         search.next < end;
 }
 
-// Moves the search to the next line, reading its blocks when they are not in
-// hand; false when a read fails.
-bool TakeNextLine(LineSearch& search) {
-  const bool in_hand =
-      search.next >= search.window_at && search.next < search.window_at + search.window.size();
-  if (!in_hand && !ReadWindow(search)) return false;
+bool NextLineInHand(const LineSearch& search) {
+  return search.next >= search.window_at && search.next < search.window_at + search.window.size();
+}
+
+// Passes the lines from the search's next one on whose first eight bytes,
+// whatever they hold, are below head, and so the lines themselves below the
+// word: they are counted by the ends the marks find, without being taken.
+// It stops at the last lines of the bytes in hand, whose ends are not marked.
+void PassLinesBelow(LineSearch& search, uint64_t head) {
+  const char* const bytes = search.window.data();
+  MarkedLines next;
+  StartMarkedLines(next, bytes + (search.next - search.window_at), bytes + search.window.size());
+  int64_t passed = 0;
+  for (; MarkAhead(next) && HeadAtMost(next) < head; ++passed) PassMarkedLine(next);
+  search.line += passed;
+  search.next = search.window_at + static_cast<uint64_t>(next.pos - bytes);
+}
+
+// Moves the search to the next line, which is in hand.
+void TakeLineInHand(LineSearch& search) {
   const IndexedLine line = LineAt(search.window, search.next - search.window_at);
   ++search.line;
   search.text = line.text;
   search.head = HeadOf(line.text);
   search.next = search.window_at + line.next;
-  return true;
 }
 
 void StandAtEnd(LineSearch& search) {
@@ -250,12 +294,16 @@ int SeekWord(LineSearch& search, std::string_view word, uint64_t head) {
       StandAtEnd(search);
       return -1;
     }
-    if (!TakeNextLine(search)) {
+    if (!NextLineInHand(search) && !ReadWindow(search)) {
       search.failed = true;
       return -1;
     }
-    order = CompareStr(word, head, search.text, search.head);
-    if (order <= 0) return order;
+    PassLinesBelow(search, head);
+    if (search.line + 1 < lines && NextLineInHand(search)) {
+      TakeLineInHand(search);
+      order = CompareStr(word, head, search.text, search.head);
+      if (order <= 0) return order;
+    }
   }
 }
 

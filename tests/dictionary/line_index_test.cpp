@@ -228,6 +228,35 @@ TEST_F(LineIndexTest, TheElisionsAreLookedUpByTheSearchToo) {
   EXPECT_LT(BytesMovedBy("read"), 10000) << "the dictionary is not read through again";
 }
 
+// Words that lie close together are read a few large pieces at a time, and
+// words far apart little more than the blocks of their own lines.
+TEST_F(LineIndexTest, TheSearchReadsCloseWordsInLargePiecesAndFarOnesAlone) {
+  Fixture fixture;
+  constexpr int kLines = 40000;  // 8 bytes each
+  for (int i = 0; i < kLines; ++i) fixture.dictionary += "w" + std::to_string(100000 + i) + "\n";
+  WriteDictionary(fixture.dictionary);
+  struct Case {
+    const char* name;
+    int every;  // a word at every so many lines
+    int most_reads;
+    long long most_bytes;
+  };
+  for (const Case& c : {Case{"close together", 40, 16, 2 * 8 * kLines},
+                        Case{"far apart", 8000, 5, 5 * 8 * 8 * 32}}) {
+    SCOPED_TRACE(c.name);
+    fixture.words.clear();
+    for (int i = c.every / 2; i < kLines; i += c.every)
+      fixture.words.push_back("w" + std::to_string(100000 + i));
+    const CheckResult walked = Walked(fixture);
+    EXPECT_EQ(Check(fixture), walked);
+    CountCalls();
+    EXPECT_EQ(Check(fixture), walked);
+    EXPECT_LE(CallsOf("pread"), c.most_reads);
+    EXPECT_LE(BytesMovedBy("pread"), c.most_bytes);
+    ClearFaults();
+  }
+}
+
 // An index that cannot be kept, or one damaged in the cache, changes nothing
 // and says nothing.
 TEST_F(LineIndexTest, AnIndexDamagedOrThatCannotBeKeptChangesNothing) {
