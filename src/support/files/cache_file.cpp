@@ -56,6 +56,10 @@ std::string CacheFolder() {
   return folder.empty() ? "" : folder + "orthex/";
 }
 
+uint64_t Nanoseconds(const struct timespec& time) {
+  return static_cast<uint64_t>(time.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(time.tv_nsec);
+}
+
 std::string Hex(uint64_t n) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
@@ -99,10 +103,7 @@ bool MakeFolders(const std::string& name) {
 std::string TemporaryNameFor(const std::string& name) {
   struct timespec now = {};
   Sys.clock_gettime(CLOCK_REALTIME, &now);
-  return name + "." +
-         Hex(static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u +
-             static_cast<uint64_t>(now.tv_nsec)) +
-         ".new";
+  return name + "." + Hex(Nanoseconds(now)) + ".new";
 }
 
 }  // namespace
@@ -116,10 +117,12 @@ bool SourceIdentityOf(std::string_view name, SourceIdentity& id) {
 }
 
 SourceIdentity IdentityFromStat(const struct stat& st, std::string_view real_name) {
-  return {st.st_dev, st.st_ino, static_cast<uint64_t>(st.st_size),
-          static_cast<uint64_t>(st.st_mtim.tv_sec) * 1'000'000'000u +
-              static_cast<uint64_t>(st.st_mtim.tv_nsec),
-          ChecksumOf(real_name)};
+  return {st.st_dev,
+          st.st_ino,
+          static_cast<uint64_t>(st.st_size),
+          Nanoseconds(st.st_mtim),
+          ChecksumOf(real_name),
+          Nanoseconds(st.st_ctim)};
 }
 
 std::string CacheFileName(std::string_view kind, const SourceIdentity& id) {

@@ -6,9 +6,11 @@
 // the name the file it stands for is known by (links followed), so that a
 // file under that name has one cache of each kind, which its next version's
 // replaces, and no folder fills with the caches of versions gone; inside, the
-// cache holds the file's identity (device, inode, size and modification time
-// to the nanosecond), so that a file changed in any way has none until one is
-// made for it again.
+// cache holds the file's identity (device, inode, size, and the times of its
+// last modification and of its last change to the nanosecond), so that a file
+// changed in any way has none until one is made for it again. The time of the
+// change is the system's own: an edit that puts the size and the modification
+// time back (touch -r, an archive unpacked over the file) still moves it.
 //
 // A cache file is a header and the data: "ORXCACHE", the kind (16 bytes,
 // zero-filled), the identity, the data's length and a checksum of the data,
@@ -33,6 +35,7 @@ struct SourceIdentity {
   uint64_t modified_ns = 0;
   // A key of the name the file is known by, which names its caches.
   uint64_t name_key = 0;
+  uint64_t changed_ns = 0;
   bool operator==(const SourceIdentity&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "support/files/cache_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -81,6 +82,32 @@ TEST_F(CacheFileTest, AChangedFileHasNoCacheUntilOneIsMadeForIt) {
   EXPECT_EQ(read, "new");
   EXPECT_FALSE(ReadCacheFile("line-index", id, read));
   EXPECT_EQ(FilesIn(cache_folder).size(), 1u);
+}
+
+// An edit in place that keeps the size and puts the old modification time
+// back (touch -r, an archive unpacked over the file) still makes another
+// version: the system's own time of the change tells it apart.
+TEST_F(CacheFileTest, AnEditThatPutsBackSizeAndModificationTimeHasNoCache) {
+  ASSERT_TRUE(WriteCacheFile("line-index", id, "index of ant and bee"));
+  struct stat before;
+  ASSERT_EQ(stat(source.c_str(), &before), 0);
+  struct stat after = before;
+  // The clock the system stamps changes with may not have moved yet.
+  for (int tries = 0; tries < 1000 && after.st_ctim.tv_sec == before.st_ctim.tv_sec &&
+                      after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
+       ++tries) {
+    usleep(1000);
+    WriteFile(source, "ant\ncat\n");
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+    ASSERT_EQ(stat(source.c_str(), &after), 0);
+  }
+  ASSERT_EQ(after.st_ino, before.st_ino);
+  ASSERT_EQ(after.st_size, before.st_size);
+  SourceIdentity now;
+  ASSERT_TRUE(SourceIdentityOf(source, now));
+  std::string read;
+  EXPECT_FALSE(ReadCacheFile("line-index", now, read));
 }
 
 // Every name of one file finds its cache; another file under a name of its
