@@ -15,6 +15,7 @@
 #include "support/files/files.h"
 #include "support/files/located_names.h"
 #include "support/files/rewrite.h"
+#include "support/memory/heap.h"
 #include "support/platform/command_line.h"
 #include "support/platform/end_of_run.h"
 #include "support/platform/signals.h"
@@ -271,6 +272,7 @@ void RunOrthex(int argc, char** argv) {
   ConnectSupportToScreen();
   SetParams(argc, argv);
   InstallSignalHandlers();
+  EndRunWhenMemoryIsRefused();
   LocateDocument(ReadArguments());
   ChooseMode();
   CheckText(DocFile, "document", "Can't check ");

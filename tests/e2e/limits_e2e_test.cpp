@@ -40,28 +40,38 @@ std::vector<std::string> LinesOf(const std::string& text) {
 }  // namespace
 
 // The heap grows with the document; only memory that the system refuses
-// ends the run. 300000 distinct words need far more than the 16 MB that the
+// ends the run, whether the heap asks for it or the line reader does. 300000
+// distinct words, or one line of 12 MB, need far more than the 16 MB that the
 // run is held to, which is well above what the program needs to start.
 TEST(LimitsEndToEnd, MemoryTheSystemRefusesEndsWithError203AndTouchesNoFile) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer reserves more memory than the limit allows";
 #endif
-  OrxOptions options;
-  std::string text;
+  std::string distinct_words;
   for (int i = 0; i < 300000; ++i)
-    text += SyntheticWord(static_cast<int>(int64_t{i} * 104729 % 308915776), 7) +
-            (i % 8 == 7 ? "\n" : " ");
-  WriteFile(options.dir + "/DOC.TXT", text);
-  CopyDictionary(options.dir);
-  options.program = "/bin/sh";
-  options.args = {"-c", "ulimit -v 16000 && exec " ORX_BINARY " DOC.TXT"};
-  OrxRun run(options);
-  EXPECT_EQ(run.WaitForExit(), 203);
-  EXPECT_TRUE(TranscriptShows(run, "Runtime error 203"));
-  EXPECT_TRUE(run.ModesRestored());
-  EXPECT_EQ(FilesIn(options.dir), (std::set<std::string>{"DOC.TXT", "ORTHEX.DCT"}));
-  EXPECT_EQ(ReadFile(options.dir + "/DOC.TXT"), text);
-  EXPECT_EQ(ReadFile(options.dir + "/ORTHEX.DCT"), ReadFile(ORX_DICTIONARY));
+    distinct_words += SyntheticWord(static_cast<int>(int64_t{i} * 104729 % 308915776), 7) +
+                      (i % 8 == 7 ? "\n" : " ");
+  std::string one_line;
+  while (one_line.size() < 12'000'000) one_line += "a line that never ends ";
+  const struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {{"distinct words", distinct_words}, {"one long line", one_line}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrxOptions options;
+    WriteFile(options.dir + "/DOC.TXT", c.text);
+    CopyDictionary(options.dir);
+    options.program = "/bin/sh";
+    options.args = {"-c", "ulimit -v 16000 && exec " ORX_BINARY " DOC.TXT"};
+    OrxRun run(options);
+    EXPECT_EQ(run.WaitForExit(), 203);
+    EXPECT_TRUE(TranscriptShows(run, "Runtime error 203"));
+    EXPECT_TRUE(run.ModesRestored());
+    EXPECT_EQ(FilesIn(options.dir), (std::set<std::string>{"DOC.TXT", "ORTHEX.DCT"}));
+    EXPECT_TRUE(ReadFile(options.dir + "/DOC.TXT") == c.text);
+    EXPECT_EQ(ReadFile(options.dir + "/ORTHEX.DCT"), ReadFile(ORX_DICTIONARY));
+  }
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "support/platform/end_of_run.h"
 #include "support/platform/error_numbers.h"
@@ -72,6 +73,15 @@ void ResetHeap() {
     chunk = previous;
   }
   Heap = {};
+}
+
+void EndRunWhenMemoryIsRefused() {
+  std::set_new_handler([] {
+    // The message and the clean-up steps may ask for a little memory
+    // themselves: should that be refused too, the library aborts.
+    std::set_new_handler(nullptr);
+    RunError(kErrHeapOverflow, "allocating memory");
+  });
 }
 
 void* MapTable(size_t bytes) {

@@ -63,6 +63,12 @@ inline void* GetMem(size_t size, uint32_t accounted) {
   Heap.used_bytes += accounted;
   return block;
 }
+// Makes an allocation outside the heap (a line, a table of the standard
+// library) that the system refuses end the run with run-time error 203, as
+// the heap's own do, after the clean-up steps: the terminal restored and no
+// half-made file left, where the standard library would abort.
+void EndRunWhenMemoryIsRefused();
+
 // Gives back the accounted bytes of a block.
 void FreeMem(void* block, uint32_t accounted);
 // Releases everything (between tests).

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 
 #include "support/platform/syscalls.h"
 #include "testkit/run_end.h"
@@ -59,6 +61,22 @@ TEST_F(HeapTest, AHeapGrownPast4GBEndsTheRunWith203) {
 TEST_F(HeapTest, MemoryTheSystemRefusesEndsTheRunWith203) {
   AddFault({.call = "map_memory", .error = ENOMEM, .from_then_on = true});
   EXPECT_EQ(ExitCodeOf([] { StdoutOf([] { GetMem(16, 16); }); }), 203);
+}
+
+// An allocation of the standard library that the system refuses ends the run
+// as the heap's own do, not by an abort.
+TEST_F(HeapTest, MemoryTheSystemRefusesTheLibraryEndsTheRunWith203) {
+  EndRunWhenMemoryIsRefused();
+  const std::new_handler handler = std::get_new_handler();
+  ASSERT_NE(handler, nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer's allocator reports a refused size itself.
+  EXPECT_EQ(ExitCodeOf([handler] { StdoutOf(handler); }), 203);
+#else
+  EXPECT_EQ(ExitCodeOf([] { StdoutOf([] { ::operator delete(::operator new(SIZE_MAX / 4)); }); }),
+            203);
+#endif
+  std::set_new_handler(nullptr);
 }
 
 }  // namespace
