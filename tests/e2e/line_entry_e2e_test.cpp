@@ -37,4 +37,23 @@ TEST(LineEntryEndToEnd, TheCursorKeysEditAndTypedCharactersReachTheFileAsUtf8) {
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT").substr(0, corrected.size()), corrected);
 }
 
+// Each key redraws the entry; a wide character already shown stays whole while
+// the cells after it change.
+TEST(LineEntryEndToEnd, WideCharactersTypedOneByOneStayWhole) {
+  OrxOptions options = DocumentRun("LETTER.TXT", "The kafe.\n", "root\nthe\n");
+  OrxRun run(options);
+  ASSERT_TRUE(run.WaitForText(3, "Word 1 of 1"));
+  run.Type("c");
+  ASSERT_TRUE(run.WaitForText(14, "New spelling:"));
+  std::string typed;
+  for (const char* ch : {"\u65e5", "\u672c", "\U0001F600", "x"}) {
+    typed += ch;
+    run.Type(ch);
+    EXPECT_TRUE(run.WaitForText(14, "New spelling: " + typed + " ")) << typed;
+  }
+  run.Type("\r");
+  EndTheReview(run);
+  EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"), "The " + typed + ".\n");
+}
+
 }  // namespace

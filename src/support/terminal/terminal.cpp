@@ -267,11 +267,14 @@ bool SameCell(const Cell& a, const Cell& b) {
 }
 
 // Whether the cell at col, or the right half of a wide character there,
-// differs from what ncurses was last handed.
+// differs from what ncurses was last handed. The cell after a narrow one is
+// no part of it: a run that began at the right half of a wide character left
+// in place would hand ncurses a blank there, which blanks the character.
 bool CellChanged(int col, int row) {
   if (!Terminal.handed_valid) return true;
   if (!SameCell(ScreenCell(col, row), Terminal.handed[row - 1][col - 1])) return true;
-  return col < kScreenCols && !SameCell(ScreenCell(col + 1, row), Terminal.handed[row - 1][col]);
+  return col < kScreenCols && ScreenCell(col + 1, row).ch == kRightHalf &&
+         !SameCell(ScreenCell(col + 1, row), Terminal.handed[row - 1][col]);
 }
 
 // Hands ncurses the cells of the row from col on that changed since the last
