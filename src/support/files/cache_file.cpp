@@ -70,11 +70,14 @@ std::string Hex(uint64_t n) {
   return text;
 }
 
-// Reads the cache open on fd into data when it is the one expected.
+// Reads the cache open on fd into data when it is the one expected. Only the
+// user's own is taken: one that another user put in a folder others may
+// write to could say anything of the file, and its checksum would still check
+// out.
 bool ReadChecked(int fd, const CacheHeader& expected_start, std::string& data) {
   struct stat st;
   CacheHeader header;
-  if (Sys.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+  if (Sys.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != Sys.geteuid() ||
       static_cast<uint64_t>(st.st_size) < sizeof header || !ReadAll(fd, &header, sizeof header))
     return false;
   if (std::memcmp(&header, &expected_start, offsetof(CacheHeader, length)) != 0 ||

@@ -15,10 +15,11 @@
 // A cache file is a header and the data: "ORXCACHE", the kind (16 bytes,
 // zero-filled), the identity, the data's length and a checksum of the data,
 // each number 8 bytes in the machine's own order. It is written whole under a
-// temporary name and renamed, and read only when its header and checksum
-// check out, so that a cache half written, damaged, or made for another file
-// is never taken. No failure of a cache is an error: a run that cannot read
-// or write one goes on without it, with no message.
+// temporary name and renamed, and read only when it is the user's own and its
+// header and checksum check out, so that a cache half written, damaged, made
+// for another file or by another user is never taken. No failure of a cache
+// is an error: a run that cannot read or write one goes on without it, with
+// no message.
 #pragma once
 
 #include <sys/stat.h>

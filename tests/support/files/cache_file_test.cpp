@@ -110,6 +110,21 @@ TEST_F(CacheFileTest, AnEditThatPutsBackSizeAndModificationTimeHasNoCache) {
   EXPECT_FALSE(ReadCacheFile("line-index", now, read));
 }
 
+// A cache that another user made (in a cache folder that others may write
+// to) may say anything of the file: it is not taken, and the user's own
+// takes its place.
+TEST_F(CacheFileTest, ACacheOfAnotherUserIsNotTaken) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+  ASSERT_TRUE(WriteCacheFile("line-index", id, "planted"));
+  const std::string name = CacheFileName("line-index", id);
+  ASSERT_EQ(chown(name.c_str(), 65534, 65534), 0);
+  std::string read;
+  EXPECT_FALSE(ReadCacheFile("line-index", id, read));
+  ASSERT_TRUE(WriteCacheFile("line-index", id, "own"));
+  EXPECT_TRUE(ReadCacheFile("line-index", id, read));
+  EXPECT_EQ(read, "own");
+}
+
 // Every name of one file finds its cache; another file under a name of its
 // own has another.
 TEST_F(CacheFileTest, TheCacheIsNamedByTheFilesRealName) {
