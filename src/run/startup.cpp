@@ -151,8 +151,9 @@ void LocateDocument(const std::string& name) {
 // bytes a rewrite would destroy and a list would give as words (or, for a
 // dictionary, take for no word at all), or text in a coding orx does not read,
 // which would be checked as letters between NULs. what is "document" or
-// "dictionary"; checking says what the run would do with the file.
-void CheckText(const std::string& name, std::string_view what, std::string_view checking) {
+// "dictionary"; checking says what the run would do with the file. Returns
+// the file's kind.
+FileKind CheckText(const std::string& name, std::string_view what, std::string_view checking) {
   if (IsProgram(name))
     Refuse(std::string(checking) + name + ": it is a program, not a " + std::string(what) + ".");
   const FileKind kind = KindOfFile(name);
@@ -161,6 +162,17 @@ void CheckText(const std::string& name, std::string_view what, std::string_view 
   if (const std::string& coding = kind.unread_coding; !coding.empty())
     Refuse(name + " is text in " + coding + ", which orx does not read; iconv -f " + coding +
            " -t UTF-8 turns it into UTF-8.");
+  return kind;
+}
+
+// A list of words that begins with a byte order mark (as some editors save
+// UTF-8) holds the mark in its first line, which then sorts after every word:
+// the check would find no word of the document, and the update would put the
+// added words before the mark.
+void RefuseByteOrderMark(const std::string& name, const FileKind& kind) {
+  if (kind.utf8_mark)
+    Refuse(name + " begins with a byte order mark, which a list of words may not: sed -i " +
+           "'1s/^\\xEF\\xBB\\xBF//' " + name + " removes it.");
 }
 
 // A document that could not be rewritten at the end is refused before the
@@ -177,7 +189,8 @@ bool LocateDictionary(std::string_view choice) {
   DictName = found.name;
   UserList = UserListFor(found);
   if (!DictName.empty()) {
-    CheckText(DictName, "dictionary", "Can't check against ");
+    RefuseByteOrderMark(DictName, CheckText(DictName, "dictionary", "Can't check against "));
+    if (!UserList.empty()) RefuseByteOrderMark(UserList, KindOfFile(UserList));
     ReadLanguageRules(DictName);
     return found.installed;
   }

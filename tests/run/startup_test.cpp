@@ -101,6 +101,9 @@ TEST_F(StartupTest, StartUpRefusesWhatCouldNotBeRewrittenWithCodeOne) {
   // "Teh fox\n" as Windows saves "Unicode" text, and in UTF-32 with its mark.
   WriteFile("W16.TXT", std::string("\xff\xfeT\0e\0h\0 \0f\0o\0x\0\n\0", 18));
   WriteFile("W32.TXT", std::string("\xff\xfe\0\0T\0\0\0e\0\0\0h\0\0\0\n\0\0\0", 20));
+  WriteFile("MARK.DCT",
+            "\xEF\xBB\xBF"
+            "apple\nzebra\n");
   setenv("PATH", (dir + "/bin").c_str(), 1);
   const std::string dictionary = dir + "/bin/ORTHEX.DCT";
   struct Case {
@@ -126,6 +129,12 @@ TEST_F(StartupTest, StartUpRefusesWhatCouldNotBeRewrittenWithCodeOne) {
        {},
        "W16.TXT is text in UTF-16, which orx does not read; iconv -f UTF-16 -t UTF-8 turns it "
        "into UTF-8.\n"},
+      // Its first line would sort after every word: no word would be known.
+      {"a dictionary that begins with a byte order mark",
+       {"-d", "MARK.DCT", "docs/Letter.txt"},
+       {},
+       "MARK.DCT begins with a byte order mark, which a list of words may not: sed -i "
+       "'1s/^\\xEF\\xBB\\xBF//' MARK.DCT removes it.\n"},
       {"text in UTF-16",
        {"W16.TXT"},
        {},
@@ -165,6 +174,18 @@ TEST_F(StartupTest, StartUpRefusesWhatCouldNotBeRewrittenWithCodeOne) {
     EXPECT_EQ(code, 1);
     EXPECT_EQ(ReadFile("docs/Letter.txt"), "x");
   }
+  // The user's own list, edited and saved with the mark, is refused the same way.
+  ResetRun();
+  mkdir("data/orthex", 0755);
+  const std::string list = dir + "/data/orthex/" + Flattened(dictionary);
+  WriteFile(list,
+            "\xEF\xBB\xBF"
+            "apple\n");
+  int code = -1;
+  EXPECT_EQ(Run({"docs/Letter.txt"}, code),
+            list + " begins with a byte order mark, which a list of words may not: sed -i " +
+                "'1s/^\\xEF\\xBB\\xBF//' " + list + " removes it.\n");
+  EXPECT_EQ(code, 1);
   EXPECT_EQ(ReadFile("LOG.GZ").size(), 18u);
   EXPECT_EQ(ReadFile("prog"),
             "\x7f"

@@ -90,13 +90,6 @@ std::string MimeOf(std::string_view bytes) {
   return mime;
 }
 
-// The library's "type; charset=coding" for the file's head, or "" for a head of
-// plain text, which the library is not asked about.
-std::string MimeOfHead(const std::string& name) {
-  const std::string head = ReadHead(name);
-  return MayBeAFormat(head) ? MimeOf(head) : std::string();
-}
-
 // What the library's answer names the file as when it is no document, or "".
 std::string NonTextKind(std::string_view mime) {
   const size_t semicolon = mime.find(';');
@@ -127,6 +120,8 @@ std::string UnreadCoding(std::string_view mime) {
 }  // namespace
 
 FileKind KindOfFile(const std::string& name) {
-  const std::string mime = MimeOfHead(name);
-  return {NonTextKind(mime), UnreadCoding(mime)};
+  const std::string head = ReadHead(name);
+  // The library is not asked about a head of plain text.
+  const std::string mime = MayBeAFormat(head) ? MimeOf(head) : std::string();
+  return {NonTextKind(mime), UnreadCoding(mime), head.starts_with("\xEF\xBB\xBF")};
 }

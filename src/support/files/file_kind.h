@@ -16,6 +16,8 @@ struct FileKind {
   // tells it by its byte order mark), whose words orx would read as single
   // letters between NULs and never find misspelt; else "".
   std::string unread_coding;
+  // Whether the file begins with UTF-8's byte order mark.
+  bool utf8_mark = false;
 };
 
 // The kind of the file under name, from its head. A file that cannot be read,
