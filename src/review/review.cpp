@@ -282,7 +282,8 @@ void BlankSuggestionRow() {
 }
 
 // The entry keeps to the prompt's row, from the prompt to the window's edge.
-// An empty entry decides nothing: the same word is asked for again.
+// An entry that is empty, or shows nothing but blanks, decides nothing: the
+// same word is asked for again.
 Outcome Correct() {
   Write("orrect.  New spelling: ");
   SuggestionList suggestions;
@@ -290,7 +291,7 @@ Outcome Correct() {
   ShortStr line;
   ReadLine(line, std::span<const ShortStr>(suggestions.words, shown));
   BlankSuggestionRow();
-  if (line.len == 0) return Outcome::kStay;
+  if (line.View().find_first_not_of(' ') == std::string_view::npos) return Outcome::kStay;
   savestr(Review.current->replacement, line.View());
   ++ChangeCount;
   return Outcome::kAdvance;

@@ -170,6 +170,9 @@ const CommandCase kCommandCases[] = {
      0, 1, "|alfa||"},
     {"C with an empty line decides nothing", "C\r", "Word 1 of 3", "alpha  (line 1, 4)",
      "   Action? Correct.  New spelling:", 1, 0, 0, "|||"},
+    // An entry that shows nothing would put blanks in the word's place.
+    {"C with blanks alone decides nothing", "C   \r", "Word 1 of 3", "alpha  (line 1, 4)",
+     "   Action? Correct.  New spelling:", 1, 0, 0, "|||"},
     {"C with an empty line keeps the earlier decision", "APC\r", "Word 1 of 3",
      "alpha --> ***ADD***  (line 1, 4)", "   Action? Correct.  New spelling:", 3, 1, 0,
      "|***ADD***||"},
