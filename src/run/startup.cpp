@@ -214,6 +214,7 @@ std::string WhyNoUserList() {
   const std::string target = RewriteTarget(UserList);
   FileId there;
   if (!IdentityOf(target, there)) return "you may not make your own list " + UserList;
+  if (IsFolder(target)) return "your own list " + UserList + " is a folder";
   const std::string why = WhyNotRewritable(target);
   return why.empty() ? "" : "your own list " + UserList + ": " + why;
 }

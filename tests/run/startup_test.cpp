@@ -174,18 +174,31 @@ TEST_F(StartupTest, StartUpRefusesWhatCouldNotBeRewrittenWithCodeOne) {
     EXPECT_EQ(code, 1);
     EXPECT_EQ(ReadFile("docs/Letter.txt"), "x");
   }
-  // The user's own list, edited and saved with the mark, is refused the same way.
-  ResetRun();
+  // The user's own list, edited and saved with the mark, is refused the same
+  // way; a folder in its place could take no word at the end.
   mkdir("data/orthex", 0755);
   const std::string list = dir + "/data/orthex/" + Flattened(dictionary);
-  WriteFile(list,
-            "\xEF\xBB\xBF"
-            "apple\n");
-  int code = -1;
-  EXPECT_EQ(Run({"docs/Letter.txt"}, code),
-            list + " begins with a byte order mark, which a list of words may not: sed -i " +
-                "'1s/^\\xEF\\xBB\\xBF//' " + list + " removes it.\n");
-  EXPECT_EQ(code, 1);
+  for (const bool folder : {false, true}) {
+    ResetRun();
+    FailCallsBy<&SyscallTable::access>([dictionary](const char* path, int mode) {
+      return (mode & W_OK) && path == dictionary ? EACCES : 0;
+    });
+    if (folder)
+      mkdir(list.c_str(), 0755);
+    else
+      WriteFile(list,
+                "\xEF\xBB\xBF"
+                "apple\n");
+    int code = -1;
+    EXPECT_EQ(Run({"docs/Letter.txt"}, code),
+              folder ? "Can't keep added words: you may not rewrite " + dictionary +
+                           ", and your own list " + list +
+                           " is a folder; set XDG_DATA_HOME to a folder you may write.\n"
+                     : list + " begins with a byte order mark, which a list of words may not: " +
+                           "sed -i '1s/^\\xEF\\xBB\\xBF//' " + list + " removes it.\n");
+    EXPECT_EQ(code, 1);
+    std::filesystem::remove(list);
+  }
   EXPECT_EQ(ReadFile("LOG.GZ").size(), 18u);
   EXPECT_EQ(ReadFile("prog"),
             "\x7f"
