@@ -9,6 +9,10 @@
 
 #include "support/platform/syscalls.h"
 
+#if defined(__SSE2__) && !defined(ORX_PLAIN_BYTES)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Enough of a file for every format the library tells by its first bytes.
@@ -63,18 +67,48 @@ std::string ReadHead(const std::string& name) {
   return head;
 }
 
-// Whether the head holds what no text does: a control code other than the
-// blanks, line and page ends, the 26 that ends the data and the escape; or
-// begins as a PDF, which may be all ASCII. Only such a head goes to the
-// library, whose database costs a text document about 12 ms and 8 MB to load.
-bool MayBeAFormat(std::string_view head) {
+// A control code that no text holds: not a blank, a line or page end, the 26
+// that ends the data or the escape.
+bool IsFormatControl(char c) {
   constexpr uint32_t kTextControls =
       1u << '\t' | 1u << '\n' | 1u << '\v' | 1u << '\f' | 1u << '\r' | 1u << 0x1a | 1u << 0x1b;
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 && !(kTextControls >> byte & 1);
+}
+
+#if defined(__SSE2__) && !defined(ORX_PLAIN_BYTES)
+// Whether one of the sixteen bytes at p is such a control code. The text
+// controls are 9 to 13, 26 and 27: a byte is in a range when it less the
+// range's first is at most its width, unsigned.
+bool SixteenHoldAFormatControl(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const auto at_most = [](__m128i x, int most) {
+    return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(static_cast<char>(most))), x);
+  };
+  const auto from = [&bytes](int first) {
+    return _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(first)));
+  };
+  const __m128i controls = at_most(bytes, 0x1f);
+  const __m128i text_controls =
+      _mm_or_si128(at_most(from('\t'), '\r' - '\t'), at_most(from(0x1a), 1));
+  return _mm_movemask_epi8(_mm_andnot_si128(text_controls, controls)) != 0;
+}
+#endif
+
+// Whether the head holds what no text does, a control code of a format; or
+// begins as a PDF, which may be all ASCII. Only such a head goes to the
+// library, whose database costs a text document about 12 ms and 8 MB to load.
+// Sixteen bytes are looked at a time where SSE2 is there: the document and the
+// dictionary are both looked at before every run.
+bool MayBeAFormat(std::string_view head) {
   if (head.starts_with("%PDF-")) return true;
-  return std::any_of(head.begin(), head.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 && !(kTextControls >> byte & 1);
-  });
+  size_t at = 0;
+#if defined(__SSE2__) && !defined(ORX_PLAIN_BYTES)
+  for (; at + 16 <= head.size(); at += 16)
+    if (SixteenHoldAFormatControl(head.data() + at)) return true;
+#endif
+  const std::string_view rest = head.substr(at);
+  return std::any_of(rest.begin(), rest.end(), IsFormatControl);
 }
 
 // "type; charset=coding" as the library gives it.
