@@ -30,7 +30,7 @@ void StartListRun() {
 }
 
 void ListUnknownWords() {
-  if (!ScanDocumentUnseen()) FailList("Can't open input file " + DocFile + ".");
+  if (!ScanDocumentUnseen(LinesKept::kFirst)) FailList("Can't open input file " + DocFile + ".");
   if (!CheckDictionaryUnseen()) FailList("Can't open dictionary file " + DictName + ".");
   std::string list;
   for (const ReviewEntry* entry = UnknownList; entry; entry = entry->next)

@@ -304,12 +304,12 @@ void ReadPlainLines() {
 
 // The word tree is started once the prose is found: clearing its index
 // before would only have the parser push it out of the cache again.
-void ReadMarkedUpLines() {
+void ReadMarkedUpLines(LinesKept kept) {
   const DocumentLines lines = ReadCheckedSpans(InFile);
   bool ascii_text = false;
   const TextCoding coding = CodingOfData(lines.text, &ascii_text);
   UseCoding(coding, ascii_text);
-  StartWordTree(FileSize(InFile));
+  StartWordTree(FileSize(InFile), kept);
   // The parts lie inside the text, so the bytes after each may be read.
   const char* text_end = lines.text.data() + lines.text.size();
   for (size_t i = 0; i < lines.Count(); ++i) {
@@ -320,16 +320,16 @@ void ReadMarkedUpLines() {
   }
 }
 
-void ReadDocument(bool counts_shown) {
+void ReadDocument(bool counts_shown, LinesKept kept) {
   ResetScan();
   Scan.counts_shown = counts_shown;
   UniqueCount = 0;
   LineNo = 0;
   if (DocumentMode == MarkupMode::kPlain) {
-    StartWordTree(FileSize(InFile));
+    StartWordTree(FileSize(InFile), kept);
     ReadPlainLines();
   } else {
-    ReadMarkedUpLines();
+    ReadMarkedUpLines(kept);
   }
   Close(InFile);
 }
@@ -344,15 +344,15 @@ void ScanDocument() {
   UpperCaseDocName();
   DrawScanBox();
   OpenDocument();
-  ReadDocument(true);
+  ReadDocument(true, LinesKept::kEvery);
   BuildSortedList();
   ShowCounts();
   TextColor(kWhite);
 }
 
-bool ScanDocumentUnseen() {
+bool ScanDocumentUnseen(LinesKept kept) {
   if (TryOpenDocument() != 0) return false;
-  ReadDocument(false);
+  ReadDocument(false, kept);
   BuildSortedList();
   return true;
 }

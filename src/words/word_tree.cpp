@@ -65,6 +65,7 @@ struct WordTreeState {
   size_t index_size = 0;
   int index_shift = 64;
   size_t index_used = 0;
+  LinesKept lines_kept = LinesKept::kEvery;
 };
 WordTreeState Tree;
 
@@ -290,8 +291,9 @@ void ResetWordTree() {
 }
 
 // The index is sized for the words a document of that length holds as a rule.
-void StartWordTree(uint64_t document_bytes) {
+void StartWordTree(uint64_t document_bytes, LinesKept kept) {
   ForgetTree();
+  Tree.lines_kept = kept;
   const int bits = IndexBitsFor(document_bytes);
   Tree.new_words.reserve(size_t{1} << (bits - 1));
   SizeIndex(bits);
@@ -303,7 +305,8 @@ void StartWordTree(uint64_t document_bytes) {
 void InsertWord(std::string_view w, uint64_t head) {
   IndexSlot* slot = FindSlot(w, head);
   if (slot->word) {
-    AddLineRef(*slot);
+    // The root word is in the index before the document names it.
+    if (Tree.lines_kept == LinesKept::kEvery || !slot->last_ref) AddLineRef(*slot);
     return;
   }
   AddWord(slot, w, head);

@@ -62,11 +62,17 @@ extern int32_t LineNo;
 
 void ResetWordTree();
 
+// Which lines the index keeps of each word: every line it occurs on, as the
+// review and the correction go through them, or only the first, for a run
+// that asks only which words the document holds (a list), and so makes and
+// counts no record for the rest.
+enum class LinesKept : uint8_t { kEvery, kFirst };
+
 // Makes WordRoot, holding the word "root" without lines, and starts the index
-// of the words from it, sized for a document of document_bytes; the scan
-// calls it before its first word. Memory that the system refuses ends the
-// run (203).
-void StartWordTree(uint64_t document_bytes = 0);
+// of the words from it, sized for a document of document_bytes, keeping the
+// lines `kept` says; the scan calls it before its first word. Memory that the
+// system refuses ends the run (203).
+void StartWordTree(uint64_t document_bytes = 0, LinesKept kept = LinesKept::kEvery);
 
 // Records w for line LineNo; StartWordTree must have begun the index, and
 // BuildSortedList not yet ended it. The scan, which has the word's head at

@@ -64,12 +64,21 @@ TEST_F(WordTreeTest, LineListHoldsEachLineOnce) {
   EXPECT_EQ(LinesOf(Find("word")), (std::vector<uint32_t>{1, 3, 7, 70000}));
 }
 
+// The root word is no word of the document's count, but its lines tell the
+// check that the document holds it, with the first line alone as well.
 TEST_F(WordTreeTest, RootWordInTheDocumentIsNotCounted) {
-  InsertOn(2, {"tree"});
-  InsertOn(4, {"root"});
-  BuildSortedList();
-  EXPECT_EQ(UniqueCount, 1);
-  EXPECT_EQ(LinesOf(WordRoot), std::vector<uint32_t>{4});
+  for (LinesKept kept : {LinesKept::kEvery, LinesKept::kFirst}) {
+    ResetWordTree();
+    StartWordTree(0, kept);
+    InsertOn(2, {"tree"});
+    InsertOn(4, {"root"});
+    InsertOn(6, {"root"});
+    BuildSortedList();
+    EXPECT_EQ(UniqueCount, 1);
+    const std::vector<uint32_t> lines =
+        kept == LinesKept::kEvery ? std::vector<uint32_t>{4, 6} : std::vector<uint32_t>{4};
+    EXPECT_EQ(LinesOf(WordRoot), lines);
+  }
 }
 
 TEST_F(WordTreeTest, EmptyTreeGivesTheRootAlone) {
@@ -97,32 +106,40 @@ TEST_F(WordTreeTest, PrefixAndApostropheOrder) {
 // Many words in a scrambled order, checked against a map of the same words:
 // short ones, and ones of up to 13 letters, many of which share their first
 // eight bytes, so that the sort orders by every byte of the heads and past
-// them.
+// them. An index that keeps the first line of each word alone keeps the same
+// words in the same order.
 class WordTreeMapTest : public WordTreeTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(WordTreeMapTest, MatchesAnOrderedMap) {
   const size_t most_letters_after_first = GetParam();
-  std::map<std::string, std::vector<uint32_t>> expected = {{"root", {}}};
-  uint32_t seed = 12345;
-  auto next = [&seed] { return (seed = seed * 1103515245 + 12345) >> 16; };
-  for (int32_t line = 1; line <= 2000; ++line) {
-    LineNo = line;
-    for (int i = 0; i < 3; ++i) {
-      std::string w(1, static_cast<char>('a' + next() % 26));
-      for (size_t n = 1 + next() % most_letters_after_first; n > 0; --n) w += "ab'yz"[next() % 5];
-      InsertWord(w);
-      auto& lines = expected[w];
-      if (lines.empty() || lines.back() != static_cast<uint32_t>(line)) lines.push_back(line);
+  for (LinesKept kept : {LinesKept::kEvery, LinesKept::kFirst}) {
+    SCOPED_TRACE(kept == LinesKept::kEvery ? "every line" : "the first line");
+    ResetWordTree();
+    StartWordTree(0, kept);
+    std::map<std::string, std::vector<uint32_t>> expected = {{"root", {}}};
+    uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245 + 12345) >> 16; };
+    for (int32_t line = 1; line <= 2000; ++line) {
+      LineNo = line;
+      for (int i = 0; i < 3; ++i) {
+        std::string w(1, static_cast<char>('a' + next() % 26));
+        for (size_t n = 1 + next() % most_letters_after_first; n > 0; --n) w += "ab'yz"[next() % 5];
+        InsertWord(w);
+        auto& lines = expected[w];
+        if (lines.empty() ||
+            (kept == LinesKept::kEvery && lines.back() != static_cast<uint32_t>(line)))
+          lines.push_back(line);
+      }
     }
+    BuildSortedList();
+    std::vector<std::string> words;
+    for (const auto& [w, lines] : expected) {
+      words.push_back(w);
+      ASSERT_EQ(LinesOf(Find(w)), lines) << w;
+    }
+    EXPECT_EQ(UniqueCount, static_cast<int32_t>(expected.size()) - 1);
+    EXPECT_EQ(SortedTexts(), words);
   }
-  BuildSortedList();
-  std::vector<std::string> words;
-  for (const auto& [w, lines] : expected) {
-    words.push_back(w);
-    ASSERT_EQ(LinesOf(Find(w)), lines) << w;
-  }
-  EXPECT_EQ(UniqueCount, static_cast<int32_t>(expected.size()) - 1);
-  EXPECT_EQ(SortedTexts(), words);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShortAndLongWords, WordTreeMapTest, ::testing::Values(3, 12));
