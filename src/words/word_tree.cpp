@@ -1,7 +1,6 @@
 #include "words/word_tree.h"
 
 #include <algorithm>
-#include <cmath>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -193,11 +192,14 @@ WordNode* AddWord(IndexSlot* slot, std::string_view w, uint64_t head) {
 // An index large enough for the distinct words a document of that size holds
 // as a rule (about 14 times the square root of its bytes in English text),
 // at half load: each of its pages costs a few microseconds to make, and
-// growing it makes them again.
+// growing it makes them again. The slots are compared squared with 28 * 28
+// times the bytes: a square root would be the program's one call into the
+// mathematics library, which costs every run about 0.1 ms to load. A
+// document of 4 GB or more asks for the most slots all the same.
 int IndexBitsFor(uint64_t document_bytes) {
-  const double expected_words = 14 * std::sqrt(static_cast<double>(document_bytes));
+  const uint64_t squared_bound = 28 * 28 * std::min<uint64_t>(document_bytes, uint64_t{1} << 32);
   int bits = 10;
-  while (bits < 16 && static_cast<double>(size_t{1} << bits) < 2 * expected_words) ++bits;
+  while (bits < 16 && (uint64_t{1} << (2 * bits)) < squared_bound) ++bits;
   return bits;
 }
 
