@@ -233,14 +233,28 @@ bool InCodePage(std::string_view word, ShortStr& bytes) {
   return true;
 }
 
-// Where the entry takes the code page, a suggestion is shown and taken as
-// its bytes there, as a typed character is; one it cannot hold is left out.
-void KeepToTheTypedCoding(SuggestionList& list) {
-  if (TypedCoding() != TextCoding::kCodePage) return;
+// Whether text holds a control code, which the entry refuses as a key: a
+// dictionary line may hold one (a tab before a count), a word never.
+bool HoldsControlCode(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<uint8_t>(c);
+    return byte < kFirstPrintable || byte == kDelete;
+  });
+}
+
+// A suggestion is what could have been typed: where the entry takes the code
+// page, it is shown and taken as its bytes there, as a typed character is;
+// one the entry could not hold, or that holds a control code, is left out.
+void KeepWhatCouldBeTyped(SuggestionList& list) {
+  const bool code_page = TypedCoding() == TextCoding::kCodePage;
   int kept = 0;
   for (int i = 0; i < list.count; ++i) {
     ShortStr bytes;
-    if (InCodePage(list.words[i].View(), bytes)) list.words[kept++] = bytes;
+    if (HoldsControlCode(list.words[i].View())) continue;
+    if (!code_page)
+      list.words[kept++] = list.words[i];
+    else if (InCodePage(list.words[i].View(), bytes))
+      list.words[kept++] = bytes;
   }
   list.count = kept;
 }
@@ -251,7 +265,7 @@ int ShowSuggestions(SuggestionList& list) {
   const int x = WhereX();
   const int y = WhereY();
   FindSuggestions(WordText(Review.current->word), DictName, UnknownList, list);
-  KeepToTheTypedCoding(list);
+  KeepWhatCouldBeTyped(list);
   GotoXY(1, kSuggestionRow);
   TextColor(kLightGreen);
   Write(kSuggestionHead);

@@ -579,6 +579,17 @@ TEST_F(ReviewSuggestionTest, AUtf8DocumentsSuggestionsAreItsCharacters) {
 // A document read in the code page takes a suggestion as it takes typed
 // text: each character as the code page's byte for it, and a word with a
 // character the code page lacks is no suggestion there.
+// A dictionary made from a list with counts or stray control codes: what no
+// key could type is neither shown nor put into the document.
+TEST_F(ReviewSuggestionTest, OnlyWhatCouldBeTypedIsOffered) {
+  SetUpReview("alpah", "alp\tha\nalpha\nalpha\x1b\nalpha\x7f\n");
+  ASSERT_EQ(expected_.count, 4);
+  ASSERT_EQ(RunReview("C"), kWaitingForKey);
+  EXPECT_EQ(MainRow(12), "   Suggested (Tab): alpha");
+  ASSERT_EQ(RunReview("C\t\t\r"), kWaitingForKey);
+  EXPECT_EQ(StrText(UnknownList->replacement), "alpha");
+}
+
 TEST_F(ReviewSuggestionTest, ACodePageDocumentsSuggestionsAreItsBytes) {
   SetUpReview("colle", "coll\u00e9\ncolli\u0142\n");
   ASSERT_EQ(expected_.count, 2);
