@@ -130,11 +130,11 @@ std::string FSearch(std::string_view name, std::string_view list) {
 
 std::string UserFolder(std::string_view variable, std::string_view under_home) {
   const std::string set = GetEnv(variable);
-  if (set.starts_with("/")) return set + "/";
+  if (set.starts_with("/")) return JoinPath(set, "");
   // Nor is a relative HOME, which would put the folder in the working one.
   const std::string home = GetEnv("HOME");
   if (!home.starts_with("/")) return "";
-  return home + "/" + std::string(under_home) + "/";
+  return JoinPath(JoinPath(home, under_home), "");
 }
 
 bool IsFolder(const std::string& name) {
