@@ -177,6 +177,20 @@ void MarkWord(std::string_view line, std::string_view word, uint32_t line_no,
   }
 }
 
+// Where the text a row shows of a line begins: past its leading blanks, and
+// past marks that would stand first, with no character of the row to go
+// over (the console would put them over the end of the row above).
+size_t FirstShownByte(std::string_view line) {
+  size_t pos = 0;
+  while (pos < line.size()) {
+    const size_t length =
+        DocumentCoding == TextCoding::kUtf8 ? std::max<size_t>(DecodeUtf8(line, pos).length, 1) : 1;
+    if (line[pos] != ' ' && Cells(line.substr(pos, length)) != 0) break;
+    pos += length;
+  }
+  return pos;
+}
+
 // The line from its first byte that is not a blank, each tab in it as the
 // blanks up to the next multiple of 8 cells (the box shows a tab as a terminal
 // does, not as a glyph), with the occurrences of word marked when one is given.
@@ -185,7 +199,7 @@ BoxText LineAsShown(std::string_view line, std::string_view word, uint32_t line_
   if (!word.empty()) MarkWord(line, word, line_no, in_word);
   BoxText shown;
   size_t cells = 0;
-  for (size_t pos = line.find_first_not_of(' '); pos < line.size();) {
+  for (size_t pos = FirstShownByte(line); pos < line.size();) {
     const size_t end = std::min(line.find('\t', pos), line.size());
     const std::string_view piece = line.substr(pos, end - pos);
     shown.bytes.append(piece);

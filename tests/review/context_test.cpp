@@ -277,6 +277,8 @@ const LineCase kLineCases[] = {
      Repeat(kWide, 34) + "|" + Repeat(kWide, 32) + "...|x", TextCoding::kUtf8},
     {"combining marks take none", Repeat("e\u0301", 68), "", "", Repeat("e\u0301", 68) + "||",
      TextCoding::kUtf8},
+    {"a mark with no letter before it in its line goes nowhere", "ab", "\u0301cd",
+     " \u0301\u0301ef", "ab|cd|ef", TextCoding::kUtf8},
     {"curly quotes and apostrophes", "\u201cDon\u2019t,\u201d she said.", "", "",
      "\u201cDon\u2019t,\u201d she said.||", TextCoding::kUtf8},
 };
