@@ -35,17 +35,22 @@ struct NewWord {
 
 // The index from each word to its place in the new words, by open addressing.
 // A slot holds what a look-up asks and what recording a line needs, so that
-// most look-ups read nothing else: the word's head and length (a word of at
-// most eight bytes is its head), the last line recorded for it and the last
-// record of its line list.
+// most look-ups read nothing else: the word's head, whether the word is
+// longer than it, and the last record of its line list, which holds the last
+// line recorded. A word holds no NUL, so one of at most eight bytes is its
+// head, and only one of exactly eight shares its head with longer words. In
+// 16 bytes, four slots share a cache line, and the index of a 250 KB text
+// takes 128 KB less of the pages that each cost a few microseconds to make.
 struct IndexSlot {
   uint64_t head;
+  // 1 + the word's place in the new words, with kLongerThanHead for a word of
+  // more than eight bytes; 0 in an empty slot.
+  uint32_t word;
   uint32_t last_ref;  // its place; 0 while the list is empty
-  uint32_t last_line;
-  uint32_t word;  // 1 + the word's place in the new words; 0 in an empty slot
-  uint8_t length;
 };
-constexpr uint32_t kNoLine = UINT32_MAX;
+static_assert(sizeof(IndexSlot) == 16);
+// UniqueCount, an int32_t, counts the words below it.
+constexpr uint32_t kLongerThanHead = 1u << 31;
 
 // What the scan builds besides the named globals; its tables live outside
 // the accounted heap.
@@ -121,7 +126,7 @@ template <typename ListStart>
 constexpr std::string_view kRootWord = "root";
 
 WordNode* NodeOf(const IndexSlot& slot) {
-  return Tree.new_words[slot.word - 1].node;
+  return Tree.new_words[(slot.word & ~kLongerThanHead) - 1].node;
 }
 
 // The slot is the top bits of the word's hash.
@@ -132,8 +137,9 @@ size_t HashWord(std::string_view w, uint64_t head) {
 // Equal heads and lengths leave only the bytes past the head to compare, in
 // line: a call would make every look-up save registers for it.
 bool HoldsWord(const IndexSlot& slot, std::string_view w, uint64_t head) {
-  return slot.head == head && slot.length == w.size() &&
-         (w.size() <= 8 || CompareStr(WordText(NodeOf(slot)), head, w, head) == 0);
+  const bool longer = w.size() > 8;
+  return slot.head == head && ((slot.word & kLongerThanHead) != 0) == longer &&
+         (!longer || CompareStr(WordText(NodeOf(slot)), head, w, head) == 0);
 }
 
 // The slot that holds w, or the empty slot where it would go.
@@ -171,12 +177,11 @@ void EndIndex() {
 // ever increases LineNo, so comparing with the last line recorded keeps the
 // list ascending and free of repeats. A repeat would be allocated and
 // released at once, which leaves the heap as it was, so it is not allocated
-// at all.
+// at all. The last record is the one a new record is linked to anyway.
 void AddLineRef(IndexSlot& slot) {
   const auto line = static_cast<uint32_t>(LineNo);
-  if (slot.last_line == line) return;
+  if (const LineRef* last = LineRefAt(slot.last_ref); last && last->line == line) return;
   LinkLineRef(slot.last_ref, line, [&]() -> LineRef*& { return NodeOf(slot)->lines; });
-  slot.last_line = line;
 }
 
 // Fills the empty slot that the search for w has just found with a new word.
@@ -184,8 +189,8 @@ WordNode* AddWord(IndexSlot* slot, std::string_view w, uint64_t head) {
   WordNode* node = NewRecord<WordNode>(kWordNodeBytes);
   savestr(node->word, w);
   Tree.new_words.push_back({head, node});
-  *slot = {head, 0, kNoLine, static_cast<uint32_t>(Tree.new_words.size()),
-           static_cast<uint8_t>(w.size())};
+  const uint32_t place = static_cast<uint32_t>(Tree.new_words.size());
+  *slot = {head, place | (w.size() > 8 ? kLongerThanHead : 0), 0};
   return node;
 }
 
