@@ -23,6 +23,7 @@
 #include "words/checked_spans.h"
 #include "words/links.h"
 #include "words/scan.h"
+#include "words/utf8_words.h"
 #include "words/word_rule.h"
 #include "words/word_tree.h"
 
@@ -41,7 +42,13 @@ struct ScanState {
 };
 ScanState Scan;
 
+// A name in UTF-8 gets its letters beyond ASCII in capitals too: "café.txt"
+// shows as "CAFÉ.TXT", not half in capitals.
 void UpperCaseDocName() {
+  if (CodingOfName(DocName) == TextCoding::kUtf8) {
+    DocName = Utf8UpperCased(DocName);
+    return;
+  }
   for (char& c : DocName) c = static_cast<char>(UpperChar(c));
 }
 

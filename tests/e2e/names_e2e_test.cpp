@@ -21,7 +21,7 @@ TEST(NamesEndToEnd, NamesShowAsTypedAndKeepTheirEnd) {
     // In the scan's box and the review's heading, upper-cased as the scan makes it.
     std::string scan_shown, review_shown;
   } cases[] = {
-      {"UTF-8", "", "caf\xc3\xa9.txt", "CAF\xc3\xa9.TXT", "CAF\xc3\xa9.TXT"},
+      {"UTF-8", "", "caf\xc3\xa9.txt", "CAF\xc3\x89.TXT", "CAF\xc3\x89.TXT"},
       {"long", "letters/to/the/bank/Documents/", "LETTER.TXT", "...O/THE/BANK/DOCUMENTS/LETTER.TXT",
        "...E/BANK/DOCUMENTS/LETTER.TXT"},
   };
