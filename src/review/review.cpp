@@ -208,10 +208,11 @@ void ShowEntry(bool answer_shown) {
 
 // The key of a command, upper-cased; for a key without a character, 0, its
 // scan code read with it, so that no part of such a key counts as a command.
+// A key held with Alt is such a key too, read whole: Alt and M is no M.
 uint8_t ReadCommandKey() {
   const uint8_t key = ReadKey();
   if (key != kKeyWithoutChar) return UpperChar(key);
-  ReadKey();
+  if (ReadKey() == kScanAltPrefix && ReadKey() == kKeyWithoutChar) ReadKey();
   return kKeyWithoutChar;
 }
 

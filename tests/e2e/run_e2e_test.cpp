@@ -141,13 +141,11 @@ TEST(RunEndToEnd, CorrectionTypedWithTheKeysTerminalsSend) {
       "cthx\x7fyz\b\x13"
       "e\r");
   ASSERT_TRUE(run.WaitForText(3, "Word 2 of 2"));
-  // Esc alone erases the entry; a key that comes with it would be Alt and that key.
-  run.Type("cward");
-  ASSERT_TRUE(run.WaitForText(14, "New spelling: ward"));
-  run.Type("\x1b");
-  ASSERT_TRUE(run.WaitForScreen(
-      [](const ScreenShot& s) { return s.Row(14).find("ward") == std::string::npos; }));
-  run.Type("word\rn");
+  // Esc erases the entry, also when the key after it comes with it, as
+  // tmux sends Esc and a key typed soon after it.
+  run.Type(
+      "cward\x1b"
+      "word\rn");
   EXPECT_EQ(run.WaitForExit(), 0);
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT"),
             "Dear Sir,\nThe cat sat on the mat.\nIt was a word of pride.\n");

@@ -187,6 +187,11 @@ const CommandCase kCommandCases[] = {
      "           ???"},
     {"a key without a character is one unknown command", std::string("\0M", 2), "Word 1 of 3",
      "alpha  (line 1, 4)", "   Action? ???", 1, 0, 0, "|||", true},
+    // The terminal sends Alt and M as its Esc, then M.
+    {"a letter with alt is one unknown command", std::string("\0\xfeM", 3), "Word 1 of 3",
+     "alpha  (line 1, 4)", "   Action? ???", 1, 0, 0, "|||", true},
+    {"an arrow with alt is one unknown command", std::string("\0\xfe\0M", 4), "Word 1 of 3",
+     "alpha  (line 1, 4)", "   Action? ???", 1, 0, 0, "|||", true},
 };
 
 class ReviewCommandTest : public ReviewTest, public testing::WithParamInterface<CommandCase> {};

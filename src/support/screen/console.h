@@ -69,6 +69,9 @@ enum ScanCode : uint8_t {
   kScanPgDn = 81,
   kScanIns = 82,
   kScanDel = 83,
+  // The Esc a terminal sends at once before a key held with Alt: Alt and M
+  // come as this, then M. An Esc pressed alone is the byte 27.
+  kScanAltPrefix = 254,
   // A key of the terminal that none of these names: F11 on, a key with Ctrl,
   // Alt or Shift, a sequence the terminal's description lacks.
   kScanUnnamed = 255,

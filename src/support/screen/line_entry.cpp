@@ -124,6 +124,11 @@ void EraseBefore(Entry& e) {
   e.at = start;
 }
 
+void Clear(Entry& e) {
+  e.text.clear();
+  e.at = 0;
+}
+
 void EraseAt(Entry& e) {
   if (e.at < e.text.size()) e.text.erase(e.at, PlaceAfter(e, e.at) - e.at);
 }
@@ -150,8 +155,7 @@ void TakeChoice(Entry& e, std::span<const ShortStr> choices, int& chosen, int st
   if (choices.empty()) return;
   const int count = static_cast<int>(choices.size());
   chosen = chosen < 0 ? (step > 0 ? 0 : count - 1) : (chosen + step + count) % count;
-  e.text.clear();
-  e.at = 0;
+  Clear(e);
   InsertText(e, choices[chosen].View());
 }
 
@@ -174,6 +178,12 @@ void TakeKeyWithoutChar(Entry& e, uint8_t scan, std::span<const ShortStr> choice
       break;
     case kScanShiftTab:
       TakeChoice(e, choices, chosen, -1);
+      break;
+    // The Esc of a key held with Alt is an Esc here, the key after it typed
+    // as it is: under tmux and screen, Esc and a key typed soon after it
+    // arrive as that.
+    case kScanAltPrefix:
+      Clear(e);
       break;
   }
 }
@@ -239,8 +249,7 @@ void ReadLine(ShortStr& line, std::span<const ShortStr> choices) {
         break;
       case Ctrl('A'):
       case kEscape:
-        e.text.clear();
-        e.at = 0;
+        Clear(e);
         break;
       case Ctrl('D'):
         BringBackChar(e);

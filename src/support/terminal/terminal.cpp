@@ -387,43 +387,30 @@ int TranslateKey(int key) {
   return kExtendedKey + kScanUnnamed;
 }
 
-// Passes over the rest of a UTF-8 character whose first byte was read.
-void SkipUtf8Continuation(int first) {
-  if (first < 0xC0 || first > 0xFF) return;
-  for (;;) {
-    const int c = wgetch(stdscr);
-    if (c == ERR) return;
-    if ((c & 0xC0) != 0x80) {
-      ungetch(c);
-      return;
-    }
-  }
-}
-
-// Passes over what came with an Esc as one key: the rest of a control
-// sequence (Esc and [ or O, up to a final byte) that ncurses could not match,
-// a key the terminal's description lacks, or the key that Alt was held with
-// (Alt and a letter come as Esc and the letter at once), so that no byte of it
-// is taken for a key of its own: Alt and M must not mark the word. False when
-// nothing came with the Esc within ncurses' escape delay, or another Esc did:
-// the Esc is then a key itself (and a resize stays one).
-bool SkipUnnamedSequence() {
+// What an Esc is, by what came with it: an Esc alone (nothing came within
+// ncurses' escape delay, or another Esc did; a resize stays a key of its
+// own); the start of a control sequence (Esc and [ or O, up to a final byte)
+// that ncurses could not match, a key the terminal's description lacks, whose
+// rest is passed over so that no byte of it is taken for a key of its own; or
+// the Esc that Alt puts before the key it is held with, which stays to be
+// read next: Alt and M must not count as the command M.
+int KeyOfEscape() {
   const int next = wgetch(stdscr);
   if (next == ERR || next == kEscape || next == KEY_RESIZE) {
     if (next != ERR) ungetch(next);
-    return false;
+    return kEscape;
   }
   if (next != '[' && next != 'O') {
-    SkipUtf8Continuation(next);
-    return true;
+    ungetch(next);
+    return kExtendedKey + kScanAltPrefix;
   }
   for (;;) {
     const int c = wgetch(stdscr);
-    if (c == ERR || (c >= '@' && c <= '~')) return true;
+    if (c == ERR || (c >= '@' && c <= '~')) return kExtendedKey + kScanUnnamed;
     // Not a parameter or intermediate byte: a key of its own after all.
     if (c < ' ' || c > '?') {
       ungetch(c);
-      return true;
+      return kExtendedKey + kScanUnnamed;
     }
   }
 }
@@ -442,7 +429,7 @@ int NextTerminalKey() {
   for (;;) {
     errno = 0;
     int key = wgetch(stdscr);
-    if (key == kEscape && SkipUnnamedSequence()) return KeyAfterWait(kExtendedKey + kScanUnnamed);
+    if (key == kEscape) return KeyAfterWait(KeyOfEscape());
     if (key != ERR) return KeyAfterWait(TranslateKey(key));
     CheckInterrupt();
     // A stop ncurses did not see (SIGSTOP) may have left the terminal to the

@@ -78,6 +78,11 @@ TEST_F(LineEntryTest, LineEntryEditingKeys) {
        "de\x01"
        "f\r",
        "f"},
+      {"the esc of a key held with alt erases all, the key typed",
+       std::string("abc\0\xfe"
+                   "de\r",
+                   8),
+       "de"},
       {"other control keys ignored", "a\x02\tb\r", "ab"},
       {"keys without a character that do not edit", std::string("a\0H\0P\0I\0R\0;b\r", 13), "ab"},
       {"backspace on empty", "\bq\r", "q"},
