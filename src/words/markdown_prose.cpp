@@ -6,9 +6,13 @@
 
 #include "support/platform/end_of_run.h"
 #include "support/platform/error_numbers.h"
+#include "support/platform/shared_library.h"
 #include "words/html_prose.h"
 
 namespace {
+
+// The parser's library as the loader finds it: Debian's libmd4c0.
+constexpr const char* kMd4cLibrary = "libmd4c.so.0";
 
 // What the parser's calls have seen so far: the text it reads, the prose
 // found, the raw HTML of the HTML block it is in, and whether the link it is
@@ -167,6 +171,14 @@ size_t FrontMatterLength(std::string_view text) {
   return 0;
 }
 
+// md4c's md_parse, loaded when the first Markdown document is read.
+using MarkdownParse = decltype(&md_parse);
+MarkdownParse MarkdownParser() {
+  static const auto parse =
+      reinterpret_cast<MarkdownParse>(SharedFunction(kMd4cLibrary, "md_parse"));
+  return parse;
+}
+
 }  // namespace
 
 void FindMarkdownProse(std::string_view text, TextParts& prose) {
@@ -183,6 +195,7 @@ void FindMarkdownProse(std::string_view text, TextParts& prose) {
                             EnterSpan,  LeaveSpan,
                             Text,       nullptr,
                             nullptr};
-  if (md_parse(text.data() + front, static_cast<MD_SIZE>(text.size() - front), &parser, &walk) != 0)
+  if (MarkdownParser()(text.data() + front, static_cast<MD_SIZE>(text.size() - front), &parser,
+                       &walk) != 0)
     RunError(kErrHeapOverflow, "the Markdown parser");
 }
