@@ -210,8 +210,11 @@ bool ReadWindow(LineSearch& search) {
   const uint64_t start = BlockStart(index, first);
   const uint64_t after = BlockAfterRead(index, first, BytesOfNextRead(search, start));
   const uint64_t end = after < index.blocks ? BlockStart(index, after) : index.data_end;
+  const size_t count = end - start;
+  if (search.bytes.size() < count) search.bytes.resize(count);
   search.window_at = start;
-  return ReadAt(search.handle, start, end - start, search.window) && search.next >= start &&
+  search.window = {search.bytes.data(), count};
+  return ReadAt(search.handle, start, count, search.bytes.data()) && search.next >= start &&
          search.next < end;
 }
 
@@ -219,27 +222,42 @@ bool NextLineInHand(const LineSearch& search) {
   return search.next >= search.window_at && search.next < search.window_at + search.window.size();
 }
 
+// Moves the search on to the next line, given by its text, trailing blanks
+// and all, and by where the line after it begins in the bytes in hand.
+void StandAt(LineSearch& search, std::string_view text, uint64_t after) {
+  ++search.line;
+  search.text = WithoutTrailingBlanks(text);
+  search.head = HeadOf(search.text);
+  search.next = search.window_at + after;
+}
+
 // Passes the lines from the search's next one on whose first eight bytes,
 // whatever they hold, are below head, and so the lines themselves below the
 // word: they are counted by the ends the marks find, without being taken.
-// It stops at the last lines of the bytes in hand, whose ends are not marked.
-void PassLinesBelow(LineSearch& search, uint64_t head) {
+// Then it takes the next line, its end found by the same marks; false, with
+// the next line not taken, where the passing stops at the last lines of the
+// bytes in hand, whose ends are not marked.
+bool PassLinesBelow(LineSearch& search, uint64_t head) {
   const char* const bytes = search.window.data();
   MarkedLines next;
   StartMarkedLines(next, bytes + (search.next - search.window_at), bytes + search.window.size());
   int64_t passed = 0;
   for (; MarkAhead(next) && HeadAtMost(next) < head; ++passed) PassMarkedLine(next);
   search.line += passed;
-  search.next = search.window_at + static_cast<uint64_t>(next.pos - bytes);
+  std::string_view line;
+  uint64_t line_head;
+  const bool taken = TakeMarkedLine(next, line, line_head);
+  if (taken)
+    StandAt(search, line, static_cast<uint64_t>(next.pos - bytes));
+  else
+    search.next = search.window_at + static_cast<uint64_t>(next.pos - bytes);
+  return taken;
 }
 
 // Moves the search to the next line, which is in hand.
 void TakeLineInHand(LineSearch& search) {
   const IndexedLine line = LineAt(search.window, search.next - search.window_at);
-  ++search.line;
-  search.text = line.text;
-  search.head = HeadOf(line.text);
-  search.next = search.window_at + line.next;
+  StandAt(search, line.text, line.next);
 }
 
 void StandAtEnd(LineSearch& search) {
@@ -298,12 +316,12 @@ int SeekWord(LineSearch& search, std::string_view word, uint64_t head) {
       search.failed = true;
       return -1;
     }
-    PassLinesBelow(search, head);
-    if (search.line + 1 < lines && NextLineInHand(search)) {
+    if (!PassLinesBelow(search, head)) {
+      if (search.line + 1 >= lines || !NextLineInHand(search)) continue;
       TakeLineInHand(search);
-      order = CompareStr(word, head, search.text, search.head);
-      if (order <= 0) return order;
     }
+    order = CompareStr(word, head, search.text, search.head);
+    if (order <= 0) return order;
   }
 }
 

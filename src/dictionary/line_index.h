@@ -53,9 +53,12 @@ struct LineSearch {
   int64_t line = -1;  // the line it stands at; index->lines at the end
   std::string_view text;
   uint64_t head = 0;
-  uint64_t next = 0;   // where the line after it begins
-  std::string window;  // whole blocks of lines, from window_at on
+  uint64_t next = 0;        // where the line after it begins
+  std::string_view window;  // whole blocks of lines, from window_at on, in bytes
   uint64_t window_at = 0;
+  // Where the windows are read: it keeps the size of the largest, so that a
+  // read makes no room it made before.
+  std::string bytes;
   bool failed = false;  // a read failed: the search knows nothing
 };
 

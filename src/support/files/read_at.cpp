@@ -30,9 +30,13 @@ bool IdentityOfOpen(int handle, SourceIdentity& id) {
 
 bool ReadAt(int handle, uint64_t offset, size_t count, std::string& bytes) {
   bytes.resize(count);
+  return ReadAt(handle, offset, count, bytes.data());
+}
+
+bool ReadAt(int handle, uint64_t offset, size_t count, char* into) {
   for (size_t done = 0; done < count;) {
     const ssize_t n =
-        Sys.pread(handle, bytes.data() + done, count - done, static_cast<off_t>(offset + done));
+        Sys.pread(handle, into + done, count - done, static_cast<off_t>(offset + done));
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }

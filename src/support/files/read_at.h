@@ -23,3 +23,5 @@ bool IdentityOfOpen(int handle, SourceIdentity& id);
 // Reads count bytes at offset of the file open on handle into bytes; false,
 // when a read fails or the file ends before them.
 bool ReadAt(int handle, uint64_t offset, size_t count, std::string& bytes);
+// The same into the count bytes at into.
+bool ReadAt(int handle, uint64_t offset, size_t count, char* into);
