@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "dictionary/dictionary_lines.h"
 #include "dictionary/language_rules.h"
@@ -54,6 +57,10 @@ constexpr int kRarity[kUnlistedClass + 1] = {0, 0, 35, 35, 60, 80};
 // the other.
 constexpr int kCheapestPutIn = std::min(kPutIn, kPutInPair);
 constexpr int kCheapestLeftOut = std::min(kLeftOut, kLeftOutOfPair);
+// The least that a letter more on one side than the other costs: put in, left
+// out, or changed for an apostrophe, which also settles the apostrophe.
+constexpr int kCheapestPutInOrLeftOut = std::min(kCheapestPutIn, kCheapestLeftOut);
+static_assert(kChange >= kCheapestPutInOrLeftOut + kApostrophe);
 constexpr int kCheapestPair =
     std::min({kChange, kVowelForVowel, kNeighbourKey, kCheapestPutIn + kCheapestLeftOut});
 constexpr int kCheapestLetter = std::min({kCheapestPutIn, kCheapestLeftOut, kCheapestPair / 2});
@@ -436,16 +443,17 @@ struct Candidate {
   std::string_view View() const { return {text, len}; }
 };
 
+// What the quick looks take of a word (below).
+using WordKey = uint64_t;
+
 // The word being corrected, with what the filter compares against.
 using LetterCounts = std::array<int8_t, 26>;
 struct Target {
   std::string_view word;
-  ShortStr plain;  // without its accents
   ShortStr sound;
+  WordKey key;  // its key, of no class
   // How often each letter stands in it, and how many letters and apostrophes.
   LetterCounts counts;
-  uint32_t letters;   // the letters it holds, as a mask
-  uint32_t repeated;  // those it holds more than once
   int letter_count;
   int apostrophes;
   int bound;
@@ -457,13 +465,19 @@ struct Target {
   int places;
   std::array<uint64_t, 128> place_masks;
 };
-// The search for one word's suggestions: the word, and the best candidates
-// found so far (the pool), the worst of them at worst.
+// Above every rank a candidate can have.
+constexpr int kNoThreshold = std::numeric_limits<int>::max() / 2;
+
+// The search for one word's suggestions: the word, and the candidates that
+// may still be among the suggestions (the pool), each word once. The
+// threshold is the kMaxSuggestions-th least of the most ranks (cost and
+// rarity) the pool's candidates may have: a word whose least rank lies above
+// it has that many ahead of it, and is no suggestion.
 struct SearchState {
   Target typed = {};
   Candidate pool[kPoolSize] = {};
   int pool_count = 0;
-  int worst = 0;
+  int threshold = kNoThreshold;
 };
 SearchState Search;
 
@@ -475,49 +489,84 @@ int CostBound(size_t length) {
   return 400;
 }
 
-// Once the pool is full, a word must beat its worst to count.
-int Bound() {
-  return Search.pool_count == kPoolSize
-             ? std::min(Search.typed.bound, Search.pool[Search.worst].cost - 1)
-             : Search.typed.bound;
+// The least and the most a word's rarity may add to its cost: a class not yet
+// known may be any.
+int LeastRarity(uint8_t commonness) {
+  return kRarity[commonness];
+}
+
+int MostRarity(uint8_t commonness) {
+  return kRarity[commonness == kUnknownClass ? kUnlistedClass : commonness];
+}
+
+// The dearest typing a word of that class may take and still be a
+// suggestion.
+int BoundFor(uint8_t commonness) {
+  return std::min(Search.typed.bound, Search.threshold - LeastRarity(commonness));
 }
 
 // What the quick looks take of a word, worked out once for each word of the
-// dictionary: the set of its letters without their accents, how long it is
-// without them, whether it had any, and its commonness class where known.
-struct WordRecord {
-  uint32_t letters;
-  uint32_t repeated;  // the letters it holds more than once
-  uint16_t plain_length;
-  uint8_t length;
-  uint8_t ascii : 1;
-  uint8_t commonness : 7;
-};
-static_assert(sizeof(WordRecord) == 12);
+// dictionary and kept in 64 bits: the set of its letters without their
+// accents and the set of those it holds more than once (26 bits each), how
+// many units it has that are no apostrophe (up to 63) and how many
+// apostrophes (up to 3), its commonness class, and whether it is plain ASCII.
+constexpr WordKey kLetterSets = (WordKey{1} << 52) - 1;
+constexpr int kLettersShift = 52;
+constexpr int kApostrophesShift = 58;
+constexpr int kClassShift = 60;
+constexpr WordKey kAsciiWord = WordKey{1} << 63;
+constexpr int kMostCounted = 63;
+// The words of each class, count of letters and count of apostrophes lie
+// together: a bucket.
+constexpr int kBuckets = (kUnlistedClass + 1) * (kMostCounted + 1) * 4;
 
-// The letters that stand in plain, and those that stand in it more than once.
-void LettersOf(std::string_view plain, uint32_t& letters, uint32_t& repeated) {
-  letters = 0;
-  repeated = 0;
+int LettersOfKey(WordKey key) {
+  return static_cast<int>(key >> kLettersShift & 63);
+}
+
+int ApostrophesOfKey(WordKey key) {
+  return static_cast<int>(key >> kApostrophesShift & 3);
+}
+
+uint8_t ClassOfKey(WordKey key) {
+  return static_cast<uint8_t>(key >> kClassShift & 7);
+}
+
+int Bucket(uint8_t commonness, int letters, int apostrophes) {
+  return (commonness * (kMostCounted + 1) + letters) * 4 + apostrophes;
+}
+
+int BucketOfKey(WordKey key) {
+  return Bucket(ClassOfKey(key), LettersOfKey(key), ApostrophesOfKey(key));
+}
+
+// The sets of letters of plain, side by side: those it holds, and those it
+// holds more than once.
+WordKey LetterSetsOf(std::string_view plain) {
+  uint32_t letters = 0;
+  uint32_t repeated = 0;
   for (char c : plain) {
     const unsigned slot = static_cast<unsigned char>(c) - 'a';
     const uint32_t letter = slot < 26 ? 1u << slot : 0;
     repeated |= letters & letter;
     letters |= letter;
   }
+  return WordKey{repeated} << 26 | letters;
 }
 
-// w is a word of at most kMaxSuggestedLength bytes, plain the same without its
-// accents.
-WordRecord RecordOf(std::string_view w, std::string_view plain) {
-  WordRecord record = {0,
-                       0,
-                       static_cast<uint16_t>(plain.size()),
-                       static_cast<uint8_t>(w.size()),
-                       plain.size() == w.size() && IsAscii(w),
-                       kUnknownClass};
-  LettersOf(plain, record.letters, record.repeated);
-  return record;
+// w is a word of at most kMaxSuggestedLength bytes.
+WordKey KeyOf(std::string_view w, uint8_t commonness) {
+  std::string spare;
+  const std::string_view plain = WithoutAccents(w, spare);
+  Unit units[kMaxSuggestedLength];
+  const int count = UnitsOf(w, units);
+  int apostrophes = 0;
+  for (int i = 0; i < count; ++i) apostrophes += units[i].base == '\'';
+  const WordKey ascii = plain.size() == w.size() && IsAscii(w) ? kAsciiWord : 0;
+  return LetterSetsOf(plain) |
+         WordKey(std::min(count - apostrophes, kMostCounted)) << kLettersShift |
+         WordKey(std::min(apostrophes, 3)) << kApostrophesShift |
+         WordKey{commonness} << kClassShift | ascii;
 }
 
 // How many bits are set; by halves, quarters and so on, since the build
@@ -529,40 +578,40 @@ inline int BitsIn(uint64_t bits) {
                           56);
 }
 
-// The looks at a record as far as the bound lets them go: the shortest
-// length without accents that may come near and how many more bytes the
-// nearest may have, how many letters the sets may differ by, and the typed
-// word's letters and repeated letters, side by side as in BitsIn.
-struct RecordLooks {
-  int shortest;
-  unsigned lengths;  // 0 with shortest above every length: no word may come near
+// The looks at a key as far as a bound lets them go: the typed word's sets of
+// letters, how many letters the sets may differ by, and the bound.
+struct KeyLooks {
+  WordKey letter_sets;
   int letters_apart;
-  uint64_t letters;
+  int bound;
 };
 
-RecordLooks RecordLooksFor(int bound) {
-  const Target& typed = Search.typed;
-  if (bound < 0) return {kShortStrCapacity * 4, 0, -1, 0};
-  const int apart = bound / kApostrophe;
-  return {typed.plain.len - apart, static_cast<unsigned>(2 * apart), bound / kCheapestLetter,
-          uint64_t{typed.letters} << 32 | typed.repeated};
+KeyLooks KeyLooksFor(int bound) {
+  return {Search.typed.key & kLetterSets, bound < 0 ? -1 : bound / kCheapestLetter, bound};
 }
 
-// The first, quickest looks, at a word's record alone: its letters, since
-// each letter that one word has and the other lacks, or has once and the
-// other more often, is left out or put in, or changed together with another
-// such letter; and its length, since each letter one word has more than the
-// other costs at least an apostrophe.
-inline bool RecordMayBeNear(const WordRecord& record, const RecordLooks& looks) {
-  return BitsIn((uint64_t{record.letters} << 32 | record.repeated) ^ looks.letters) <=
-             looks.letters_apart &&
-         static_cast<unsigned>(record.plain_length - looks.shortest) <= looks.lengths;
+// The least that a word's count of letters and of apostrophes costs: each
+// letter one word has more than the other is put in or left out, or changed
+// for an apostrophe, and each apostrophe more at least an apostrophe.
+int LeastForCounts(int letters, int apostrophes) {
+  const WordKey typed = Search.typed.key;
+  return std::abs(letters - LettersOfKey(typed)) * kCheapestPutInOrLeftOut +
+         std::abs(apostrophes - ApostrophesOfKey(typed)) * kApostrophe;
+}
+
+// The first, quickest looks, at a word's key alone: its letters, since each
+// letter that one word has and the other lacks, or has once and the other
+// more often, is left out or put in, or changed together with another such
+// letter; and its counts.
+inline bool KeyMayBeNear(WordKey key, const KeyLooks& looks) {
+  return BitsIn((key & kLetterSets) ^ looks.letter_sets) <= looks.letters_apart &&
+         LeastForCounts(LettersOfKey(key), ApostrophesOfKey(key)) <= looks.bound;
 }
 
 // A cost no alignment of w with the typed word can go below: each letter that
 // one word has more often than the other is left out, put in or changed, and
 // a change settles one such letter on each side.
-bool MayBeNear(std::string_view w) {
+bool MayBeNear(std::string_view w, int bound) {
   LetterCounts unmatched = Search.typed.counts;
   int letters = 0;
   int matched = 0;
@@ -582,7 +631,7 @@ bool MayBeNear(std::string_view w) {
                     std::max(missing - extra, 0) * kCheapestLeftOut +
                     std::min(extra, missing) * kCheapestPair +
                     std::abs(apostrophes - Search.typed.apostrophes) * kApostrophe;
-  return least <= Bound();
+  return least <= bound;
 }
 
 // The least count of letters put in, left out, changed or swapped (the
@@ -622,14 +671,14 @@ int EditsApart(std::string_view w, bool& doubled) {
 // A cost no alignment can go below: each edit between the words, once their
 // accents and apostrophes are left aside, costs at least the cheapest edit,
 // and more where neither word doubles a letter.
-bool EditsMayBeNear(std::string_view plain, bool ascii) {
+bool EditsMayBeNear(std::string_view plain, bool ascii, int bound) {
   if (!Search.typed.places_known || !(ascii || IsAscii(plain))) return true;
   bool doubled;
   const int edits = EditsApart(plain, doubled);
   const int cheapest = Search.typed.doubled
                            ? (doubled ? kCheapestEdit : kCheapestEditMeant)
                            : (doubled ? kCheapestEditTyped : kCheapestEditOfSingles);
-  return edits * cheapest <= Bound();
+  return edits * cheapest <= bound;
 }
 
 int SoundCost(std::string_view w) {
@@ -638,41 +687,78 @@ int SoundCost(std::string_view w) {
   return TypingCost(Search.typed.sound.View(), sound.View(), 10 * kEdit) * kSoundWeight / kEdit;
 }
 
+int LeastRank(const Candidate& c) {
+  return c.cost + LeastRarity(c.commonness);
+}
+
+int MostRank(const Candidate& c) {
+  return c.cost + MostRarity(c.commonness);
+}
+
+int PoolThreshold() {
+  if (Search.pool_count < kMaxSuggestions) return kNoThreshold;
+  int ranks[kPoolSize];
+  for (int i = 0; i < Search.pool_count; ++i) ranks[i] = MostRank(Search.pool[i]);
+  std::nth_element(ranks, ranks + kMaxSuggestions - 1, ranks + Search.pool_count);
+  return ranks[kMaxSuggestions - 1];
+}
+
+void DropCandidatesAboveThreshold() {
+  Search.threshold = PoolThreshold();
+  int kept = 0;
+  for (int i = 0; i < Search.pool_count; ++i)
+    if (LeastRank(Search.pool[i]) <= Search.threshold) Search.pool[kept++] = Search.pool[i];
+  Search.pool_count = kept;
+}
+
+bool InPool(std::string_view w) {
+  for (int i = 0; i < Search.pool_count; ++i)
+    if (Search.pool[i].View() == w) return true;
+  return false;
+}
+
+// A pool full of candidates under the threshold (words of unknown class, or
+// many ranked alike) gives up its worst for one ranked ahead of it.
 void KeepCandidate(std::string_view w, int cost, uint8_t commonness) {
+  Candidate candidate;
+  candidate.len = static_cast<uint8_t>(w.size());
+  std::copy(w.begin(), w.end(), candidate.text);
+  candidate.cost = cost;
+  candidate.commonness = commonness;
+  if (LeastRank(candidate) > Search.threshold || InPool(w)) return;
   int slot = Search.pool_count;
-  if (Search.pool_count == kPoolSize) {
-    if (cost >= Search.pool[Search.worst].cost) return;
-    slot = Search.worst;
+  if (slot == kPoolSize) {
+    slot = 0;
+    for (int i = 1; i < Search.pool_count; ++i)
+      if (LeastRank(Search.pool[i]) > LeastRank(Search.pool[slot])) slot = i;
+    if (LeastRank(Search.pool[slot]) <= LeastRank(candidate)) return;
   } else {
     ++Search.pool_count;
   }
-  Candidate& c = Search.pool[slot];
-  c.len = static_cast<uint8_t>(w.size());
-  std::copy(w.begin(), w.end(), c.text);
-  c.cost = cost;
-  c.commonness = commonness;
-  for (int i = 0; i < Search.pool_count; ++i)
-    if (Search.pool[i].cost > Search.pool[Search.worst].cost) Search.worst = i;
+  Search.pool[slot] = candidate;
+  DropCandidatesAboveThreshold();
 }
 
 // The quick looks and the sound take the words without their accents, which
 // cost less than any letter they would count.
-void ConsiderWord(std::string_view w, const WordRecord& record) {
-  const int bound = Bound();
-  if (!RecordMayBeNear(record, RecordLooksFor(bound)) || w == Search.typed.word) return;
+void ConsiderWord(std::string_view w, WordKey key) {
+  if (w == Search.typed.word) return;
+  const int bound = BoundFor(ClassOfKey(key));
+  const bool ascii = key & kAsciiWord;
   std::string spare;
-  const std::string_view plain = record.ascii ? w : WithoutAccents(w, spare);
-  if (!MayBeNear(plain) || !EditsMayBeNear(plain, record.ascii)) return;
+  const std::string_view plain = ascii ? w : WithoutAccents(w, spare);
+  if (!MayBeNear(plain, bound) || !EditsMayBeNear(plain, ascii, bound)) return;
   const int typing = TypingCost(Search.typed.word, w, bound);
   if (typing > bound) return;
   const bool possessive = Search.typed.apostrophes == 0 && w.ends_with("'s");
-  KeepCandidate(w, typing + SoundCost(plain) + (possessive ? kPossessive : 0), record.commonness);
+  KeepCandidate(w, typing + SoundCost(plain) + (possessive ? kPossessive : 0), ClassOfKey(key));
 }
 
+// A word of a list the index does not hold, whose class is looked up later.
 void Consider(std::string_view w) {
   if (w.empty() || w.size() > kMaxSuggestedLength) return;
-  std::string spare;
-  ConsiderWord(w, RecordOf(w, WithoutAccents(w, spare)));
+  const WordKey key = KeyOf(w, kUnknownClass);
+  if (KeyMayBeNear(key, KeyLooksFor(BoundFor(kUnknownClass)))) ConsiderWord(w, key);
 }
 
 void StartSearch(std::string_view word) {
@@ -680,13 +766,11 @@ void StartSearch(std::string_view word) {
   Search.typed.word = word;
   std::string spare;
   const std::string_view plain = WithoutAccents(word, spare);
-  SetStr(Search.typed.plain, plain);
   SoundsLike(plain, Search.typed.sound);
+  Search.typed.key = KeyOf(word, kUnknownClass);
   for (char c : plain) {
     if (IsLower(c)) {
       ++Search.typed.counts[c - 'a'];
-      Search.typed.repeated |= Search.typed.letters & 1u << (c - 'a');
-      Search.typed.letters |= 1u << (c - 'a');
       ++Search.typed.letter_count;
     } else if (c == '\'') {
       ++Search.typed.apostrophes;
@@ -736,20 +820,21 @@ bool ParseTableLine(std::string_view line, std::string_view& word, uint8_t& comm
 
 // The dictionary as the search reads it, read once and kept in memory, and in
 // a cache file while the dictionary and its commonness table stay as they
-// are: a header, then for each word that can be suggested, in the
-// dictionary's order, its WordRecord and its bytes. The records hold the
-// words' classes when the dictionary and the table are both in byte order, so
+// are: a header, the key of each word that can be suggested, bucket by
+// bucket, where each word's bytes end, and the words' bytes in the same
+// order. The keys hold the words' classes when the table is in byte order, so
 // that a word's class is that of the table's first line for it whatever the
 // other words looked up; else every class is looked up with the search's.
 constexpr std::string_view kIndexKind = "suggest-index";
-constexpr uint32_t kIndexVersion = 2;
+constexpr uint32_t kIndexVersion = 3;
 
 struct IndexHeader {
   uint32_t version;
-  uint32_t classes_known;
+  uint32_t spare;
   uint64_t has_table;
   SourceIdentity table;
   uint64_t words;
+  uint64_t word_bytes;
 };
 
 struct SuggestIndex {
@@ -757,6 +842,9 @@ struct SuggestIndex {
   SourceIdentity identity;
   std::string table;
   std::string data;  // empty when there is none
+  uint64_t words = 0;
+  // Where each bucket's keys begin, and the last ends.
+  uint32_t buckets[kBuckets + 1] = {};
 };
 SuggestIndex Index;
 
@@ -766,17 +854,24 @@ IndexHeader HeaderOfIndex(std::string_view data) {
   return header;
 }
 
-// Calls visit(record, word) for each word of the index data, in its order,
-// with a record it may change.
-template <typename Visit>
-void ForEachIndexedWord(std::string& data, Visit&& visit) {
-  for (size_t at = sizeof(IndexHeader); at < data.size();) {
-    WordRecord record;
-    std::memcpy(&record, data.data() + at, sizeof record);
-    const std::string_view word(data.data() + at + sizeof record, record.length);
-    if (visit(record, word)) std::memcpy(data.data() + at, &record, sizeof record);
-    at += sizeof record + record.length;
-  }
+WordKey KeyIn(const std::string& data, size_t k) {
+  WordKey key;
+  std::memcpy(&key, data.data() + sizeof(IndexHeader) + k * sizeof key, sizeof key);
+  return key;
+}
+
+uint32_t WordEndIn(const std::string& data, uint64_t words, size_t k) {
+  uint32_t end;
+  std::memcpy(&end, data.data() + sizeof(IndexHeader) + words * sizeof(WordKey) + k * sizeof end,
+              sizeof end);
+  return end;
+}
+
+std::string_view IndexedWord(size_t k) {
+  const uint32_t start = k == 0 ? 0 : WordEndIn(Index.data, Index.words, k - 1);
+  const size_t bytes_at = sizeof(IndexHeader) + Index.words * (sizeof(WordKey) + sizeof(uint32_t));
+  return std::string_view(Index.data)
+      .substr(bytes_at + start, WordEndIn(Index.data, Index.words, k) - start);
 }
 
 // Whether data is index data of this version made with this table.
@@ -787,20 +882,35 @@ bool MadeWith(const std::string& data, bool has_table, const SourceIdentity& tab
          (!has_table || header.table == table);
 }
 
-// The same, and whole: records and words to its end, as many as it says.
+// The same, and whole: the parts fill it, every word has 1 to
+// kMaxSuggestedLength bytes, and the keys lie bucket by bucket with classes
+// there are.
 bool IndexFits(const std::string& data, bool has_table, const SourceIdentity& table) {
   if (!MadeWith(data, has_table, table)) return false;
   const IndexHeader header = HeaderOfIndex(data);
-  uint64_t words = 0;
-  size_t at = sizeof header;
-  while (at + sizeof(WordRecord) <= data.size()) {
-    WordRecord record;
-    std::memcpy(&record, data.data() + at, sizeof record);
-    if (record.length == 0 || record.length > kMaxSuggestedLength) return false;
-    at += sizeof record + record.length;
-    ++words;
+  const uint64_t room = data.size() - sizeof header;
+  constexpr uint64_t kPerWord = sizeof(WordKey) + sizeof(uint32_t);
+  if (header.words > room / kPerWord || header.word_bytes != room - header.words * kPerWord)
+    return false;
+  uint32_t start = 0;
+  int bucket = 0;
+  for (uint64_t k = 0; k < header.words; ++k) {
+    const uint32_t end = WordEndIn(data, header.words, k);
+    const WordKey key = KeyIn(data, k);
+    if (end <= start || end - start > kMaxSuggestedLength || ClassOfKey(key) > kUnlistedClass ||
+        BucketOfKey(key) < bucket)
+      return false;
+    start = end;
+    bucket = BucketOfKey(key);
   }
-  return at == data.size() && words == header.words;
+  return start == header.word_bytes;
+}
+
+void FindBuckets() {
+  Index.words = HeaderOfIndex(Index.data).words;
+  std::fill(std::begin(Index.buckets), std::end(Index.buckets), 0);
+  for (uint64_t k = 0; k < Index.words; ++k) ++Index.buckets[BucketOfKey(KeyIn(Index.data, k)) + 1];
+  for (int b = 1; b <= kBuckets; ++b) Index.buckets[b] += Index.buckets[b - 1];
 }
 
 // True when every parseable line of the table has its word at or after the
@@ -821,52 +931,91 @@ bool TableInOrder(std::string_view table) {
   return ordered;
 }
 
-// Gives each word of the index the class of the table's first line for it,
-// walking both in their order.
-void GiveClasses(std::string& data, std::string_view table) {
-  if (!OpenForSuggestions(table)) return;
+std::string_view WordAt(std::string_view words, uint32_t at) {
+  return words.substr(at, std::min(words.find('\n', at), words.size()) - at);
+}
+
+// The words of the dictionary that can be suggested, each after a line end,
+// and where each begins, in byte order; false when it cannot be opened.
+bool ReadSuggestableWords(std::string_view dictionary, std::string& words,
+                          std::vector<uint32_t>& starts) {
+  if (!OpenForSuggestions(dictionary)) return false;
+  // Each line end stands before its word instead, so the words fit the file.
+  words.reserve(FileSize(SuggestFile) + 1);
+  std::string spare;
+  bool ordered = true;
+  while (!Eof(SuggestFile)) {
+    const std::string_view w = WithoutTrailingBlanks(GetLineView(SuggestFile, spare));
+    if (w.empty() || w.size() > kMaxSuggestedLength) continue;
+    ordered = ordered && (starts.empty() || CompareStr(WordAt(words, starts.back()), w) <= 0);
+    starts.push_back(static_cast<uint32_t>(words.size() + 1));
+    words.append(1, '\n').append(w);
+  }
+  Close(SuggestFile);
+  if (!ordered)
+    std::sort(starts.begin(), starts.end(), [&words](uint32_t a, uint32_t b) {
+      return CompareStr(WordAt(words, a), WordAt(words, b)) < 0;
+    });
+  return true;
+}
+
+// The class of each word, in byte order: that of the table's first line for
+// it, read as far as the word; unknown where the table is not in order.
+void ClassesFromTable(std::string_view table, std::string_view words,
+                      const std::vector<uint32_t>& starts, std::vector<uint8_t>& classes) {
+  classes.assign(starts.size(), table.empty() ? kUnlistedClass : kUnknownClass);
+  if (table.empty() || !TableInOrder(table) || !OpenForSuggestions(table)) return;
   std::string spare;
   std::string_view word;
   uint8_t commonness = kUnlistedClass;
   bool line_waits = false;
-  ForEachIndexedWord(data, [&](WordRecord& record, std::string_view w) {
+  for (size_t k = 0; k < starts.size(); ++k) {
+    const std::string_view w = WordAt(words, starts[k]);
     while (!(line_waits && CompareStr(word, w) >= 0) && !Eof(SuggestFile))
       line_waits = ParseTableLine(GetLineView(SuggestFile, spare), word, commonness);
-    record.commonness = line_waits && word == w ? commonness : kUnlistedClass;
-    return true;
-  });
+    classes[k] = line_waits && word == w ? commonness : kUnlistedClass;
+  }
   Close(SuggestFile);
+}
+
+template <typename T>
+void AppendBytesOf(std::string& data, const T& value) {
+  data.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 // Reads the dictionary's words into index data; false when it cannot be
 // opened. A failed read ends the run through the I/O check.
 bool BuildIndex(std::string_view dictionary, std::string_view table, bool has_table,
                 const SourceIdentity& table_id, std::string& data) {
-  if (!OpenForSuggestions(dictionary)) return false;
-  IndexHeader header = {kIndexVersion, 0, has_table, has_table ? table_id : SourceIdentity{}, 0};
-  data.assign(sizeof header, '\0');
-  // Room for words of four bytes on average, so that the data is seldom
-  // copied as it grows: room not written to takes no memory.
-  data.reserve(FileSize(SuggestFile) * 3);
-  std::string spare;
-  std::string folded;
-  std::string before;
-  bool ordered = true;
-  while (!Eof(SuggestFile)) {
-    const std::string_view w = WithoutTrailingBlanks(GetLineView(SuggestFile, spare));
-    if (w.empty() || w.size() > kMaxSuggestedLength) continue;
-    const WordRecord record = RecordOf(w, WithoutAccents(w, folded));
-    data.append(reinterpret_cast<const char*>(&record), sizeof record).append(w);
-    ++header.words;
-    ordered = ordered && CompareStr(before, w) <= 0;
-    before.assign(w);
+  std::string words;
+  std::vector<uint32_t> starts;
+  if (!ReadSuggestableWords(dictionary, words, starts)) return false;
+  std::vector<uint8_t> classes;
+  ClassesFromTable(has_table ? table : "", words, starts, classes);
+  std::vector<WordKey> keys(starts.size());
+  std::vector<uint32_t> in_bucket(kBuckets + 1, 0);
+  for (size_t k = 0; k < starts.size(); ++k) {
+    keys[k] = KeyOf(WordAt(words, starts[k]), classes[k]);
+    ++in_bucket[BucketOfKey(keys[k]) + 1];
   }
-  Close(SuggestFile);
-  if (has_table && ordered && TableInOrder(table)) {
-    GiveClasses(data, table);
-    header.classes_known = 1;
+  for (int b = 1; b <= kBuckets; ++b) in_bucket[b] += in_bucket[b - 1];
+  std::vector<uint32_t> order(starts.size());
+  for (size_t k = 0; k < starts.size(); ++k)
+    order[in_bucket[BucketOfKey(keys[k])]++] = static_cast<uint32_t>(k);
+  const IndexHeader header = {kIndexVersion, 0,
+                              has_table,     has_table ? table_id : SourceIdentity{},
+                              starts.size(), words.size() - starts.size()};
+  data.clear();
+  data.reserve(sizeof header + starts.size() * (sizeof(WordKey) + sizeof(uint32_t)) +
+               header.word_bytes);
+  AppendBytesOf(data, header);
+  for (const uint32_t k : order) AppendBytesOf(data, keys[k]);
+  uint32_t end = 0;
+  for (const uint32_t k : order) {
+    end += static_cast<uint32_t>(WordAt(words, starts[k]).size());
+    AppendBytesOf(data, end);
   }
-  std::memcpy(data.data(), &header, sizeof header);
+  for (const uint32_t k : order) data.append(WordAt(words, starts[k]));
   return true;
 }
 
@@ -882,26 +1031,74 @@ bool IndexDictionary(std::string_view dictionary, std::string_view table) {
   if (!Index.data.empty() && Index.dictionary == dictionary && Index.identity == identity &&
       Index.table == table && MadeWith(Index.data, has_table, table_id))
     return true;
-  Index = {std::string(dictionary), identity, std::string(table), {}};
-  if (ReadCacheFile(kIndexKind, identity, Index.data) && IndexFits(Index.data, has_table, table_id))
-    return true;
-  if (!BuildIndex(dictionary, table, has_table, table_id, Index.data)) {
-    Index = {};
-    return false;
+  Index = {};
+  Index.dictionary = dictionary;
+  Index.identity = identity;
+  Index.table = table;
+  if (!ReadCacheFile(kIndexKind, identity, Index.data) ||
+      !IndexFits(Index.data, has_table, table_id)) {
+    if (!BuildIndex(dictionary, table, has_table, table_id, Index.data)) {
+      Index = {};
+      return false;
+    }
+    WriteCacheFile(kIndexKind, identity, Index.data);
   }
-  WriteCacheFile(kIndexKind, identity, Index.data);
+  FindBuckets();
   return true;
 }
 
+// The keys from from to to whose sets of letters differ from sets by at most
+// apart letters, into near; how many. The processor's own count of bits,
+// where it has one, takes a third of the time of BitsIn.
+[[gnu::target_clones("popcnt", "default")]] uint32_t NearKeys(uint32_t from, uint32_t to,
+                                                              WordKey sets, int apart,
+                                                              uint32_t* near) {
+  const char* keys = Index.data.data() + sizeof(IndexHeader);
+  uint32_t count = 0;
+  for (uint32_t k = from; k < to; ++k) {
+    WordKey key;
+    std::memcpy(&key, keys + k * sizeof key, sizeof key);
+    near[count] = k;
+    count += std::popcount((key & kLetterSets) ^ sets) <= apart;
+  }
+  return count;
+}
+
+// The words of a bucket whose letters may come near, a block of keys at a
+// time, each block looked at with the threshold as it stood before it.
+void ConsiderBucket(int bucket, int bound_of_counts) {
+  constexpr uint32_t kBlock = 256;
+  const uint8_t commonness = static_cast<uint8_t>(bucket / 4 / (kMostCounted + 1));
+  const WordKey sets = Search.typed.key & kLetterSets;
+  for (uint32_t from = Index.buckets[bucket]; from < Index.buckets[bucket + 1]; from += kBlock) {
+    const int bound = BoundFor(commonness);
+    if (bound_of_counts > bound) return;
+    const int apart = bound / kCheapestLetter;
+    const uint32_t to = std::min(from + kBlock, Index.buckets[bucket + 1]);
+    uint32_t near[kBlock];
+    const uint32_t count = NearKeys(from, to, sets, apart, near);
+    for (uint32_t i = 0; i < count; ++i)
+      ConsiderWord(IndexedWord(near[i]), KeyIn(Index.data, near[i]));
+  }
+}
+
+// The commonest words first, and of each class the counts nearest the typed
+// word's first, so that the threshold soon falls; a bucket whose counts
+// alone cost too much is passed over.
 void ConsiderIndexedWords() {
-  RecordLooks looks = RecordLooksFor(Bound());
-  ForEachIndexedWord(Index.data, [&looks](const WordRecord& record, std::string_view w) {
-    if (RecordMayBeNear(record, looks)) {
-      ConsiderWord(w, record);
-      looks = RecordLooksFor(Bound());
+  const int letters = LettersOfKey(Search.typed.key);
+  for (const uint8_t commonness : {1, 2, 3, 4, 5, 0}) {
+    for (int apart = 0; apart <= kMostCounted; ++apart) {
+      if (apart * kCheapestPutInOrLeftOut > BoundFor(commonness)) break;
+      for (const int count : {letters - apart, letters + apart}) {
+        for (int apostrophes = 0; apostrophes < 4 && count >= 0 && count <= kMostCounted;
+             ++apostrophes)
+          ConsiderBucket(Bucket(commonness, count, apostrophes),
+                         LeastForCounts(count, apostrophes));
+        if (apart == 0) break;
+      }
     }
-    return false;
-  });
+  }
 }
 
 // The table beside the dictionary, else the one found as the dictionary is
@@ -932,10 +1129,6 @@ bool ByRank(const Candidate& a, const Candidate& b) {
 // each candidate's rarity to its cost.
 void WeighCommonness(std::string_view table) {
   std::sort(Search.pool, Search.pool + Search.pool_count, ByWord);
-  Search.pool_count = static_cast<int>(
-      std::unique(Search.pool, Search.pool + Search.pool_count,
-                  [](const Candidate& a, const Candidate& b) { return a.View() == b.View(); }) -
-      Search.pool);
   std::string_view words[kPoolSize];
   Candidate* unknown[kPoolSize];
   int count = 0;
