@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/files/cache_file.h"
 #include "support/files/files.h"
 #include "support/platform/command_line.h"
 #include "support/screen/console.h"
@@ -81,6 +82,22 @@ int64_t CountLines(const std::string& name) {
   return lines;
 }
 
+// A list named by its dictionary's full name must leave room, within the 255
+// bytes a file's name may take, for the names the rewrite makes beside it.
+constexpr size_t kLongestListName = 200;
+
+// The list's file name for the dictionary's full name, each "/" made "%": as
+// it is, or for a dictionary too deep for that, a key of the whole name and
+// as much of its end as fits, from a folder's start on.
+std::string ListFileName(const std::string& flat) {
+  if (flat.size() <= kLongestListName) return flat;
+  const std::string key = KeyOfText(flat);
+  std::string_view end = std::string_view(flat).substr(flat.size() - kLongestListName + key.size());
+  if (const size_t folder = end.find('%'); folder != std::string_view::npos)
+    end = end.substr(folder);
+  return key + std::string(end);
+}
+
 // The folder the user's own lists lie in, or "".
 std::string UserListFolder() {
   const std::string folder = UserFolder("XDG_DATA_HOME", ".local/share");
@@ -107,7 +124,7 @@ std::string UserListFor(const FoundDictionary& dictionary) {
   if (!dictionary.language.empty()) return folder + dictionary.language + ".DCT";
   std::string flat = RealName(dictionary.name);
   std::replace(flat.begin(), flat.end(), '/', '%');
-  return folder + flat;
+  return folder + ListFileName(flat);
 }
 
 std::string LanguageFolders() {

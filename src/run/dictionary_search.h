@@ -17,7 +17,8 @@
 // The user's own list of words for a dictionary lies in $XDG_DATA_HOME/orthex
 // (~/.local/share/orthex when XDG_DATA_HOME is unset): CODE.DCT for a language
 // dictionary ("en.DCT"), and for any other the dictionary's full name with each
-// "/" made "%" ("%home%ann%ORTHEX.DCT").
+// "/" made "%" ("%home%ann%ORTHEX.DCT"); a name too long for a file's name keeps
+// its end after a key of the whole ("8c1d...%words%ORTHEX.DCT").
 #pragma once
 
 #include <string>

@@ -164,6 +164,23 @@ TEST_F(DictionarySearchTest, TheUsersOwnListIsNamedByItsDictionary) {
   if (saved_home) setenv("HOME", saved_home, 1);
 }
 
+// A read-only dictionary deep in folders would name a list too long for a
+// file's name: the start-up found no way to make it and refused the run.
+TEST_F(DictionarySearchTest, ADictionaryTooDeepForItsListsNameGetsAShortOne) {
+  setenv("XDG_DATA_HOME", "/data", 1);
+  const auto list_of = [](char folder) {
+    const std::string deep =
+        "/" + std::string(120, folder) + "/" + std::string(120, 'b') + "/words/ORTHEX.DCT";
+    return UserListFor({deep, "", false});
+  };
+  const std::string list = list_of('a');
+  ASSERT_TRUE(list.starts_with("/data/orthex/"));
+  EXPECT_LE(list.size() - std::string("/data/orthex/").size(), 200u);
+  EXPECT_TRUE(list.ends_with("%" + std::string(120, 'b') + "%words%ORTHEX.DCT")) << list;
+  EXPECT_EQ(list_of('a'), list);
+  EXPECT_NE(list_of('c'), list);
+}
+
 TEST_F(DictionarySearchTest, EveryNameOfOneDictionaryGivesTheSameList) {
   Place("words/mine.dct");
   std::filesystem::create_symlink("words/mine.dct", "link.dct");

@@ -111,6 +111,10 @@ std::string TemporaryNameFor(const std::string& name) {
 
 }  // namespace
 
+std::string KeyOfText(std::string_view text) {
+  return Hex(ChecksumOf(text));
+}
+
 bool SourceIdentityOf(std::string_view name, SourceIdentity& id) {
   struct stat st;
   const std::string named(name);

@@ -40,6 +40,10 @@ struct SourceIdentity {
   bool operator==(const SourceIdentity&) const = default;
 };
 
+// A key of the text, the same for the same bytes in every run, as hex digits:
+// a cache is named by the key of its file's name.
+std::string KeyOfText(std::string_view text);
+
 // The identity of the file now under name; false when there is none.
 bool SourceIdentityOf(std::string_view name, SourceIdentity& id);
 // The identity of the file the system described in st, known by real_name
