@@ -581,6 +581,20 @@ TEST_F(ReviewSuggestionTest, AUtf8DocumentsSuggestionsAreItsCharacters) {
   EXPECT_EQ(StrText(UnknownList->replacement), expected_.words[1].View());
 }
 
+// A dictionary line in another coding (café saved in Latin-1) would show as
+// its bytes' glyphs and lose them in the entry, as typed bytes that are no
+// UTF-8 are lost: it is no suggestion in a UTF-8 entry.
+TEST_F(ReviewSuggestionTest, AUtf8EntryIsOfferedOnlyUtf8) {
+  DocumentCoding = TextCoding::kUtf8;
+  SetConsoleCoding(DocumentCoding);
+  SetUpReview("caf\u00e9e", "caf\xe9\ncaf\u00e9\n");
+  ASSERT_EQ(expected_.count, 2);
+  ASSERT_EQ(RunReview("C"), kWaitingForKey);
+  EXPECT_EQ(MainRow(12), "   Suggested (Tab): caf\u00e9");
+  ASSERT_EQ(RunReview("C\t\t\r"), kWaitingForKey);
+  EXPECT_EQ(StrText(UnknownList->replacement), "caf\u00e9");
+}
+
 // A document read in the code page takes a suggestion as it takes typed
 // text: each character as the code page's byte for it, and a word with a
 // character the code page lacks is no suggestion there.
