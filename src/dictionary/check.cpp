@@ -48,6 +48,7 @@ struct DictWalk {
   std::string_view line;
   uint64_t head;
   MarkedLines next;
+  bool sorted;  // the dictionary's index says its lines are in ascending order
 };
 
 void DrawCheckBox() {
@@ -121,12 +122,8 @@ void MarkLinesAfterFile(DictWalk& walk) {
 void PassLinesBelow(DictWalk& walk, uint64_t word_head) {
   MarkedLines next = walk.next;
   const int32_t before_showing = Check.next_showing - Check.lines_read;
-  int32_t passed = 0;
-  for (; passed < before_showing && MarkAhead(next); ++passed) {
-    if (HeadAtMost(next) >= word_head) break;
-    PassMarkedLine(next);
-  }
-  Check.lines_read += passed;
+  Check.lines_read +=
+      static_cast<int32_t>(PassLinesBelow(next, word_head, before_showing, walk.sorted));
   walk.next = next;
 }
 
@@ -195,9 +192,11 @@ void DecideWord(WordNode* node, int order, ReviewEntry**& tail) {
 
 // Walks SortedWords and the dictionary side by side: each word passes the
 // lines less than it and is known when the walk then stands at its own text.
-void MergeWords(bool counts_shown) {
+// A dictionary whose index says it is sorted is passed a block of lines at a
+// time where the lines allow it; the walk stops at the same lines.
+void MergeWords(bool counts_shown, bool sorted) {
   ReviewEntry** tail = StartMerge(counts_shown);
-  DictWalk walk = {{}, 0, {}};
+  DictWalk walk = {{}, 0, {}, sorted};
   MarkLinesAfterFile(walk);
   WordLink* ahead = LinkAhead(SortedWords);
   for (WordLink* link = SortedWords; link; link = link->next) {
@@ -261,11 +260,12 @@ constexpr uint64_t kLinesPerWordSearched = 32;
 // leaving index for the searches after.
 bool MergeOrSearchWords(LineIndex& index, bool counts_shown) {
   SourceIdentity id;
-  const bool searchable = IdentityOfOpen(InFile.handle, id) && id.size == InFile.unread &&
-                          IndexOfDictionary(InFile.handle, id, index) && index.sorted &&
-                          static_cast<uint64_t>(UniqueCount) * kLinesPerWordSearched < index.lines;
+  const bool sorted = IdentityOfOpen(InFile.handle, id) && id.size == InFile.unread &&
+                      IndexOfDictionary(InFile.handle, id, index) && index.sorted;
+  const bool searchable =
+      sorted && static_cast<uint64_t>(UniqueCount) * kLinesPerWordSearched < index.lines;
   if (searchable && SearchWords(index, counts_shown)) return true;
-  MergeWords(counts_shown);
+  MergeWords(counts_shown, sorted);
   return false;
 }
 

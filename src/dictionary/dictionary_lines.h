@@ -139,6 +139,45 @@ inline void PassMarkedLine(MarkedLines& m) {
   m.marks &= m.marks - 1;
 }
 
+// For lines in ascending order: passes at once every line that ends in the
+// block whose marks are held when the line after the last of them, and so
+// every line before it, is below head (its first eight bytes, whatever they
+// hold, are below it); returns the lines passed, 0 when it passes none. A
+// block with a 26 is passed line by line: what follows its last LF may be no
+// line. MarkAhead must have found a mark.
+inline int PassSortedBlockBelow(MarkedLines& m, uint64_t head) {
+  if (m.block == m.marked_end) return 0;
+  const char* after = m.block + (kMarkBlockBytes - std::countl_zero(m.marks));
+  if (__builtin_bswap64(LoadEightBytes(after)) >= head) return 0;
+  const int lines = std::popcount(m.marks);
+  m.pos = after;
+  m.marks = 0;
+  return lines;
+}
+
+// Passes the lines from m.pos on whose first eight bytes are below head, and
+// so the lines themselves, at most `most` of them; in a dictionary in
+// ascending order (sorted) a block's lines at once where they all are.
+// Returns the lines passed; it stops at a line not below head, or where the
+// marks end.
+inline int64_t PassLinesBelow(MarkedLines& m, uint64_t head, int64_t most, bool sorted) {
+  int64_t passed = 0;
+  while (passed < most && MarkAhead(m)) {
+    if (sorted && most - passed >= kMarkBlockBytes) {
+      if (const int lines = PassSortedBlockBelow(m, head)) {
+        passed += lines;
+        continue;
+      }
+    }
+    while (m.marks && passed < most && HeadAtMost(m) < head) {
+      PassMarkedLine(m);
+      ++passed;
+    }
+    if (m.marks) break;
+  }
+  return passed;
+}
+
 // Takes the line at m.pos, as GetLineView would read it, when its end is
 // marked, and gives its head as well; moves m past it. Returns false, leaving
 // m at the line, for any other line.

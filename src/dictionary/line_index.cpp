@@ -241,9 +241,7 @@ bool PassLinesBelow(LineSearch& search, uint64_t head) {
   const char* const bytes = search.window.data();
   MarkedLines next;
   StartMarkedLines(next, bytes + (search.next - search.window_at), bytes + search.window.size());
-  int64_t passed = 0;
-  for (; MarkAhead(next) && HeadAtMost(next) < head; ++passed) PassMarkedLine(next);
-  search.line += passed;
+  search.line += PassLinesBelow(next, head, INT64_MAX, true);
   std::string_view line;
   uint64_t line_head;
   const bool taken = TakeMarkedLine(next, line, line_head);

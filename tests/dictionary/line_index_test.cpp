@@ -209,6 +209,53 @@ TEST_F(LineIndexTest, TheSearchGivesExactlyWhatTheWalkGives) {
   }
 }
 
+// A sorted dictionary that is walked, for words too many to search, is passed
+// a block of lines at a time where it can be: the same counts at every
+// showing and the same unknown words as the walk line by line.
+TEST_F(LineIndexTest, ASortedDictionaryWalkedByBlocksGivesWhatTheWalkGives) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Fixture fixture = MakeFixture(seed, true);
+    std::mt19937 random(seed);
+    std::vector<std::string> lines;
+    for (size_t at = 0, lf; (lf = fixture.dictionary.find('\n', at)) != std::string::npos;
+         at = lf + 1)
+      lines.push_back(fixture.dictionary.substr(at, lf - at));
+    for (int i = 0; i < 150; ++i) {
+      fixture.words.push_back(RandomWord(random, 8));
+      const std::string& line = lines[random() % lines.size()];
+      if (!line.empty() && line.find_first_not_of("abcde'") == std::string::npos)
+        fixture.words.push_back(line);
+    }
+    std::sort(fixture.words.begin(), fixture.words.end());
+    fixture.words.erase(std::unique(fixture.words.begin(), fixture.words.end()),
+                        fixture.words.end());
+    Restart();
+    WriteDictionary(fixture.dictionary);
+    const CheckResult walked = Walked(fixture);
+    ASSERT_EQ(Check(fixture), walked);
+    CountCalls();
+    ASSERT_EQ(Check(fixture), walked);
+    EXPECT_EQ(CallsOf("pread"), 0) << "walked, not searched";
+    ClearFaults();
+  }
+  // Every line a word, and bytes after the 26 that ends the data: what
+  // follows the last LF before it is no line to pass a block by.
+  Fixture fixture;
+  for (char first = 'a'; first <= 'e'; ++first)
+    for (char second = 'a'; second <= 'z'; ++second) {
+      fixture.words.push_back({first, second});
+      fixture.dictionary += fixture.words.back() + "\n";
+    }
+  fixture.dictionary += "\x1a" + std::string(100, 'z') + "\n";
+  Restart();
+  WriteDictionary(fixture.dictionary);
+  const CheckResult walked = Walked(fixture);
+  EXPECT_EQ(walked.unknown, "");
+  EXPECT_EQ(Check(fixture), walked);
+  EXPECT_EQ(Check(fixture), walked);
+}
+
 // The words after an elision are looked up by the same search, with the
 // same result.
 TEST_F(LineIndexTest, TheElisionsAreLookedUpByTheSearchToo) {
