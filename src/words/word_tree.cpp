@@ -142,8 +142,10 @@ bool HoldsWord(const IndexSlot& slot, std::string_view w, uint64_t head) {
          (!longer || CompareStr(WordText(NodeOf(slot)), head, w, head) == 0);
 }
 
-// The slot that holds w, or the empty slot where it would go.
-IndexSlot* FindSlot(std::string_view w, uint64_t head) {
+// The slot that holds w, or the empty slot where it would go. In line: the
+// scan looks up every word it reads, and a call cost a look-up about a third
+// of its instructions, saving and restoring registers.
+[[gnu::always_inline]] inline IndexSlot* FindSlot(std::string_view w, uint64_t head) {
   const size_t mask = Tree.index_size - 1;
   for (size_t i = HashWord(w, head);; i = (i + 1) & mask)
     if (!Tree.index[i].word || HoldsWord(Tree.index[i], w, head)) return &Tree.index[i];
