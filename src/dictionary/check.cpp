@@ -288,10 +288,8 @@ bool FindInSorted(const LineIndex& index, std::vector<Lookup>& lookups) {
 }
 
 // Marks the lookups, in ascending order of their words, whose word is a line
-// of the file: one forward pass over both. A file that is not there holds no
-// words.
-void FindInFile(const std::string& name, std::vector<Lookup>& lookups) {
-  if (name.empty() || lookups.empty() || TryOpenWithIoBuffer(name) != 0) return;
+// of the file open on InFile, which it closes: one forward pass over both.
+void FindInOpenFile(std::vector<Lookup>& lookups) {
   std::string line;
   bool ended = false;
   for (Lookup& lookup : lookups) {
@@ -305,6 +303,12 @@ void FindInFile(const std::string& name, std::vector<Lookup>& lookups) {
     lookup.found = lookup.found || (!ended && line == lookup.word);
   }
   Close(InFile);
+}
+
+// The same of the named file; a file that is not there holds no words.
+void FindInFile(const std::string& name, std::vector<Lookup>& lookups) {
+  if (name.empty() || lookups.empty() || TryOpenWithIoBuffer(name) != 0) return;
+  FindInOpenFile(lookups);
 }
 
 // Takes the entries of the lookups found out of UnknownList: they are known.
@@ -325,12 +329,14 @@ void TakeOutFound(const std::vector<Lookup>& lookups) {
 }
 
 // The words the dictionary lacks are looked for in the user's own list, whose
-// lines are not counted as the dictionary's.
+// lines are not counted as the dictionary's; they are listed for it only when
+// there is one to open, as most runs have none.
 void CheckUserList() {
+  if (UserList.empty() || !UnknownList || TryOpenWithIoBuffer(UserList) != 0) return;
   std::vector<Lookup> lookups;
   for (ReviewEntry* entry = UnknownList; entry; entry = entry->next)
     lookups.push_back({std::string(WordText(entry->word)), entry, false});
-  FindInFile(UserList, lookups);
+  FindInOpenFile(lookups);
   TakeOutFound(lookups);
 }
 
