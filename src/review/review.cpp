@@ -309,9 +309,16 @@ void BlankSuggestionRow() {
   GotoXY(x, y);
 }
 
+// Whether an entry shows nothing: it holds only blanks, and characters that
+// take no cell (a mark with no letter, a zero-width space).
+bool ShowsNothing(std::string_view entry) {
+  return CellsOfText(entry, TypedCoding()) ==
+         static_cast<size_t>(std::count(entry.begin(), entry.end(), ' '));
+}
+
 // The entry keeps to the prompt's row, from the prompt to the window's edge.
-// An entry that is empty, or shows nothing but blanks, decides nothing: the
-// same word is asked for again.
+// An entry that is empty, or shows nothing, decides nothing: the same word is
+// asked for again.
 Outcome Correct() {
   Write("orrect.  New spelling: ");
   SuggestionList suggestions;
@@ -319,7 +326,7 @@ Outcome Correct() {
   ShortStr line;
   ReadLine(line, std::span<const ShortStr>(suggestions.words, shown));
   BlankSuggestionRow();
-  if (line.View().find_first_not_of(' ') == std::string_view::npos) return Outcome::kStay;
+  if (ShowsNothing(line.View())) return Outcome::kStay;
   savestr(Review.current->replacement, line.View());
   ++ChangeCount;
   return Outcome::kAdvance;

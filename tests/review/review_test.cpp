@@ -237,6 +237,21 @@ TEST_F(ReviewTest, AKeyWithoutACharacterDecidesNothing) {
 // The answer to a key that leaves the word on screen stays readable on the
 // prompt's row, the cursor after it, until the next key; that key's echo
 // stands on a prompt drawn again.
+// In a UTF-8 entry a mark or a zero-width character alone shows nothing, as
+// blanks alone do, and would take the word's place unseen.
+TEST_F(ReviewTest, AnEntryThatShowsNothingDecidesNothing) {
+  DocumentCoding = TextCoding::kUtf8;
+  SetConsoleCoding(DocumentCoding);
+  SetUpWords();
+  ASSERT_EQ(RunReview("C\u0301\rC\u200b\rC \u0301\u200b \r"), kWaitingForKey);
+  EXPECT_EQ(MainRow(2).substr(59), "Word 1 of 3");
+  EXPECT_EQ(ChangeCount, 0);
+  EXPECT_EQ(Replacements(), "|||");
+  ASSERT_EQ(RunReview("C\u0301\rCe\u0301\r"), kWaitingForKey);
+  EXPECT_EQ(ChangeCount, 1);
+  EXPECT_EQ(Replacements(), "|e\u0301||");
+}
+
 TEST_F(ReviewTest, TheAnswerStaysUntilTheNextKey) {
   SetUpWords();
   ASSERT_EQ(RunReview("NNL"), kWaitingForKey);
