@@ -1020,10 +1020,16 @@ bool BuildIndex(std::string_view dictionary, std::string_view table, bool has_ta
 }
 
 // Makes Index that of the dictionary with the table (or none: ""), from
-// memory, from its cache file or from the files; false when the dictionary
+// memory (while both are the versions it was made from), from its cache
+// file or from the files; false when the dictionary
 // cannot be opened. A cache file that is missing, damaged or made with
 // another table is made again; one that cannot be written is done without.
 bool IndexDictionary(std::string_view dictionary, std::string_view table) {
+  if (!Index.data.empty() && Index.dictionary == dictionary && Index.table == table &&
+      StillTheVersion(dictionary, Index.identity) &&
+      (HeaderOfIndex(Index.data).has_table ? StillTheVersion(table, HeaderOfIndex(Index.data).table)
+                                           : table.empty()))
+    return true;
   SourceIdentity identity;
   if (!SourceIdentityOf(dictionary, identity)) return false;
   SourceIdentity table_id;

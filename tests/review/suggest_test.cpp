@@ -445,7 +445,7 @@ class SuggestCacheTest : public SuggestTest {
 
 // A run after the first takes the index from its cache file; one whose cache
 // file is damaged, cut short or made with another table makes it again, and
-// a dictionary changed during the run is read again.
+// a dictionary or a table changed during the run is read again.
 TEST_F(SuggestCacheTest, ACacheFileIsTakenOnlyWhileItHolds) {
   WriteFile(PathOf("ORTHEX.DCT"), "bat\ncap\ncar\ncat\nhat\n");
   WriteFile(PathOf("ORTHEX.FRQ"), "car 4\ncat 1\n");
@@ -473,6 +473,10 @@ TEST_F(SuggestCacheTest, ACacheFileIsTakenOnlyWhileItHolds) {
   EXPECT_EQ(Suggest("cax"), (std::vector<std::string>{"cap", "cat", "car"}));
   WriteFile(PathOf("ORTHEX.DCT"), "bat\ncab\ncap\ncar\ncat\nhat\n");
   EXPECT_EQ(Suggest("cax"), (std::vector<std::string>{"cap", "cat", "car", "cab"}));
+  WriteFile(PathOf("ORTHEX.FRQ"), "cab 1\ncap 4\ncar 4\ncat 2\n");
+  EXPECT_EQ(Suggest("cax"), (std::vector<std::string>{"cab", "cat", "cap", "car"}));
+  unlink(PathOf("ORTHEX.FRQ").c_str());
+  EXPECT_EQ(Suggest("cax"), (std::vector<std::string>{"cab", "cap", "car", "cat"}));
 }
 
 // Where no cache file can be written the search goes on from memory, with no

@@ -123,6 +123,14 @@ bool SourceIdentityOf(std::string_view name, SourceIdentity& id) {
   return true;
 }
 
+bool StillTheVersion(std::string_view name, const SourceIdentity& id) {
+  struct stat st;
+  if (Sys.stat(std::string(name).c_str(), &st) != 0) return false;
+  SourceIdentity now = IdentityFromStat(st, "");
+  now.name_key = id.name_key;
+  return now == id;
+}
+
 SourceIdentity IdentityFromStat(const struct stat& st, std::string_view real_name) {
   return {st.st_dev,
           st.st_ino,

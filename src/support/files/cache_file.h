@@ -46,6 +46,10 @@ std::string KeyOfText(std::string_view text);
 
 // The identity of the file now under name; false when there is none.
 bool SourceIdentityOf(std::string_view name, SourceIdentity& id);
+// Whether the file now under name is the version that id stands for, the
+// name it is known by aside: one look at the file, where its identity takes
+// three, for a file looked at again and again.
+bool StillTheVersion(std::string_view name, const SourceIdentity& id);
 // The identity of the file the system described in st, known by real_name
 // (the name from the root, links followed).
 SourceIdentity IdentityFromStat(const struct stat& st, std::string_view real_name);
