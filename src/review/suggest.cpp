@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "dictionary/dictionary_lines.h"
 #include "dictionary/language_rules.h"
 #include "support/files/cache_file.h"
@@ -258,12 +262,27 @@ int UnitChangeCost(const LetterChanges& changes, Unit typed, Unit meant, int sta
   return kChange + start;
 }
 
+// The same for the bytes of ASCII words, each a unit without an accent.
+int UnitChangeCost(const LetterChanges& changes, char typed, char meant, int start) {
+  return typed == meant ? 0 : ChangeCost(changes, typed, meant) + start;
+}
+
+char32_t BaseOf(Unit unit) {
+  return unit.base;
+}
+
+char32_t BaseOf(char byte) {
+  return static_cast<unsigned char>(byte);
+}
+
 // The cost of units[i] standing without a partner in the other word: cheap
 // for an apostrophe and for one letter of a pair.
-int LoneUnitCost(const Unit* units, int count, int i, int plain, int paired) {
-  if (units[i].base == '\'') return kApostrophe;
-  const bool doubled = (i > 0 && units[i - 1].base == units[i].base) ||
-                       (i + 1 < count && units[i + 1].base == units[i].base);
+template <typename U>
+int LoneUnitCost(const U* units, int count, int i, int plain, int paired) {
+  const char32_t base = BaseOf(units[i]);
+  if (base == '\'') return kApostrophe;
+  const bool doubled =
+      (i > 0 && BaseOf(units[i - 1]) == base) || (i + 1 < count && BaseOf(units[i + 1]) == base);
   return doubled ? paired : plain;
 }
 
@@ -273,13 +292,12 @@ bool KeysAdjacent(char a, char b) {
   return AdjacentOn(KeyboardInUse(), a, b);
 }
 
-// A weighted optimal-string-alignment distance, one row at a time, given up
-// as soon as a whole row lies above the bound.
-int TypingCost(std::string_view typed_word, std::string_view meant_word, int bound) {
-  Unit typed[kMaxSuggestedLength];
-  Unit meant[kMaxSuggestedLength];
-  const int n = UnitsOf(typed_word, typed);
-  const int m = UnitsOf(meant_word, meant);
+namespace {
+
+// A weighted optimal-string-alignment distance of the units, one row at a
+// time, given up as soon as a whole row lies above the bound.
+template <typename U>
+int AlignmentCost(const U* typed, int n, const U* meant, int m, int bound) {
   int lone_meant[kMaxSuggestedLength];
   for (int j = 0; j < m; ++j) lone_meant[j] = LoneUnitCost(meant, m, j, kLeftOut, kLeftOutOfPair);
   const LetterChanges& changes = kLetterChanges[KeyboardInUse()];
@@ -290,12 +308,12 @@ int TypingCost(std::string_view typed_word, std::string_view meant_word, int bou
   last[0] = 0;
   for (int j = 1; j <= m; ++j) last[j] = last[j - 1] + lone_meant[j - 1] + AtStart(j - 1);
   for (int i = 1; i <= n; ++i) {
-    const Unit t = typed[i - 1];
+    const U t = typed[i - 1];
     const int lone_typed = LoneUnitCost(typed, n, i - 1, kPutIn, kPutInPair);
     row[0] = last[0] + lone_typed + kFirstLetter;
     int lowest = row[0];
     for (int j = 1; j <= m; ++j) {
-      const Unit w = meant[j - 1];
+      const U w = meant[j - 1];
       const int start = AtStart(j - 1);
       int cost = last[j - 1] + UnitChangeCost(changes, t, w, start);
       cost = std::min(cost, last[j] + lone_typed);
@@ -310,6 +328,21 @@ int TypingCost(std::string_view typed_word, std::string_view meant_word, int bou
     std::swap(last, row);
   }
   return last[m];
+}
+
+}  // namespace
+
+// Two ASCII words are aligned byte by byte, their bytes being their units.
+int TypingCost(std::string_view typed_word, std::string_view meant_word, int bound) {
+  if (IsAscii(typed_word) && IsAscii(meant_word) && typed_word.size() <= kMaxSuggestedLength &&
+      meant_word.size() <= kMaxSuggestedLength)
+    return AlignmentCost(typed_word.data(), static_cast<int>(typed_word.size()), meant_word.data(),
+                         static_cast<int>(meant_word.size()), bound);
+  Unit typed[kMaxSuggestedLength];
+  Unit meant[kMaxSuggestedLength];
+  const int n = UnitsOf(typed_word, typed);
+  const int m = UnitsOf(meant_word, meant);
+  return AlignmentCost(typed, n, meant, m, bound);
 }
 
 namespace {
@@ -1053,13 +1086,21 @@ bool IndexDictionary(std::string_view dictionary, std::string_view table) {
   return true;
 }
 
+// The x86 build makes a key-at-a-time search twice, with the processor's
+// own count of bits and without, and takes the one the processor can run.
+#if defined(__x86_64__)
+#define ORX_WITH_AND_WITHOUT_POPCNT [[gnu::target_clones("popcnt", "default")]]
+#else
+#define ORX_WITH_AND_WITHOUT_POPCNT
+#endif
+
 // The keys from from to to whose sets of letters differ from sets by at most
-// apart letters, into near; how many. The processor's own count of bits,
-// where it has one, takes a third of the time of BitsIn.
-[[gnu::target_clones("popcnt", "default")]] uint32_t NearKeys(uint32_t from, uint32_t to,
-                                                              WordKey sets, int apart,
-                                                              uint32_t* near) {
-  const char* keys = Index.data.data() + sizeof(IndexHeader);
+// apart letters, into near; how many. Each of the three ways gives the same:
+// a key at a time, with the processor's own count of bits where it has one
+// (a third of the time of BitsIn), or four at a time with AVX2's byte
+// shuffles as the count, where the processor has those (a third again).
+ORX_WITH_AND_WITHOUT_POPCNT uint32_t NearKeysOneByOne(const char* keys, uint32_t from, uint32_t to,
+                                                      WordKey sets, int apart, uint32_t* near) {
   uint32_t count = 0;
   for (uint32_t k = from; k < to; ++k) {
     WordKey key;
@@ -1069,6 +1110,44 @@ bool IndexDictionary(std::string_view dictionary, std::string_view table) {
   }
   return count;
 }
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] uint32_t NearKeysFourAtATime(const char* keys, uint32_t from, uint32_t to,
+                                                     WordKey sets, int apart, uint32_t* near) {
+  const __m256i letter_sets = _mm256_set1_epi64x(static_cast<long long>(kLetterSets));
+  const __m256i typed = _mm256_set1_epi64x(static_cast<long long>(sets));
+  const __m256i nibbles = _mm256_set1_epi8(0x0F);
+  const __m256i bits_in_nibble = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 0,
+                                                  1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+  const __m256i most = _mm256_set1_epi64x(apart);
+  uint32_t count = 0;
+  uint32_t k = from;
+  for (; k + 4 <= to; k += 4) {
+    const __m256i key = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + k * 8));
+    const __m256i differ = _mm256_xor_si256(_mm256_and_si256(key, letter_sets), typed);
+    const __m256i low = _mm256_shuffle_epi8(bits_in_nibble, _mm256_and_si256(differ, nibbles));
+    const __m256i high = _mm256_shuffle_epi8(
+        bits_in_nibble, _mm256_and_si256(_mm256_srli_epi16(differ, 4), nibbles));
+    const __m256i bits = _mm256_sad_epu8(_mm256_add_epi8(low, high), _mm256_setzero_si256());
+    unsigned passed = ~static_cast<unsigned>(
+                          _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(bits, most)))) &
+                      0xF;
+    for (; passed; passed &= passed - 1) near[count++] = k + std::countr_zero(passed);
+  }
+  return count + NearKeysOneByOne(keys, k, to, sets, apart, near + count);
+}
+
+uint32_t NearKeys(uint32_t from, uint32_t to, WordKey sets, int apart, uint32_t* near) {
+  static const bool four_at_a_time = __builtin_cpu_supports("avx2");
+  const char* keys = Index.data.data() + sizeof(IndexHeader);
+  return four_at_a_time ? NearKeysFourAtATime(keys, from, to, sets, apart, near)
+                        : NearKeysOneByOne(keys, from, to, sets, apart, near);
+}
+#else
+uint32_t NearKeys(uint32_t from, uint32_t to, WordKey sets, int apart, uint32_t* near) {
+  return NearKeysOneByOne(Index.data.data() + sizeof(IndexHeader), from, to, sets, apart, near);
+}
+#endif
 
 // The words of a bucket whose letters may come near, a block of keys at a
 // time, each block looked at with the threshold as it stood before it.
