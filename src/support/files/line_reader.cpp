@@ -5,6 +5,10 @@
 #include "support/text/ascii.h"
 #include "support/text/short_string.h"
 
+#if defined(__SSE2__) && !defined(ORX_PLAIN_BYTES)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The high bit of the first byte of x below 27, and maybe of later bytes (a
@@ -18,6 +22,16 @@ bool IsLineControl(uint8_t c) {
   return c == kLineFeed || c == kCarriageReturn || c == kCtrlZ;
 }
 
+#if defined(__SSE2__) && !defined(ORX_PLAIN_BYTES)
+// The first byte below 27 in the sixteen at p, or 16.
+[[gnu::always_inline]] inline int FirstBelow27In16(const uint8_t* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(26)), bytes);
+  const auto marks = static_cast<uint32_t>(_mm_movemask_epi8(below));
+  return marks ? std::countr_zero(marks) : 16;
+}
+#endif
+
 // The first LF, CR or 26 in [p, last), or last. Most lines are short (a
 // dictionary line is a few bytes), so one pass over them beats a library
 // search. Inlined into both readers: a call for every short line costs more
@@ -25,6 +39,14 @@ bool IsLineControl(uint8_t c) {
 [[gnu::always_inline]] inline const uint8_t* FindLineControl(const uint8_t* p,
                                                              const uint8_t* last) {
   for (;;) {
+#if defined(__SSE2__) && !defined(ORX_PLAIN_BYTES)
+    // Sixteen at a time where SSE2 is there, while sixteen may be read.
+    while (last - p >= 16) {
+      const int at = FirstBelow27In16(p);
+      p += at;
+      if (at < 16) break;
+    }
+#endif
     // Eight at a time while eight may still be read within [p, last).
     while (last - p >= 8) {
       const uint64_t marks = MarkBytesBelow27(LoadEightBytes(reinterpret_cast<const char*>(p)));

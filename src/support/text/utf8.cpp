@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "support/text/unicode.h"
@@ -38,12 +39,15 @@ constexpr std::array<SequenceStart, 256> kSequenceStarts = [] {
 
 // Skips the ASCII bytes from p, 32 or eight at a time where it can: most
 // documents are nearly all ASCII, and telling their coding reads each byte.
+// Where 32 bytes hold one past ASCII, its place is the first mark.
 const uint8_t* PastAscii(const uint8_t* p, const uint8_t* end) {
 #if defined(__SSE2__) && !defined(ORX_PLAIN_BYTES)
   for (; end - p >= 32; p += 32) {
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    if (_mm_movemask_epi8(_mm_or_si128(first, second))) break;
+    const auto first = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+    const auto second = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))));
+    if (const uint32_t beyond = first | second << 16) return p + std::countr_zero(beyond);
   }
 #endif
   for (; end - p >= 8; p += 8) {
