@@ -10,8 +10,10 @@
 
 namespace {
 
-TEST(LineEntryEndToEnd, TheCursorKeysEditAndTypedCharactersReachTheFileAsUtf8) {
+// adress corrected with the cursor keys, kafe by typing café, in the locale given.
+void TypeIntoAnAsciiDocument(const char* locale) {
   OrxOptions options = DocumentRun("LETTER.TXT", "My adress is the kafe.\n", "is\nmy\nroot\nthe\n");
+  SetEnv(options, "LANG", locale);
   OrxRun run(options);
   // adress: Left four times puts the d where it is missing.
   ASSERT_TRUE(run.WaitForText(3, "Word 1 of 2"));
@@ -35,6 +37,15 @@ TEST(LineEntryEndToEnd, TheCursorKeysEditAndTypedCharactersReachTheFileAsUtf8) {
   EndTheReview(run);
   const std::string corrected = "My address is the caf\xc3\xa9.";
   EXPECT_EQ(ReadFile(options.dir + "/LETTER.TXT").substr(0, corrected.size()), corrected);
+}
+
+// The C locale (a container, a login that sets none) says nothing of the
+// terminal, whose screen orx draws in UTF-8: its keys come as UTF-8 too.
+TEST(LineEntryEndToEnd, TheCursorKeysEditAndTypedCharactersReachTheFileAsUtf8) {
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    SCOPED_TRACE(locale);
+    TypeIntoAnAsciiDocument(locale);
+  }
 }
 
 // Each key redraws the entry; a wide character already shown stays whole while

@@ -91,13 +91,23 @@ struct TerminalState {
 };
 TerminalState Terminal;
 
+// Whether a locale by that name (as setlocale gives it, or none when the
+// user's could not be set) says nothing of the terminal: the C or POSIX
+// locale of a container or of a login that sets none, or one not installed.
+bool IsUnsetLocale(const char* name) {
+  return name == nullptr || strcmp(name, "C") == 0 || strcmp(name, "POSIX") == 0;
+}
+
 // ncursesw draws nothing beyond ASCII unless the character type is UTF-8; the
 // rest of the program stays in the C locale and handles bytes as bytes.
-// The user's own locale tells how the keys' bytes come.
+// The user's own locale tells how the keys' bytes come; where it says
+// nothing, they come as UTF-8, as the screen is drawn: typed é would be two
+// characters, and a suggestion taken into an ASCII document would be written
+// as the code page's byte.
 void UseUtf8Characters() {
-  setlocale(LC_CTYPE, "");
+  const bool unset = IsUnsetLocale(setlocale(LC_CTYPE, ""));
   const bool utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  SetKeyboardCoding(utf8 ? TextCoding::kUtf8 : TextCoding::kCodePage);
+  SetKeyboardCoding(utf8 || unset ? TextCoding::kUtf8 : TextCoding::kCodePage);
   if (!utf8) setlocale(LC_CTYPE, "C.UTF-8");
 }
 
