@@ -94,9 +94,12 @@ void ShowCounts() {
   ShowScreenSoon();
 }
 
+// A scan without a screen asks nothing more of a word: the remainder is
+// left to a scan that shows the counts.
 void RecordWord(std::string_view word, uint64_t head) {
   InsertWord(word, head);
-  if (++Scan.word_count % kWordsPerShowing == 0 && Scan.counts_shown) ShowCounts();
+  ++Scan.word_count;
+  if (Scan.counts_shown && Scan.word_count % kWordsPerShowing == 0) ShowCounts();
 }
 
 void RecordWord(const ShortStr& word) {
