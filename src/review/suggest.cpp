@@ -312,13 +312,18 @@ int AlignmentCost(const U* typed, int n, const U* meant, int m, int bound) {
     const int lone_typed = LoneUnitCost(typed, n, i - 1, kPutIn, kPutInPair);
     row[0] = last[0] + lone_typed + kFirstLetter;
     int lowest = row[0];
-    for (int j = 1; j <= m; ++j) {
+    // The meant word's first unit pays for an edit of the start.
+    if (m > 0) {
+      row[1] = std::min({last[0] + UnitChangeCost(changes, t, meant[0], kFirstLetter),
+                         last[1] + lone_typed, row[0] + lone_meant[0] + kFirstLetter});
+      lowest = std::min(lowest, row[1]);
+    }
+    for (int j = 2; j <= m; ++j) {
       const U w = meant[j - 1];
-      const int start = AtStart(j - 1);
-      int cost = last[j - 1] + UnitChangeCost(changes, t, w, start);
+      int cost = last[j - 1] + UnitChangeCost(changes, t, w, 0);
       cost = std::min(cost, last[j] + lone_typed);
-      cost = std::min(cost, row[j - 1] + lone_meant[j - 1] + start);
-      if (i > 1 && j > 1 && t == meant[j - 2] && typed[i - 2] == w && !(t == w))
+      cost = std::min(cost, row[j - 1] + lone_meant[j - 1]);
+      if (i > 1 && t == meant[j - 2] && typed[i - 2] == w && !(t == w))
         cost = std::min(cost, before[j - 2] + kSwap + AtStart(j - 2));
       row[j] = cost;
       lowest = std::min(lowest, cost);
@@ -490,6 +495,7 @@ struct Target {
   int letter_count;
   int apostrophes;
   int bound;
+  char first;  // its first byte without accents
   // Where each byte stands in it without accents and apostrophes, as a mask
   // of places, when that is all ASCII: for the count of edits between it
   // and another word.
@@ -703,7 +709,8 @@ int EditsApart(std::string_view w, bool& doubled) {
 
 // A cost no alignment can go below: each edit between the words, once their
 // accents and apostrophes are left aside, costs at least the cheapest edit,
-// and more where neither word doubles a letter.
+// and more where neither word doubles a letter; and where the words begin
+// with other letters, the first step of every alignment pays for it.
 bool EditsMayBeNear(std::string_view plain, bool ascii, int bound) {
   if (!Search.typed.places_known || !(ascii || IsAscii(plain))) return true;
   bool doubled;
@@ -711,7 +718,7 @@ bool EditsMayBeNear(std::string_view plain, bool ascii, int bound) {
   const int cheapest = Search.typed.doubled
                            ? (doubled ? kCheapestEdit : kCheapestEditMeant)
                            : (doubled ? kCheapestEditTyped : kCheapestEditOfSingles);
-  return edits * cheapest <= bound;
+  return edits * cheapest + (plain[0] == Search.typed.first ? 0 : kFirstLetter) <= bound;
 }
 
 int SoundCost(std::string_view w) {
@@ -810,6 +817,7 @@ void StartSearch(std::string_view word) {
     }
   }
   Search.typed.bound = CostBound(plain.size());
+  Search.typed.first = plain.empty() ? '\0' : plain[0];
   Search.typed.places_known = IsAscii(plain);
   char last_letter = '\0';
   for (char c : plain) {
