@@ -1207,6 +1207,17 @@ std::string CommonnessTableFor(std::string_view dictionary) {
   return FSearch(kCommonnessFile, GetEnv("PATH"));
 }
 
+// Whether the index in memory is that of the dictionary with the table
+// beside it, both still the versions it was made from: no other table can
+// then be the dictionary's, and two looks at the files stand for five.
+bool IndexStillHolds(std::string_view dictionary) {
+  if (Index.data.empty() || Index.dictionary != dictionary) return false;
+  const IndexHeader header = HeaderOfIndex(Index.data);
+  return header.has_table &&
+         Index.table == std::string(FolderPart(dictionary)) + std::string(kCommonnessFile) &&
+         StillTheVersion(dictionary, Index.identity) && StillTheVersion(Index.table, header.table);
+}
+
 bool ByWord(const Candidate& a, const Candidate& b) {
   return CompareStr(a.View(), b.View()) < 0;
 }
@@ -1286,8 +1297,9 @@ void FindSuggestions(std::string_view word, std::string_view dictionary, const R
   // After an elision ("l'etudierons") the rest is looked for, the elision kept.
   const std::string_view elision = word.substr(0, ElisionLength(word));
   StartSearch(word.substr(elision.size()));
-  const std::string table = CommonnessTableFor(dictionary);
-  if (IndexDictionary(dictionary, table)) ConsiderIndexedWords();
+  const bool held = IndexStillHolds(dictionary);
+  const std::string table = held ? Index.table : CommonnessTableFor(dictionary);
+  if (held || IndexDictionary(dictionary, table)) ConsiderIndexedWords();
   if (!UserList.empty()) ConsiderDictionary(UserList);
   ConsiderAddedWords(unknown);
   WeighCommonness(table);
