@@ -977,86 +977,119 @@ std::string_view WordAt(std::string_view words, uint32_t at) {
 }
 
 // The words of the dictionary that can be suggested, each after a line end,
-// and where each begins, in byte order; false when it cannot be opened.
-bool ReadSuggestableWords(std::string_view dictionary, std::string& words,
-                          std::vector<uint32_t>& starts) {
+// how many, and whether they stand in byte order; false when it cannot be
+// opened.
+bool ReadSuggestableWords(std::string_view dictionary, std::string& words, size_t& count,
+                          bool& ordered) {
   if (!OpenForSuggestions(dictionary)) return false;
   // Each line end stands before its word instead, so the words fit the file.
   words.reserve(FileSize(SuggestFile) + 1);
   std::string spare;
-  bool ordered = true;
+  count = 0;
+  ordered = true;
+  size_t last = 0;
   while (!Eof(SuggestFile)) {
     const std::string_view w = WithoutTrailingBlanks(GetLineView(SuggestFile, spare));
     if (w.empty() || w.size() > kMaxSuggestedLength) continue;
-    ordered = ordered && (starts.empty() || CompareStr(WordAt(words, starts.back()), w) <= 0);
-    starts.push_back(static_cast<uint32_t>(words.size() + 1));
+    ordered = ordered && (count == 0 || CompareStr(WordAt(words, last), w) <= 0);
+    last = words.size() + 1;
     words.append(1, '\n').append(w);
+    ++count;
   }
   Close(SuggestFile);
-  if (!ordered)
-    std::sort(starts.begin(), starts.end(), [&words](uint32_t a, uint32_t b) {
-      return CompareStr(WordAt(words, a), WordAt(words, b)) < 0;
-    });
   return true;
+}
+
+// Where each word begins, in byte order.
+std::vector<uint32_t> SortedStarts(std::string_view words) {
+  std::vector<uint32_t> starts;
+  for (size_t at = words.find('\n'); at != std::string_view::npos; at = words.find('\n', at + 1))
+    starts.push_back(static_cast<uint32_t>(at + 1));
+  std::sort(starts.begin(), starts.end(), [words](uint32_t a, uint32_t b) {
+    return CompareStr(WordAt(words, a), WordAt(words, b)) < 0;
+  });
+  return starts;
+}
+
+// Calls visit(w) for each of the words in byte order: as they stand, or as
+// sorted says where none are sorted already.
+template <typename Visit>
+void ForEachInByteOrder(std::string_view words, const std::vector<uint32_t>& sorted,
+                        Visit&& visit) {
+  if (!sorted.empty()) {
+    for (const uint32_t start : sorted) visit(WordAt(words, start));
+    return;
+  }
+  for (size_t at = words.find('\n'); at != std::string_view::npos; at = words.find('\n', at + 1))
+    visit(WordAt(words, static_cast<uint32_t>(at + 1)));
 }
 
 // The class of each word, in byte order: that of the table's first line for
 // it, read as far as the word; unknown where the table is not in order.
 void ClassesFromTable(std::string_view table, std::string_view words,
-                      const std::vector<uint32_t>& starts, std::vector<uint8_t>& classes) {
-  classes.assign(starts.size(), table.empty() ? kUnlistedClass : kUnknownClass);
+                      const std::vector<uint32_t>& sorted, size_t count,
+                      std::vector<uint8_t>& classes) {
+  classes.assign(count, table.empty() ? kUnlistedClass : kUnknownClass);
   if (table.empty() || !TableInOrder(table) || !OpenForSuggestions(table)) return;
   std::string spare;
   std::string_view word;
   uint8_t commonness = kUnlistedClass;
   bool line_waits = false;
-  for (size_t k = 0; k < starts.size(); ++k) {
-    const std::string_view w = WordAt(words, starts[k]);
+  size_t k = 0;
+  ForEachInByteOrder(words, sorted, [&](std::string_view w) {
     while (!(line_waits && CompareStr(word, w) >= 0) && !Eof(SuggestFile))
       line_waits = ParseTableLine(GetLineView(SuggestFile, spare), word, commonness);
-    classes[k] = line_waits && word == w ? commonness : kUnlistedClass;
-  }
+    classes[k++] = line_waits && word == w ? commonness : kUnlistedClass;
+  });
   Close(SuggestFile);
 }
 
-template <typename T>
-void AppendBytesOf(std::string& data, const T& value) {
-  data.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
 // Reads the dictionary's words into index data; false when it cannot be
-// opened. A failed read ends the run through the I/O check.
+// opened. A failed read ends the run through the I/O check. The words are
+// read once into memory and put in their buckets' places, key, end and
+// bytes, with their keys worked out twice rather than kept: the index's own
+// size and the words' are all the memory it takes.
 bool BuildIndex(std::string_view dictionary, std::string_view table, bool has_table,
                 const SourceIdentity& table_id, std::string& data) {
   std::string words;
-  std::vector<uint32_t> starts;
-  if (!ReadSuggestableWords(dictionary, words, starts)) return false;
+  size_t count;
+  bool ordered;
+  if (!ReadSuggestableWords(dictionary, words, count, ordered)) return false;
+  const std::vector<uint32_t> sorted = ordered ? std::vector<uint32_t>() : SortedStarts(words);
   std::vector<uint8_t> classes;
-  ClassesFromTable(has_table ? table : "", words, starts, classes);
-  std::vector<WordKey> keys(starts.size());
-  std::vector<uint32_t> in_bucket(kBuckets + 1, 0);
-  for (size_t k = 0; k < starts.size(); ++k) {
-    keys[k] = KeyOf(WordAt(words, starts[k]), classes[k]);
-    ++in_bucket[BucketOfKey(keys[k]) + 1];
+  ClassesFromTable(has_table ? table : "", words, sorted, count, classes);
+  // Where each bucket's keys and bytes begin.
+  std::vector<uint32_t> keys_at(kBuckets + 1, 0);
+  std::vector<uint32_t> bytes_at(kBuckets + 1, 0);
+  size_t k = 0;
+  ForEachInByteOrder(words, sorted, [&](std::string_view w) {
+    const int bucket = BucketOfKey(KeyOf(w, classes[k++]));
+    ++keys_at[bucket + 1];
+    bytes_at[bucket + 1] += static_cast<uint32_t>(w.size());
+  });
+  for (int b = 1; b <= kBuckets; ++b) {
+    keys_at[b] += keys_at[b - 1];
+    bytes_at[b] += bytes_at[b - 1];
   }
-  for (int b = 1; b <= kBuckets; ++b) in_bucket[b] += in_bucket[b - 1];
-  std::vector<uint32_t> order(starts.size());
-  for (size_t k = 0; k < starts.size(); ++k)
-    order[in_bucket[BucketOfKey(keys[k])]++] = static_cast<uint32_t>(k);
   const IndexHeader header = {kIndexVersion, 0,
                               has_table,     has_table ? table_id : SourceIdentity{},
-                              starts.size(), words.size() - starts.size()};
-  data.clear();
-  data.reserve(sizeof header + starts.size() * (sizeof(WordKey) + sizeof(uint32_t)) +
-               header.word_bytes);
-  AppendBytesOf(data, header);
-  for (const uint32_t k : order) AppendBytesOf(data, keys[k]);
-  uint32_t end = 0;
-  for (const uint32_t k : order) {
-    end += static_cast<uint32_t>(WordAt(words, starts[k]).size());
-    AppendBytesOf(data, end);
-  }
-  for (const uint32_t k : order) data.append(WordAt(words, starts[k]));
+                              count,         words.size() - count};
+  const size_t ends_at = sizeof header + count * sizeof(WordKey);
+  const size_t word_bytes_at = ends_at + count * sizeof(uint32_t);
+  data.assign(word_bytes_at + header.word_bytes, '\0');
+  std::memcpy(data.data(), &header, sizeof header);
+  k = 0;
+  ForEachInByteOrder(words, sorted, [&](std::string_view w) {
+    const WordKey key = KeyOf(w, classes[k++]);
+    const int bucket = BucketOfKey(key);
+    const uint32_t at = keys_at[bucket]++;
+    const uint32_t start = bytes_at[bucket];
+    const uint32_t end = start + static_cast<uint32_t>(w.size());
+    bytes_at[bucket] = end;
+    std::memcpy(data.data() + sizeof header + at * sizeof key, &key, sizeof key);
+    std::memcpy(data.data() + ends_at + at * sizeof end, &end, sizeof end);
+    std::memcpy(data.data() + word_bytes_at + start, w.data(), w.size());
+  });
   return true;
 }
 
