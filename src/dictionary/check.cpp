@@ -233,7 +233,10 @@ struct Placing {
 // walk would have counted and shown them. False, with nothing shown, when a
 // read fails, which leaves the merge to the walk.
 bool SearchWords(const LineIndex& index, bool counts_shown) {
+  // Made once for every word and the root: grown by doubling, the list would
+  // take fresh pages at every step, each a few microseconds to make.
   std::vector<Placing> placings;
+  placings.reserve(static_cast<size_t>(UniqueCount) + 1);
   LineSearch search = StartSearch(InFile.handle, index);
   for (WordLink* link = SortedWords; link; link = link->next) {
     const std::string_view word = WordText(link->word);
