@@ -234,41 +234,17 @@ bool InCodePage(std::string_view word, ShortStr& bytes) {
   return true;
 }
 
-// Whether text holds a control code, which the entry refuses as a key: a
-// dictionary line may hold one (a tab before a count), a word never.
-bool HoldsControlCode(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<uint8_t>(c);
-    return byte < kFirstPrintable || byte == kDelete;
-  });
-}
-
-// Whether text is UTF-8 throughout: a dictionary line in another coding
-// (Latin-1) is not, and a UTF-8 entry drops the bytes that are no UTF-8.
-bool IsUtf8Text(std::string_view text) {
-  for (size_t pos = 0; pos < text.size();) {
-    const Utf8Char ch = DecodeUtf8(text, pos);
-    if (!ch.valid) return false;
-    pos += ch.length;
-  }
-  return true;
-}
-
 // A suggestion is what could have been typed: where the entry takes the code
-// page, it is shown and taken as its bytes there, as a typed character is;
-// one the entry could not hold whole, or that holds a control code, is left
-// out.
+// page, it is shown and taken as its bytes there, as a typed character is,
+// and one the code page cannot hold is left out. (A dictionary line that is
+// no word, with a control code, a capital or bytes that are no UTF-8, is
+// never a suggestion.)
 void KeepWhatCouldBeTyped(SuggestionList& list) {
-  const bool code_page = TypedCoding() == TextCoding::kCodePage;
+  if (TypedCoding() != TextCoding::kCodePage) return;
   int kept = 0;
   for (int i = 0; i < list.count; ++i) {
     ShortStr bytes;
-    if (HoldsControlCode(list.words[i].View())) continue;
-    if (!code_page) {
-      if (IsUtf8Text(list.words[i].View())) list.words[kept++] = list.words[i];
-    } else if (InCodePage(list.words[i].View(), bytes)) {
-      list.words[kept++] = bytes;
-    }
+    if (InCodePage(list.words[i].View(), bytes)) list.words[kept++] = bytes;
   }
   list.count = kept;
 }

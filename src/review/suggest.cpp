@@ -19,9 +19,11 @@
 #include "support/files/line_reader.h"
 #include "support/files/located_names.h"
 #include "support/platform/command_line.h"
+#include "support/screen/console.h"
 #include "support/text/ascii.h"
 #include "support/text/utf8.h"
 #include "words/review_records.h"
+#include "words/utf8_words.h"
 #include "words/word_tree.h"
 
 namespace {
@@ -779,6 +781,18 @@ void KeepCandidate(std::string_view w, int cost, uint8_t commonness) {
   DropCandidatesAboveThreshold();
 }
 
+// Only a line that the word rule reads as one whole word as it is recorded
+// (lowered, its accents composed) can be a word of the document: a line with
+// a capital, a blank, an invisible character or a byte that is no UTF-8 in
+// it is never met by the check, and taken as a correction it would put that
+// into the text.
+bool IsRecordedWord(std::string_view w) {
+  if (!IsUtf8LetterAt(w, 0) || Utf8WordAt(w, 0).length != w.size()) return false;
+  ShortStr recorded;
+  LowerUtf8Word(w, recorded);
+  return recorded.View() == w;
+}
+
 // The quick looks and the sound take the words without their accents, which
 // cost less than any letter they would count.
 void ConsiderWord(std::string_view w, WordKey key) {
@@ -789,7 +803,7 @@ void ConsiderWord(std::string_view w, WordKey key) {
   const std::string_view plain = ascii ? w : WithoutAccents(w, spare);
   if (!MayBeNear(plain, bound) || !EditsMayBeNear(plain, ascii, bound)) return;
   const int typing = TypingCost(Search.typed.word, w, bound);
-  if (typing > bound) return;
+  if (typing > bound || !IsRecordedWord(w)) return;
   const bool possessive = Search.typed.apostrophes == 0 && w.ends_with("'s");
   KeepCandidate(w, typing + SoundCost(plain) + (possessive ? kPossessive : 0), ClassOfKey(key));
 }
@@ -994,7 +1008,9 @@ bool ReadSuggestableWords(std::string_view dictionary, std::string& words, size_
     ordered = ordered && (count == 0 || CompareStr(WordAt(words, last), w) <= 0);
     last = words.size() + 1;
     words.append(1, '\n').append(w);
-    ++count;
+    // The first search of a large dictionary reads it for a second or so:
+    // the prompt the user answers is shown meanwhile, as progress is.
+    if (++count % 4096 == 0) ShowScreenSoon();
   }
   Close(SuggestFile);
   return true;

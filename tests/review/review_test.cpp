@@ -603,7 +603,7 @@ TEST_F(ReviewSuggestionTest, AUtf8EntryIsOfferedOnlyUtf8) {
   DocumentCoding = TextCoding::kUtf8;
   SetConsoleCoding(DocumentCoding);
   SetUpReview("caf\u00e9e", "caf\xe9\ncaf\u00e9\n");
-  ASSERT_EQ(expected_.count, 2);
+  ASSERT_EQ(expected_.count, 1);
   ASSERT_EQ(RunReview("C"), kWaitingForKey);
   EXPECT_EQ(MainRow(12), "   Suggested (Tab): caf\u00e9");
   ASSERT_EQ(RunReview("C\t\t\r"), kWaitingForKey);
@@ -617,7 +617,7 @@ TEST_F(ReviewSuggestionTest, AUtf8EntryIsOfferedOnlyUtf8) {
 // key could type is neither shown nor put into the document.
 TEST_F(ReviewSuggestionTest, OnlyWhatCouldBeTypedIsOffered) {
   SetUpReview("alpah", "alp\tha\nalpha\nalpha\x1b\nalpha\x7f\n");
-  ASSERT_EQ(expected_.count, 4);
+  ASSERT_EQ(expected_.count, 1);
   ASSERT_EQ(RunReview("C"), kWaitingForKey);
   EXPECT_EQ(MainRow(12), "   Suggested (Tab): alpha");
   ASSERT_EQ(RunReview("C\t\t\r"), kWaitingForKey);

@@ -394,7 +394,7 @@ TEST_F(SuggestTest, TheIndexSuggestsWhatTheWordsReadOneByOneDo) {
             "cafe 2\ncaf\xC3\xA9 1\ncap 3\ncar 4\ncat 2\ncat 1\ncats 1\ndon't 1\n");
   ReviewEntry added{MakeWordNode("cast"), nullptr, nullptr};
   savestr(added.replacement, kAddMarker);
-  const char* typed[] = {"cax",  "cta",   "caf",   "cafs",   "paris",
+  const char* typed[] = {"cax",  "cta",   "caf",   "cafs",   "carts",
                          "dont", "donot", "resme", "strase", "\xD0\xBC\xD0\xBE\xD0\xB8",
                          "cats'"};
   for (const Case& c : cases) {
@@ -414,6 +414,23 @@ TEST_F(SuggestTest, TheIndexSuggestsWhatTheWordsReadOneByOneDo) {
       EXPECT_EQ(indexed, read);
     }
   }
+}
+
+// A dictionary line that the word rule would not read as one whole word as
+// it is recorded is never met by the check, and taken as a correction it
+// would put its blank, capital or invisible character into the text.
+TEST_F(SuggestTest, OnlyLinesThatAreRecordedWordsAreSuggested) {
+  const char* lines[] = {"Teh",    "tHe",    " teh",    "te h",        "t\xE2\x80\x8Bhe",
+                         "the\t3", "th\xE9", "the\x1b", "te\xCC\x81h", "'the"};
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    WriteFile(PathOf("ORTHEX.DCT"), std::string(line) + "\nten\n");
+    ResetSuggestions();
+    EXPECT_EQ(Suggest("teh"), std::vector<std::string>{"ten"});
+  }
+  WriteFile(PathOf("ORTHEX.DCT"), "t\xC3\xA9h\nthe\nten\n");
+  ResetSuggestions();
+  EXPECT_EQ(Suggest("teh"), (std::vector<std::string>{"t\xC3\xA9h", "the", "ten"}));
 }
 
 class SuggestCacheTest : public SuggestTest {
