@@ -596,41 +596,37 @@ TEST_F(ReviewSuggestionTest, AUtf8DocumentsSuggestionsAreItsCharacters) {
   EXPECT_EQ(StrText(UnknownList->replacement), expected_.words[1].View());
 }
 
-// A dictionary line in another coding (café saved in Latin-1) would show as
-// its bytes' glyphs and lose them in the entry, as typed bytes that are no
-// UTF-8 are lost: it is no suggestion in a UTF-8 entry.
-TEST_F(ReviewSuggestionTest, AUtf8EntryIsOfferedOnlyUtf8) {
-  DocumentCoding = TextCoding::kUtf8;
-  SetConsoleCoding(DocumentCoding);
-  SetUpReview("caf\u00e9e", "caf\xe9\ncaf\u00e9\n");
-  ASSERT_EQ(expected_.count, 1);
-  ASSERT_EQ(RunReview("C"), kWaitingForKey);
-  EXPECT_EQ(MainRow(12), "   Suggested (Tab): caf\u00e9");
-  ASSERT_EQ(RunReview("C\t\t\r"), kWaitingForKey);
-  EXPECT_EQ(StrText(UnknownList->replacement), "caf\u00e9");
-}
-
-// A document read in the code page takes a suggestion as it takes typed
-// text: each character as the code page's byte for it, and a word with a
-// character the code page lacks is no suggestion there.
-// A dictionary made from a list with counts or stray control codes: what no
-// key could type is neither shown nor put into the document.
-TEST_F(ReviewSuggestionTest, OnlyWhatCouldBeTypedIsOffered) {
-  SetUpReview("alpah", "alp\tha\nalpha\nalpha\x1b\nalpha\x7f\n");
-  ASSERT_EQ(expected_.count, 1);
-  ASSERT_EQ(RunReview("C"), kWaitingForKey);
-  EXPECT_EQ(MainRow(12), "   Suggested (Tab): alpha");
-  ASSERT_EQ(RunReview("C\t\t\r"), kWaitingForKey);
-  EXPECT_EQ(StrText(UnknownList->replacement), "alpha");
-}
-
-TEST_F(ReviewSuggestionTest, ACodePageDocumentsSuggestionsAreItsBytes) {
-  SetUpReview("colle", "coll\u00e9\ncolli\u0142\n");
-  ASSERT_EQ(expected_.count, 2);
-  ASSERT_EQ(RunReview("C"), kWaitingForKey);
-  EXPECT_EQ(MainRow(12), "   Suggested (Tab): coll\x82");
-  ASSERT_EQ(RunReview("C\t\t\r"), kWaitingForKey);
-  EXPECT_EQ(StrText(UnknownList->replacement), "coll\x82");
+// A suggestion is shown and taken as the entry takes typed text: in a UTF-8
+// entry as it is (a Latin-1 line, which would lose its byte there, is no
+// suggestion), in a code-page entry as the code page's byte for each
+// character, and a word with a character the code page lacks is none there; a
+// line with a control code, which no key types, is none either.
+TEST_F(ReviewSuggestionTest, ASuggestionIsShownAndTakenAsTypedTextWouldBe) {
+  struct Case {
+    TextCoding coding;
+    const char* word;
+    const char* dictionary;
+    int found;
+    const char* taken;
+  } cases[] = {
+      {TextCoding::kUtf8, "caf\u00e9e", "caf\xe9\ncaf\u00e9\n", 1, "caf\u00e9"},
+      {TextCoding::kCodePage, "alpah", "alp\tha\nalpha\nalpha\x1b\nalpha\x7f\n", 1, "alpha"},
+      {TextCoding::kCodePage, "colle", "coll\u00e9\ncolli\u0142\n", 2, "coll\x82"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    // Each case a review of its own, as a test would be.
+    TearDown();
+    SetUp();
+    DocumentCoding = c.coding;
+    SetConsoleCoding(DocumentCoding);
+    SetUpReview(c.word, c.dictionary);
+    ASSERT_EQ(expected_.count, c.found);
+    ASSERT_EQ(RunReview("C"), kWaitingForKey);
+    EXPECT_EQ(MainRow(12), std::string("   Suggested (Tab): ") + c.taken);
+    ASSERT_EQ(RunReview("C\t\t\r"), kWaitingForKey);
+    EXPECT_EQ(StrText(UnknownList->replacement), c.taken);
+  }
 }
 
 }  // namespace
