@@ -2,6 +2,7 @@
 // input not a terminal and the two outputs read apart.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +17,13 @@ namespace {
 
 struct ListRun {
   int code = -1;
+  int signal = 0;  // the signal that ended it, if one did
   std::string out, err;
 };
+
+// Where standard output goes: a pipe read by the test, a full disk, or a
+// pipe whose reader has gone (as head's, once it has its lines).
+enum class Output { kRead, kFull, kReaderGone };
 
 std::string ReadAll(int fd) {
   std::string text;
@@ -27,18 +33,22 @@ std::string ReadAll(int fd) {
   return text;
 }
 
-// Runs orx with args in dir, standard input from /dev/null; standard output
-// to a full disk when out_full.
+// Runs orx with args in dir, standard input from /dev/null.
 ListRun RunOrx(const std::string& dir, const std::vector<std::string>& args,
-               bool out_full = false) {
-  int out[2], err[2];
+               Output output = Output::kRead) {
+  int out[2], err[2], gone[2];
   EXPECT_EQ(pipe(out), 0);
   EXPECT_EQ(pipe(err), 0);
+  EXPECT_EQ(pipe(gone), 0);
+  close(gone[0]);
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_RDONLY);
     dup2(null, 0);
-    dup2(out_full ? open("/dev/full", O_WRONLY) : out[1], 1);
+    dup2(output == Output::kFull         ? open("/dev/full", O_WRONLY)
+         : output == Output::kReaderGone ? gone[1]
+                                         : out[1],
+         1);
     dup2(err[1], 2);
     close(out[0]);
     close(err[0]);
@@ -53,12 +63,14 @@ ListRun RunOrx(const std::string& dir, const std::vector<std::string>& args,
   }
   close(out[1]);
   close(err[1]);
+  close(gone[1]);
   ListRun run;
   run.out = ReadAll(out[0]);
   run.err = ReadAll(err[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return run;
 }
 
@@ -237,8 +249,19 @@ TEST(ListEndToEnd, OutputOnAFullDiskEndsWithAnErrorOnStandardError) {
   CopyDictionary(dir.path);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
-    const ListRun run = RunOrx(dir.path, c.args, true);
+    const ListRun run = RunOrx(dir.path, c.args, Output::kFull);
     EXPECT_EQ(run.code, c.code);
     EXPECT_EQ(run.err, c.err);
   }
+}
+
+// A reader that stops early (orx --list | head -1) is no error: the list
+// ends as it would by the pipe's signal, quietly, as the peers' do.
+TEST(ListEndToEnd, AReaderThatStopsEarlyEndsTheListQuietly) {
+  const ScopedTempDir dir;
+  WriteFile(dir.path + "/LETTER.TXT", "Dear Sir, teh letter wrod\n");
+  CopyDictionary(dir.path);
+  const ListRun run = RunOrx(dir.path, {"--list", "LETTER.TXT"}, Output::kReaderGone);
+  EXPECT_EQ(run.signal, SIGPIPE);
+  EXPECT_EQ(run.err, "");
 }

@@ -1,7 +1,9 @@
 #include "support/screen/console.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -311,7 +313,11 @@ void SendPlainWritesToStandardError() {
 }
 
 bool WriteStandardOutput(std::string_view data) {
-  return WriteAll(1, data.data(), data.size());
+  if (WriteAll(1, data.data(), data.size())) return true;
+  // A reader that has gone (head, once it has its lines) wants no more: the
+  // run ends as the pipe's signal, which the run ignores, would have ended it.
+  if (errno == EPIPE) EndRunBySignal(SIGPIPE);
+  return false;
 }
 
 void OpenScreen() {

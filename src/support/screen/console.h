@@ -126,7 +126,8 @@ void CloseScreen(bool keep_screen);
 
 // For a run whose standard output is data (the list of unknown words): the
 // plain writes go to standard error from now on, and the data is written to
-// standard output as it is (false when it cannot be written whole).
+// standard output as it is (false when it cannot be written whole; a reader
+// that has gone ends the run as the pipe's signal would).
 void SendPlainWritesToStandardError();
 bool WriteStandardOutput(std::string_view data);
 
