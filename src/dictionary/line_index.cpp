@@ -156,24 +156,13 @@ bool ReadIndexData(std::string& data, uint64_t size, LineIndex& index) {
   return true;
 }
 
-// The first block from low on whose first line's head is not below the
-// word's, or the count of blocks when there is none: galloping from low, then
-// halving, so that a word near the last costs a few comparisons and one far
-// off the logarithm of the distance. Every line before the block before it
-// is below the word.
-uint64_t BlockNotBelow(const LineIndex& index, uint64_t head, uint64_t low) {
-  uint64_t high = index.blocks;
-  for (uint64_t step = 1; low < index.blocks; step *= 2) {
-    const uint64_t probe = std::min(low + step - 1, index.blocks - 1);
-    if (BlockHead(index, probe) >= head) {
-      high = probe;
-      break;
-    }
-    low = probe + 1;
-  }
+// The first block from low to high of which holds(block) is true, or high,
+// by halving: it holds of every block after one of which it holds.
+template <typename Holds>
+uint64_t FirstBlockWhere(uint64_t low, uint64_t high, Holds holds) {
   while (low < high) {
     const uint64_t middle = low + (high - low) / 2;
-    if (BlockHead(index, middle) >= head)
+    if (holds(middle))
       high = middle;
     else
       low = middle + 1;
@@ -181,19 +170,32 @@ uint64_t BlockNotBelow(const LineIndex& index, uint64_t head, uint64_t low) {
   return low;
 }
 
+// The first block from low on whose first line's head is not below the
+// word's, or the count of blocks when there is none: galloping from low, then
+// halving, so that a word near the last costs a few comparisons and one far
+// off the logarithm of the distance. Every line before the block before it
+// is below the word.
+uint64_t BlockNotBelow(const LineIndex& index, uint64_t head, uint64_t low) {
+  const auto not_below = [&index, head](uint64_t block) { return BlockHead(index, block) >= head; };
+  uint64_t high = index.blocks;
+  for (uint64_t step = 1; low < index.blocks; step *= 2) {
+    const uint64_t probe = std::min(low + step - 1, index.blocks - 1);
+    if (not_below(probe)) {
+      high = probe;
+      break;
+    }
+    low = probe + 1;
+  }
+  return FirstBlockWhere(low, high, not_below);
+}
+
 // The block after a read from block first of at least kBlocksPerRead blocks
 // and bytes bytes; the count of blocks where the data ends before.
 uint64_t BlockAfterRead(const LineIndex& index, uint64_t first, uint64_t bytes) {
   const uint64_t wanted = BlockStart(index, first) + bytes;
-  uint64_t low = std::min(first + kBlocksPerRead, index.blocks), high = index.blocks;
-  while (low < high) {
-    const uint64_t middle = low + (high - low) / 2;
-    if (BlockStart(index, middle) >= wanted)
-      high = middle;
-    else
-      low = middle + 1;
-  }
-  return low;
+  return FirstBlockWhere(
+      std::min(first + kBlocksPerRead, index.blocks), index.blocks,
+      [&index, wanted](uint64_t block) { return BlockStart(index, block) >= wanted; });
 }
 
 // The bytes the search's next read takes at least, by where it starts.

@@ -180,6 +180,18 @@ class LineIndexTest : public DictionaryTest {
     return result;
   }
 
+  // The fixture's dictionary written for a fresh run, checked as the walk
+  // checks it when its index is made and again when it is kept; the calls of
+  // the second check are counted.
+  void ExpectTheWalksResultTwice(const Fixture& fixture) {
+    Restart();
+    WriteDictionary(fixture.dictionary);
+    const CheckResult walked = Walked(fixture);
+    ASSERT_EQ(Check(fixture), walked);
+    CountCalls();
+    ASSERT_EQ(Check(fixture), walked);
+  }
+
   ScopedTempDir cache;
   std::string saved;
   std::string saved_home = getenv("HOME") ? getenv("HOME") : "";
@@ -194,12 +206,7 @@ TEST_F(LineIndexTest, TheSearchGivesExactlyWhatTheWalkGives) {
     for (bool in_order : {true, false}) {
       SCOPED_TRACE(testing::Message() << "seed " << seed << (in_order ? "" : ", out of order"));
       const Fixture fixture = MakeFixture(seed, in_order);
-      Restart();
-      WriteDictionary(fixture.dictionary);
-      const CheckResult walked = Walked(fixture);
-      ASSERT_EQ(Check(fixture), walked);
-      CountCalls();
-      ASSERT_EQ(Check(fixture), walked);
+      ASSERT_NO_FATAL_FAILURE(ExpectTheWalksResultTwice(fixture));
       if (in_order) {
         EXPECT_GT(CallsOf("pread"), 0);
         EXPECT_LT(BytesMovedBy("read"), static_cast<long long>(fixture.dictionary.size() / 4));
@@ -230,12 +237,7 @@ TEST_F(LineIndexTest, ASortedDictionaryWalkedByBlocksGivesWhatTheWalkGives) {
     std::sort(fixture.words.begin(), fixture.words.end());
     fixture.words.erase(std::unique(fixture.words.begin(), fixture.words.end()),
                         fixture.words.end());
-    Restart();
-    WriteDictionary(fixture.dictionary);
-    const CheckResult walked = Walked(fixture);
-    ASSERT_EQ(Check(fixture), walked);
-    CountCalls();
-    ASSERT_EQ(Check(fixture), walked);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheWalksResultTwice(fixture));
     EXPECT_EQ(CallsOf("pread"), 0) << "walked, not searched";
     ClearFaults();
   }
@@ -248,12 +250,8 @@ TEST_F(LineIndexTest, ASortedDictionaryWalkedByBlocksGivesWhatTheWalkGives) {
       fixture.dictionary += fixture.words.back() + "\n";
     }
   fixture.dictionary += "\x1a" + std::string(100, 'z') + "\n";
-  Restart();
-  WriteDictionary(fixture.dictionary);
-  const CheckResult walked = Walked(fixture);
-  EXPECT_EQ(walked.unknown, "");
-  EXPECT_EQ(Check(fixture), walked);
-  EXPECT_EQ(Check(fixture), walked);
+  ExpectTheWalksResultTwice(fixture);
+  EXPECT_EQ(Walked(fixture).unknown, "");
 }
 
 // The words after an elision are looked up by the same search, with the
