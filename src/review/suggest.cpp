@@ -130,25 +130,26 @@ int KeyboardInUse() {
   return static_cast<int>(Language.keyboard);
 }
 
-bool AdjacentOn(int keyboard, char a, char b) {
+constexpr bool AdjacentOn(int keyboard, char a, char b) {
   return IsLower(a) && IsLower(b) && (kNeighbours[keyboard][a - 'a'] >> (b - 'a') & 1);
 }
 
-bool IsVowel(char c) {
+constexpr bool IsVowel(char c) {
   return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y';
 }
 
-int LetterChangeCost(int keyboard, char typed, char meant) {
+constexpr int LetterChangeCost(int keyboard, char typed, char meant) {
   if (typed == meant) return 0;
   if (IsVowel(typed) && IsVowel(meant)) return kVowelForVowel;
   if (AdjacentOn(keyboard, typed, meant)) return kNeighbourKey;
   return kChange;
 }
 
-// The cost of each letter typed for each other on each keyboard, looked up in
+// The cost of each letter typed for each other on each keyboard, worked out as
+// the program is compiled (not at every start, list runs too) and looked up in
 // the distance's inner loop.
 using LetterChanges = std::array<std::array<int16_t, 26>, 26>;
-const auto kLetterChanges = [] {
+constexpr auto kLetterChanges = [] {
   std::array<LetterChanges, kKeyboards> costs{};
   for (int k = 0; k < kKeyboards; ++k)
     for (int t = 0; t < 26; ++t)
