@@ -13,6 +13,7 @@
 
 #include "support/files/line_reader.h"
 #include "support/text/ascii.h"
+#include "support/text/bits.h"
 #include "support/text/short_string.h"
 
 #if defined(__SSE2__)
@@ -139,16 +140,6 @@ inline void PassMarkedLine(MarkedLines& m) {
   m.marks &= m.marks - 1;
 }
 
-// The marks set in marks, by halves, quarters and bytes: the instruction
-// that counts them is not on every machine orx runs on, and the library's
-// count in its place is a call of more steps than these.
-inline int CountMarks(uint64_t marks) {
-  marks -= (marks >> 1) & 0x5555555555555555u;
-  marks = (marks & 0x3333333333333333u) + ((marks >> 2) & 0x3333333333333333u);
-  marks = (marks + (marks >> 4)) & 0x0f0f0f0f0f0f0f0fu;
-  return static_cast<int>((marks * 0x0101010101010101u) >> 56);
-}
-
 // For lines in ascending order: passes at once every line that ends in the
 // block whose marks are held when the line after the last of them, and so
 // every line before it, is below head (its first eight bytes, whatever they
@@ -159,7 +150,7 @@ inline int PassSortedBlockBelow(MarkedLines& m, uint64_t head) {
   if (m.block == m.marked_end) return 0;
   const char* after = m.block + (kMarkBlockBytes - std::countl_zero(m.marks));
   if (__builtin_bswap64(LoadEightBytes(after)) >= head) return 0;
-  const int lines = CountMarks(m.marks);
+  const int lines = BitsIn(m.marks);
   m.pos = after;
   m.marks = 0;
   return lines;

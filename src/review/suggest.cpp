@@ -21,6 +21,7 @@
 #include "support/platform/command_line.h"
 #include "support/screen/console.h"
 #include "support/text/ascii.h"
+#include "support/text/bits.h"
 #include "support/text/utf8.h"
 #include "words/review_records.h"
 #include "words/utf8_words.h"
@@ -609,15 +610,6 @@ WordKey KeyOf(std::string_view w, uint8_t commonness) {
          WordKey(std::min(count - apostrophes, kMostCounted)) << kLettersShift |
          WordKey(std::min(apostrophes, 3)) << kApostrophesShift |
          WordKey{commonness} << kClassShift | ascii;
-}
-
-// How many bits are set; by halves, quarters and so on, since the build
-// leaves out the processor's own count, whose stand-in is a call.
-inline int BitsIn(uint64_t bits) {
-  bits -= (bits >> 1) & 0x5555555555555555u;
-  bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
-  return static_cast<int>((((bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu) * 0x0101010101010101u) >>
-                          56);
 }
 
 // The looks at a key as far as a bound lets them go: the typed word's sets of
