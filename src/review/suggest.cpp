@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(ORX_PLAIN_BYTES)
 #include <immintrin.h>
 #endif
 
@@ -1148,7 +1148,9 @@ bool IndexDictionary(std::string_view dictionary, std::string_view table) {
 // apart letters, into near; how many. Each of the three ways gives the same:
 // a key at a time, with the processor's own count of bits where it has one
 // (a third of the time of BitsIn), or four at a time with AVX2's byte
-// shuffles as the count, where the processor has those (a third again).
+// shuffles as the count, where the processor has those (a third again). A
+// build that takes bytes one at a time (the sanitizers' build, so that the
+// tests run both) takes keys one at a time too.
 ORX_WITH_AND_WITHOUT_POPCNT uint32_t NearKeysOneByOne(const char* keys, uint32_t from, uint32_t to,
                                                       WordKey sets, int apart, uint32_t* near) {
   uint32_t count = 0;
@@ -1161,7 +1163,7 @@ ORX_WITH_AND_WITHOUT_POPCNT uint32_t NearKeysOneByOne(const char* keys, uint32_t
   return count;
 }
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(ORX_PLAIN_BYTES)
 [[gnu::target("avx2")]] uint32_t NearKeysFourAtATime(const char* keys, uint32_t from, uint32_t to,
                                                      WordKey sets, int apart, uint32_t* near) {
   const __m256i letter_sets = _mm256_set1_epi64x(static_cast<long long>(kLetterSets));

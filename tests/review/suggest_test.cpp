@@ -386,10 +386,31 @@ TEST_F(SuggestTest, TheIndexSuggestsWhatTheWordsReadOneByOneDo) {
       "Paris\ncafe\ncafes\ncaf\xC3\xA9\ncaf\xC3\xA9s\ncap\ncar\ncart\ncat\ncat's\ncats\ncot\n"
       "cut\ndon't\ndont\ndonut\nresume\nr\xC3\xA9sum\xC3\xA9\nstrasse\nstra\xC3\x9F"
       "e\n\xD0\xBC\xD0\xBE\xD0\xB9\n";
+  // Words of one class and length, many more than the keys looked at in one
+  // step, some near the typed words and most not.
+  std::set<std::string> many;
+  for (size_t at = 0; at < sorted.size();) {
+    const size_t end = sorted.find('\n', at);
+    many.insert(sorted.substr(at, end - at));
+    at = end + 1;
+  }
+  uint64_t x = 12345;
+  for (int i = 0; i < 300; ++i) {
+    std::string w = "ca";
+    for (int j = 0; j < 3; ++j) {
+      x = x * 6364136223846793005u + 1442695040888963407u;
+      w.push_back(static_cast<char>('a' + (x >> 33) % 26));
+    }
+    many.insert(w);
+  }
+  std::string many_words;
+  for (const std::string& w : many) many_words += w + "\n";
   struct Case {
     const char* name;
     std::string dictionary;
-  } cases[] = {{"in byte order", sorted}, {"out of order", "cut\ncat\n" + sorted + "Paris\nbat\n"}};
+  } cases[] = {{"in byte order", sorted},
+               {"out of order", "cut\ncat\n" + sorted + "Paris\nbat\n"},
+               {"many in one bucket", many_words}};
   WriteFile(PathOf("ORTHEX.FRQ"),
             "cafe 2\ncaf\xC3\xA9 1\ncap 3\ncar 4\ncat 2\ncat 1\ncats 1\ndon't 1\n");
   ReviewEntry added{MakeWordNode("cast"), nullptr, nullptr};
