@@ -9,6 +9,7 @@
 
 #include "run/run_folder_fixture.h"
 #include "run/run_state.h"
+#include "testkit/environment.h"
 #include "testkit/run_end.h"
 #include "testkit/temp_dir.h"
 
@@ -151,14 +152,8 @@ TEST_F(DictionarySearchTest, TheUsersOwnListIsNamedByItsDictionary) {
   const char* saved_home = getenv("HOME");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.xdg_data_home)
-      setenv("XDG_DATA_HOME", c.xdg_data_home, 1);
-    else
-      unsetenv("XDG_DATA_HOME");
-    if (c.home)
-      setenv("HOME", c.home, 1);
-    else
-      unsetenv("HOME");
+    SetOrUnsetEnv("XDG_DATA_HOME", c.xdg_data_home);
+    SetOrUnsetEnv("HOME", c.home);
     EXPECT_EQ(UserListFor(c.dictionary), c.list);
   }
   if (saved_home) setenv("HOME", saved_home, 1);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "testkit/environment.h"
 #include "testkit/run_end.h"
 #include "testkit/syscall_faults.h"
 #include "testkit/temp_dir.h"
@@ -196,14 +197,8 @@ TEST_F(CacheFileTest, TheFolderIsTheUsersCacheOrNone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.xdg_cache_home)
-      setenv("XDG_CACHE_HOME", c.xdg_cache_home, 1);
-    else
-      unsetenv("XDG_CACHE_HOME");
-    if (c.home)
-      setenv("HOME", c.home, 1);
-    else
-      unsetenv("HOME");
+    SetOrUnsetEnv("XDG_CACHE_HOME", c.xdg_cache_home);
+    SetOrUnsetEnv("HOME", c.home);
     const std::string name = CacheFileName("line-index", {1, 2, 3, 4, 0xabc});
     EXPECT_EQ(name.substr(0, c.folder.size()), c.folder);
     if (!c.folder.empty()) {
